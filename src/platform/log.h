@@ -1,0 +1,31 @@
+#pragma once
+// Debug log: information, warning and error lines to stderr and, once a log file is
+// opened, to that file. Tests read the most recent lines back through RecentLines().
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fg {
+
+enum class LogLevel { Info, Warning, Error };
+
+void LogInfo(const std::string& message);
+void LogWarning(const std::string& message);
+void LogError(const std::string& message);
+
+// Opens (appends to) a log file beside the settings file. Safe to call more than once.
+void OpenLogFile(const std::filesystem::path& file);
+// Silences stderr (the lines are still kept and written to the file).
+void SetLogQuiet(bool quiet);
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+// The last few hundred lines, oldest first.
+std::vector<LogLine> RecentLogLines();
+void ClearRecentLogLines();
+// Number of kept lines with exactly this text.
+int CountLogLines(const std::string& text);
+
+}  // namespace fg

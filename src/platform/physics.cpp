@@ -1,0 +1,330 @@
+#include "platform/physics.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/fields.h"
+#include "platform/runtime.h"
+
+namespace fg {
+namespace {
+
+Body* BodyFor(Object& object) {
+  for (Object* o = &object; o; o = o->parent())
+    if (Body* b = o->Get<Body>()) return b;
+  return nullptr;
+}
+
+Collider* FromFixture(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
+
+}  // namespace
+
+Object* ColliderRef::object() const { return owner.get(); }
+
+// ---------------------------------------------------------------- Body
+
+void Body::Describe(Fields& f) {
+  std::string k = kind == Kind::Static ? "static" : "dynamic";
+  f.Choice("kind", k, {"static", "dynamic"});
+  kind = k == "static" ? Kind::Static : Kind::Dynamic;
+  f.Field("gravityScale", gravityScale);
+  f.Field("linearDamping", linearDamping);
+  f.Field("fixedRotation", fixedRotation);
+  f.Field("bullet", bullet);
+}
+
+float Body::GravityScale() const { return body_ ? body_->GetGravityScale() : gravityScale; }
+
+void Body::SetGravityScale(float scale) {
+  gravityScale = scale;
+  if (body_) {
+    body_->SetGravityScale(scale);
+    body_->SetAwake(true);
+  }
+}
+
+Vec2 Body::Velocity() const {
+  if (!body_) return {};
+  b2Vec2 v = body_->GetLinearVelocity();
+  return {v.x, v.y};
+}
+
+void Body::SetVelocity(Vec2 v) {
+  if (body_) {
+    body_->SetLinearVelocity({v.x, v.y});
+    body_->SetAwake(true);
+  }
+}
+
+bool Body::Awake() const { return body_ && body_->IsAwake(); }
+
+void Body::IgnoreUntilMoved(std::uint16_t layers) {
+  ignored_ = layers;
+  if (!body_) return;
+  for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext())
+    if (Collider* c = FromFixture(f)) runtime().physics().ApplyFilter(*c);
+}
+
+// ---------------------------------------------------------------- Colliders
+
+void Collider::DescribeCommon(Fields& f) {
+  f.Field("offset", offset);
+  f.Field("trigger", trigger);
+  f.Field("tapOnly", tapOnly);
+  f.Field("friction", friction);
+  f.Field("restitution", restitution);
+  f.Field("density", density);
+}
+
+ColliderRef Collider::ref() { return ColliderRef{ObjectRef(&object()), this, id_}; }
+
+void Collider::SetLayer(std::uint16_t layer) {
+  layer_ = layer;
+  if (fixture_) runtime().physics().ApplyFilter(*this);
+}
+
+void SetCollisionLayer(Object& root, std::uint16_t layer) {
+  root.ForEach([&](Object& o) {
+    for (Collider* c : o.GetAll<Collider>()) c->SetLayer(layer);
+  });
+}
+
+void BoxCollider::Describe(Fields& f) {
+  DescribeCommon(f);
+  f.Field("size", size);
+}
+
+std::unique_ptr<b2Shape> BoxCollider::MakeShape(Vec2 center) const {
+  auto shape = std::make_unique<b2PolygonShape>();
+  shape->SetAsBox(size.x / 2, size.y / 2, {center.x, center.y}, 0);
+  return shape;
+}
+
+void CircleCollider::Describe(Fields& f) {
+  DescribeCommon(f);
+  f.Field("radius", radius);
+}
+
+std::unique_ptr<b2Shape> CircleCollider::MakeShape(Vec2 center) const {
+  auto shape = std::make_unique<b2CircleShape>();
+  shape->m_radius = radius;
+  shape->m_p = {center.x, center.y};
+  return shape;
+}
+
+// ---------------------------------------------------------------- Physics
+
+Physics::Physics() : world_(b2Vec2(0, 0)) { world_.SetContactListener(this); }
+
+Physics::~Physics() { world_.SetContactListener(nullptr); }
+
+Vec2 Physics::gravity() const {
+  b2Vec2 g = world_.GetGravity();
+  return {g.x, g.y};
+}
+
+void Physics::SetGravity(Vec2 g) {
+  world_.SetGravity({g.x, g.y});
+  for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
+}
+
+void Physics::ApplyFilter(Collider& c) {
+  if (!c.fixture_) return;
+  b2Filter filter;
+  filter.categoryBits = c.layer_;
+  filter.maskBits = 0xFFFF;
+  if (c.tapOnly) filter.maskBits = 0;
+  if (c.body_) filter.maskBits &= static_cast<std::uint16_t>(~c.body_->ignored_);
+  c.fixture_->SetFilterData(filter);
+}
+
+void Physics::CreateFixture(Collider& c) {
+  Body* body = BodyFor(c.object());
+  if (!body || !body->body_) return;
+  Object& bodyObject = body->object();
+  Vec3 rel = c.object().position() - bodyObject.position();
+  auto shape = c.MakeShape({rel.x + c.offset.x, rel.y + c.offset.y});
+  b2FixtureDef def;
+  def.shape = shape.get();
+  def.isSensor = c.trigger || c.tapOnly;
+  def.friction = c.friction;
+  def.restitution = c.restitution;
+  def.density = c.density;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+  c.body_ = body;
+  c.fixture_ = body->body_->CreateFixture(&def);
+  ApplyFilter(c);
+}
+
+void Physics::AddTree(Object& root) {
+  // Colliders without a body on them or above them get a static body of their own.
+  root.ForEach([&](Object& o) {
+    if (!o.GetAll<Collider>().empty() && !BodyFor(o)) {
+      Body* b = o.Add<Body>();
+      b->kind = Body::Kind::Static;
+    }
+  });
+  root.ForEach([&](Object& o) {
+    Body* body = o.Get<Body>();
+    if (!body || body->body_) return;
+    b2BodyDef def;
+    def.type = body->kind == Body::Kind::Dynamic ? b2_dynamicBody : b2_staticBody;
+    Vec3 p = o.position();
+    def.position = {p.x, p.y};
+    def.gravityScale = body->gravityScale;
+    def.linearDamping = body->linearDamping;
+    def.fixedRotation = body->fixedRotation;
+    def.bullet = body->bullet;
+    def.enabled = o.activeInScene();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(body);
+    body->body_ = world_.CreateBody(&def);
+  });
+  root.ForEach([&](Object& o) {
+    for (Collider* c : o.GetAll<Collider>()) {
+      if (c->fixture_) continue;
+      if (c->id_ == 0) c->id_ = nextColliderId_++;
+      CreateFixture(*c);
+    }
+  });
+}
+
+void Physics::RemoveTree(Object& root) {
+  root.ForEach([&](Object& o) {
+    if (Body* body = o.Get<Body>(); body && body->body_) {
+      for (b2Fixture* f = body->body_->GetFixtureList(); f; f = f->GetNext())
+        if (Collider* c = FromFixture(f)) c->fixture_ = nullptr;
+      b2Body* b = body->body_;
+      LeaveAll(b, [&] { world_.DestroyBody(b); });
+      body->body_ = nullptr;
+    }
+  });
+}
+
+void Physics::SyncActive(Object& root) {
+  root.ForEach([&](Object& o) {
+    if (Body* body = o.Get<Body>(); body && body->body_) {
+      const bool active = o.activeInScene();
+      if (body->body_->IsEnabled() != active) {
+        if (active) {
+          Vec3 p = o.position();
+          body->body_->SetTransform({p.x, p.y}, 0);
+        }
+        if (active) {
+          body->body_->SetEnabled(true);
+        } else {
+          b2Body* b = body->body_;
+          LeaveAll(b, [&] { b->SetEnabled(false); });
+        }
+      }
+    }
+  });
+}
+
+void Physics::MoveBody(Object& object, const Vec3& world) {
+  // The object's own body follows; bodies of children follow their new world positions.
+  object.ForEach([&](Object& o) {
+    Body* body = o.Get<Body>();
+    if (!body || !body->body_) return;
+    Vec3 p = o.position();
+    body->body_->SetTransform({p.x, p.y}, 0);
+    body->body_->SetLinearVelocity({0, 0});
+    body->body_->SetAngularVelocity(0);
+    body->body_->SetAwake(true);
+    if (body->ignored_) {
+      body->ignored_ = 0;
+      for (b2Fixture* f = body->body_->GetFixtureList(); f; f = f->GetNext())
+        if (Collider* c = FromFixture(f)) ApplyFilter(*c);
+    }
+  });
+  (void)world;
+}
+
+void Physics::Queue(b2Contact* contact, bool enter) {
+  b2Fixture* fa = contact->GetFixtureA();
+  b2Fixture* fb = contact->GetFixtureB();
+  Collider* a = FromFixture(fa);
+  Collider* b = FromFixture(fb);
+  if (!a || !b) return;
+  if (fa->IsSensor() && !a->tapOnly) reports_.push_back({enter, a->ref(), b->ref()});
+  if (fb->IsSensor() && !b->tapOnly) reports_.push_back({enter, b->ref(), a->ref()});
+}
+
+void Physics::LeaveAll(b2Body* body, const std::function<void()>& change) {
+  for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next)
+    if (ce->contact->IsTouching()) Queue(ce->contact, false);
+  world_.SetContactListener(nullptr);
+  change();
+  world_.SetContactListener(this);
+}
+
+void Physics::BeginContact(b2Contact* contact) { Queue(contact, true); }
+void Physics::EndContact(b2Contact* contact) { Queue(contact, false); }
+
+void Physics::Step() {
+  auto t0 = std::chrono::steady_clock::now();
+  world_.Step(kFixedStep, 8, 3);
+  // Bodies that moved carry their objects along; z stays.
+  for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) {
+    if (b->GetType() != b2_dynamicBody || !b->IsEnabled() || !b->IsAwake()) continue;
+    Body* body = reinterpret_cast<Body*>(b->GetUserData().pointer);
+    Object& o = body->object();
+    b2Vec2 p = b->GetPosition();
+    Vec3 parentWorld = o.parent() ? o.parent()->position() : Vec3{};
+    Vec3 local = o.localPosition();
+    local.x = p.x - parentWorld.x;
+    local.y = p.y - parentWorld.y;
+    o.local_ = local;
+  }
+  ++steps_;
+  stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  DeliverReports();
+}
+
+void Physics::DeliverReports() {
+  if (delivering_) return;
+  delivering_ = true;
+  // Handlers may cause more reports (moving or hiding bodies); those go out in turn.
+  for (std::size_t i = 0; i < reports_.size(); ++i) {
+    Report r = reports_[i];
+    Object* owner = r.trigger.owner.get();
+    if (!owner) continue;
+    for (const auto& c : owner->components()) {
+      if (!c->created()) continue;
+      if (r.enter) {
+        if (owner->activeInScene()) c->TriggerEnter(r.other);
+      } else {
+        c->TriggerLeave(r.other);
+      }
+    }
+  }
+  reports_.clear();
+  delivering_ = false;
+}
+
+Collider* Physics::ColliderAt(Vec2 point) const {
+  struct Query : b2QueryCallback {
+    b2Vec2 p;
+    Collider* best = nullptr;
+    float bestZ = 0;
+    bool ReportFixture(b2Fixture* f) override {
+      if (!f->GetBody()->IsEnabled() || !f->TestPoint(p)) return true;
+      Collider* c = FromFixture(f);
+      if (!c || !c->objectAlive() || !c->object().activeInScene()) return true;
+      float z = c->object().position().z;
+      if (!best || z < bestZ || (z == bestZ && c->colliderId() < best->colliderId())) {
+        best = c;
+        bestZ = z;
+      }
+      return true;
+    }
+  } q;
+  q.p = {point.x, point.y};
+  b2AABB box;
+  box.lowerBound = {point.x - 0.001f, point.y - 0.001f};
+  box.upperBound = {point.x + 0.001f, point.y + 0.001f};
+  world_.QueryAABB(&q, box);
+  return q.best;
+}
+
+}  // namespace fg

@@ -1,0 +1,95 @@
+#pragma once
+// Scene and template files: JSON documents describing object trees.
+//
+//   { "objects": [ { "name": "Board", "tag": "background", "active": true,
+//                    "position": [0, 0, 0], "rect": [0, 0, 1080, 1920],
+//                    "components": [ { "type": "InitGlassLv10", "glass": "Glass" } ],
+//                    "children": [ ... ] } ] }
+//
+// A template file holds one object under "object". Component fields are the names that
+// the component's Describe() lists; object references are paths of object names from a
+// root object of the same file ("Canvas/Bar/Undo"); templates, pictures and sounds are
+// catalog names.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "platform/fields.h"
+
+namespace fg {
+
+// A fault in a scene or template file, raised when the file loads.
+class SceneError : public std::runtime_error {
+ public:
+  SceneError(const std::string& file, const std::string& jsonPath, const std::string& message);
+  const std::string& file() const { return file_; }
+  const std::string& jsonPath() const { return path_; }
+
+ private:
+  std::string file_, path_;
+};
+
+struct TemplateData {
+  std::string name;
+  std::string file;  // for error messages
+  nlohmann::json object;
+};
+
+// What a scene is made of: its file name (for messages) and its document.
+struct SceneSource {
+  std::string file;
+  nlohmann::json document;
+};
+
+// The packaged catalog: scenes by name (matched without regard to case), templates,
+// pictures and sounds by name. Names read from outside are only ever looked up here.
+class Catalog {
+ public:
+  // Reads assets/catalog/*.json and every template under assets/templates/.
+  void LoadFrom(const std::filesystem::path& assetDir);
+
+  void AddScene(const std::string& name, std::function<SceneSource()> source);
+  void AddSceneFile(const std::string& name, const std::filesystem::path& file);
+  void AddTemplate(const std::string& name, nlohmann::json object, const std::string& file);
+
+  // The catalog's spelling of a scene name, or empty when there is no such scene.
+  std::string SceneName(const std::string& name) const;
+  bool HasScene(const std::string& name) const { return !SceneName(name).empty(); }
+  SceneSource Scene(const std::string& name) const;
+  std::vector<std::string> SceneNames() const;
+
+  TemplateRef Template(const std::string& name) const;
+  std::vector<std::string> TemplateNames() const;
+
+  bool HasPicture(const std::string& name) const { return pictures_.count(name) != 0; }
+  // The file of a picture, or empty when the name is not in the catalog.
+  std::filesystem::path PictureFile(const std::string& name) const;
+  bool HasPictureSet(const std::string& name) const { return sets_.count(name) != 0; }
+  // The catalog names of the pictures of a set, in the set's stored order.
+  std::vector<std::string> PictureSet(const std::string& name) const;
+  std::vector<std::string> PictureNames() const;
+  bool HasSound(const std::string& name) const { return sounds_.count(name) != 0; }
+  std::filesystem::path SoundFile(const std::string& name) const;
+
+  void AddPicture(const std::string& name, const std::filesystem::path& file) { pictures_[name] = file; }
+  void AddPictureSet(const std::string& name, std::vector<std::string> members) { sets_[name] = std::move(members); }
+  void AddSound(const std::string& name, const std::filesystem::path& file) { sounds_[name] = file; }
+
+  const std::filesystem::path& assetDir() const { return assetDir_; }
+
+ private:
+  std::filesystem::path assetDir_;
+  std::map<std::string, std::function<SceneSource()>> scenes_;
+  std::map<std::string, std::string> lowerNames_;
+  std::map<std::string, std::shared_ptr<TemplateData>> templates_;
+  std::map<std::string, std::filesystem::path> pictures_;
+  std::map<std::string, std::vector<std::string>> sets_;
+  std::map<std::string, std::filesystem::path> sounds_;
+};
+
+nlohmann::json ReadJsonFile(const std::filesystem::path& file);
+
+}  // namespace fg

@@ -1,0 +1,318 @@
+#include "platform/scene_loader.h"
+
+#include <set>
+#include <sstream>
+
+#include "platform/runtime.h"
+#include "platform/scene_file.h"
+#include "platform/screen.h"
+
+namespace fg {
+namespace {
+
+using nlohmann::json;
+
+struct PendingBind {
+  Component* component;
+  const json* data;
+  std::string path;
+};
+
+struct Build {
+  Runtime& runtime;
+  std::string file;
+  std::vector<Object*> roots;
+  std::vector<PendingBind> binds;
+
+  [[noreturn]] void Fail(const std::string& path, const std::string& message) const {
+    throw SceneError(file, path, message);
+  }
+
+  Object* Resolve(const std::string& refPath, const std::string& at) const {
+    std::vector<std::string> parts;
+    std::stringstream ss(refPath);
+    for (std::string part; std::getline(ss, part, '/');) parts.push_back(part);
+    if (parts.empty()) Fail(at, "empty object reference");
+    Object* found = nullptr;
+    for (Object* r : roots)
+      if (r->name() == parts[0]) {
+        found = r;
+        break;
+      }
+    for (std::size_t i = 1; found && i < parts.size(); ++i) found = found->FindChild(parts[i]);
+    if (!found) Fail(at, "no object \"" + refPath + "\" in this file");
+    return found;
+  }
+};
+
+float Number(const Build& b, const json& v, const std::string& path) {
+  if (!v.is_number()) b.Fail(path, "expected a number");
+  return v.get<float>();
+}
+
+class JsonFields : public Fields {
+ public:
+  JsonFields(const Build& build, const json& data, std::string path) : b_(build), data_(data), path_(std::move(path)) {}
+
+  void Field(const char* name, bool& v) override {
+    if (const json* j = Take(name)) {
+      if (!j->is_boolean()) Fail(name, "expected true or false");
+      v = j->get<bool>();
+    }
+  }
+  void Field(const char* name, int& v) override {
+    if (const json* j = Take(name)) {
+      if (!j->is_number_integer()) Fail(name, "expected an integer");
+      v = j->get<int>();
+    }
+  }
+  void Field(const char* name, float& v) override {
+    if (const json* j = Take(name)) v = Number(b_, *j, At(name));
+  }
+  void Field(const char* name, std::string& v) override {
+    if (const json* j = Take(name)) {
+      if (!j->is_string()) Fail(name, "expected a text");
+      v = j->get<std::string>();
+    }
+  }
+  void Field(const char* name, Vec2& v) override {
+    if (const json* j = Take(name)) {
+      if (!j->is_array() || j->size() != 2) Fail(name, "expected [x, y]");
+      v = {Number(b_, (*j)[0], At(name)), Number(b_, (*j)[1], At(name))};
+    }
+  }
+  void Field(const char* name, Vec3& v) override {
+    if (const json* j = Take(name)) {
+      if (!j->is_array() || j->size() != 3) Fail(name, "expected [x, y, z]");
+      v = {Number(b_, (*j)[0], At(name)), Number(b_, (*j)[1], At(name)), Number(b_, (*j)[2], At(name))};
+    }
+  }
+  void Field(const char* name, Color& v) override {
+    if (const json* j = Take(name)) v = ParseColor(*j, At(name));
+  }
+  void Field(const char* name, ObjectRef& v) override {
+    if (const json* j = Take(name)) v = Ref(*j, At(name));
+  }
+  void Field(const char* name, std::vector<ObjectRef>& v) override {
+    if (const json* j = Take(name)) {
+      if (!j->is_array()) Fail(name, "expected a list of object paths");
+      v.clear();
+      for (std::size_t i = 0; i < j->size(); ++i) v.push_back(Ref((*j)[i], At(name) + "/" + std::to_string(i)));
+    }
+  }
+  void Field(const char* name, TemplateRef& v) override {
+    if (const json* j = Take(name)) v = Templ(*j, At(name));
+  }
+  void Field(const char* name, std::vector<TemplateRef>& v) override {
+    if (const json* j = Take(name)) {
+      if (!j->is_array()) Fail(name, "expected a list of template names");
+      v.clear();
+      for (std::size_t i = 0; i < j->size(); ++i) v.push_back(Templ((*j)[i], At(name) + "/" + std::to_string(i)));
+    }
+  }
+  void Field(const char* name, PictureRef& v) override {
+    if (const json* j = Take(name)) v = Picture(*j, At(name));
+  }
+  void Field(const char* name, std::vector<PictureRef>& v) override {
+    if (const json* j = Take(name)) {
+      if (!j->is_array()) Fail(name, "expected a list of picture names");
+      v.clear();
+      for (std::size_t i = 0; i < j->size(); ++i) v.push_back(Picture((*j)[i], At(name) + "/" + std::to_string(i)));
+    }
+  }
+  void Field(const char* name, SoundRef& v) override {
+    if (const json* j = Take(name)) v = Sound(*j, At(name));
+  }
+  void Field(const char* name, std::vector<SoundRef>& v) override {
+    if (const json* j = Take(name)) {
+      if (!j->is_array()) Fail(name, "expected a list of sound names");
+      v.clear();
+      for (std::size_t i = 0; i < j->size(); ++i) v.push_back(Sound((*j)[i], At(name) + "/" + std::to_string(i)));
+    }
+  }
+  void Field(const char* name, std::vector<ClickBinding>& v) override {
+    if (const json* j = Take(name)) {
+      if (!j->is_array()) Fail(name, "expected a list of {target, component, method}");
+      v.clear();
+      for (std::size_t i = 0; i < j->size(); ++i) {
+        const json& e = (*j)[i];
+        const std::string at = At(name) + "/" + std::to_string(i);
+        if (!e.is_object() || !e.contains("target") || !e.contains("component") || !e.contains("method"))
+          b_.Fail(at, "expected {\"target\", \"component\", \"method\"}");
+        ClickBinding binding;
+        binding.target = Ref(e["target"], at + "/target");
+        binding.component = e["component"].get<std::string>();
+        binding.method = e["method"].get<std::string>();
+        Component* c = binding.target->GetByName(binding.component);
+        if (!c) b_.Fail(at, "the target has no component " + binding.component);
+        if (!c->HasMethod(binding.method)) b_.Fail(at, binding.component + " has no method " + binding.method);
+        v.push_back(binding);
+      }
+    }
+  }
+  void Choice(const char* name, std::string& v, const std::vector<std::string>& words) override {
+    if (const json* j = Take(name)) {
+      if (!j->is_string()) Fail(name, "expected a text");
+      const std::string s = j->get<std::string>();
+      bool ok = false;
+      for (const auto& w : words) ok = ok || w == s;
+      if (!ok) Fail(name, "\"" + s + "\" is not one of the allowed words");
+      v = s;
+    }
+  }
+
+  void CheckAllUsed() const {
+    for (auto& [key, _] : data_.items())
+      if (key != "type" && !used_.count(key)) b_.Fail(path_ + "/" + key, "unknown field");
+  }
+
+ private:
+  const json* Take(const char* name) {
+    used_.insert(name);
+    auto it = data_.find(name);
+    return it == data_.end() ? nullptr : &*it;
+  }
+  std::string At(const char* name) const { return path_ + "/" + name; }
+  [[noreturn]] void Fail(const char* name, const std::string& message) const { b_.Fail(At(name), message); }
+
+  ObjectRef Ref(const json& j, const std::string& at) const {
+    if (j.is_null()) return {};
+    if (!j.is_string()) b_.Fail(at, "expected an object path");
+    return ObjectRef(b_.Resolve(j.get<std::string>(), at));
+  }
+  TemplateRef Templ(const json& j, const std::string& at) const {
+    if (j.is_null()) return {};
+    if (!j.is_string()) b_.Fail(at, "expected a template name");
+    TemplateRef t = b_.runtime.catalog().Template(j.get<std::string>());
+    if (!t) b_.Fail(at, "no template named \"" + j.get<std::string>() + "\"");
+    return t;
+  }
+  PictureRef Picture(const json& j, const std::string& at) const {
+    if (!j.is_string()) b_.Fail(at, "expected a picture name");
+    const std::string n = j.get<std::string>();
+    if (!n.empty() && !b_.runtime.catalog().HasPicture(n)) b_.Fail(at, "no picture named \"" + n + "\"");
+    return {n};
+  }
+  SoundRef Sound(const json& j, const std::string& at) const {
+    if (!j.is_string()) b_.Fail(at, "expected a sound name");
+    const std::string n = j.get<std::string>();
+    if (!b_.runtime.catalog().HasSound(n)) b_.Fail(at, "no sound named \"" + n + "\"");
+    return {n};
+  }
+  Color ParseColor(const json& j, const std::string& at) const {
+    auto channel = [&](const json& c) {
+      if (!c.is_number_integer() || c.get<int>() < 0 || c.get<int>() > 255) b_.Fail(at, "colour channels are 0..255");
+      return static_cast<std::uint8_t>(c.get<int>());
+    };
+    if (j.is_array() && (j.size() == 3 || j.size() == 4))
+      return {channel(j[0]), channel(j[1]), channel(j[2]), j.size() == 4 ? channel(j[3]) : std::uint8_t(255)};
+    if (j.is_string()) {
+      std::string s = j.get<std::string>();
+      if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+        auto hex = [&](std::size_t i) { return static_cast<std::uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)); };
+        return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : std::uint8_t(255)};
+      }
+    }
+    b_.Fail(at, "expected a colour [r, g, b(, a)] or \"#rrggbb(aa)\"");
+  }
+
+  const Build& b_;
+  const json& data_;
+  std::string path_;
+  std::set<std::string> used_;
+};
+
+std::shared_ptr<Object> BuildObject(Build& b, const json& j, const std::string& path) {
+  static const std::set<std::string> kKeys = {"name", "tag", "active", "position", "rect", "components", "children"};
+  if (!j.is_object()) b.Fail(path, "expected an object");
+  for (auto& [key, _] : j.items())
+    if (!kKeys.count(key)) b.Fail(path + "/" + key, "unknown object property");
+  auto object = b.runtime.NewObject(j.value("name", std::string("Object")));
+  if (j.contains("tag")) {
+    if (!j["tag"].is_string()) b.Fail(path + "/tag", "expected a text");
+    object->SetTag(j["tag"].get<std::string>());
+  }
+  if (j.contains("active")) {
+    if (!j["active"].is_boolean()) b.Fail(path + "/active", "expected true or false");
+    object->SetInitialState(j["active"].get<bool>(), object->localPosition());
+  }
+  if (j.contains("position")) {
+    const json& p = j["position"];
+    if (!p.is_array() || p.size() != 3) b.Fail(path + "/position", "expected [x, y, z]");
+    object->SetInitialState(object->activeSelf(), {Number(b, p[0], path + "/position"), Number(b, p[1], path + "/position"),
+                                                   Number(b, p[2], path + "/position")});
+  }
+  if (j.contains("rect")) {
+    const json& r = j["rect"];
+    if (!r.is_array() || r.size() != 4) b.Fail(path + "/rect", "expected [x, y, width, height]");
+    object->SetRect({Number(b, r[0], path + "/rect"), Number(b, r[1], path + "/rect"), Number(b, r[2], path + "/rect"),
+                     Number(b, r[3], path + "/rect")});
+  }
+  if (j.contains("components")) {
+    const json& comps = j["components"];
+    if (!comps.is_array()) b.Fail(path + "/components", "expected a list");
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+      const std::string at = path + "/components/" + std::to_string(i);
+      const json& c = comps[i];
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) b.Fail(at, "a component needs a \"type\"");
+      const std::string type = c["type"].get<std::string>();
+      auto component = b.runtime.registry().Create(type);
+      if (!component) b.Fail(at + "/type", "unknown component \"" + type + "\"");
+      Component* raw = component.get();
+      b.runtime.Attach(*object, std::move(component), type);
+      b.binds.push_back({raw, &c, at});
+    }
+  }
+  if (j.contains("children")) {
+    const json& kids = j["children"];
+    if (!kids.is_array()) b.Fail(path + "/children", "expected a list");
+    for (std::size_t i = 0; i < kids.size(); ++i)
+      object->AddChild(BuildObject(b, kids[i], path + "/children/" + std::to_string(i)));
+  }
+  return object;
+}
+
+void BindAll(Build& b) {
+  for (const PendingBind& p : b.binds) {
+    JsonFields fields(b, *p.data, p.path);
+    p.component->Describe(fields);
+    fields.CheckAllUsed();
+  }
+}
+
+}  // namespace
+
+std::vector<Object*> BuildScene(Runtime& runtime, const json& document, const std::string& file) {
+  Build b{runtime, file, {}, {}};
+  if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
+    b.Fail("", "a scene file holds a list under \"objects\"");
+  for (auto& [key, _] : document.items())
+    if (key != "objects") b.Fail("/" + key, "unknown scene property");
+  std::vector<std::shared_ptr<Object>> built;
+  const json& objects = document["objects"];
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    built.push_back(BuildObject(b, objects[i], "/objects/" + std::to_string(i)));
+    b.roots.push_back(built.back().get());
+  }
+  BindAll(b);
+  for (auto& o : built) {
+    runtime.AddRoot(o);
+    runtime.physics().AddTree(*o);
+  }
+  for (Object* o : b.roots) runtime.RunCreation(*o);
+  return b.roots;
+}
+
+Object* BuildTemplate(Runtime& runtime, const json& object, const std::string& file, const Vec3& position) {
+  Build b{runtime, file, {}, {}};
+  auto root = BuildObject(b, object, "/object");
+  root->SetInitialState(root->activeSelf(), position);
+  b.roots.push_back(root.get());
+  BindAll(b);
+  runtime.AddRoot(root);
+  runtime.physics().AddTree(*root);
+  runtime.RunCreation(*root);
+  return root.get();
+}
+
+}  // namespace fg

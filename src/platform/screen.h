@@ -1,0 +1,65 @@
+#pragma once
+// Screen elements: screens (objects carrying Screen) hold elements laid out in reference
+// pixels; images, text labels and buttons. They are drawn above the world, in hierarchy
+// order, and a tap over one never reaches the world.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/fields.h"
+#include "platform/object.h"
+
+namespace fg {
+
+// The root of a screen; screens with a larger order are drawn above the others.
+class Screen : public Component {
+ public:
+  int order = 0;
+  void Describe(Fields& f) override { f.Field("order", order); }
+};
+
+// Something drawn on a screen; takes pointer events when raycastTarget is set.
+class ScreenElement : public Component {
+ public:
+  bool raycastTarget = true;
+};
+
+class Image : public ScreenElement {
+ public:
+  PictureRef picture;
+  Color color = Color::White();
+  void Describe(Fields& f) override;
+  void SetPicture(const std::string& name) { picture.name = name; }
+};
+
+class Text : public ScreenElement {
+ public:
+  std::string text;
+  Color color = Color::White();
+  int fontSize = 48;
+  std::string align = "center";
+  bool bold = true;
+  void Describe(Fields& f) override;
+};
+
+class Button : public ScreenElement {
+ public:
+  std::vector<ClickBinding> onClick;
+  bool interactable = true;
+  void Describe(Fields& f) override;
+  // A click listener bound by code.
+  void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+  void RemoveAllListeners() { listeners_.clear(); }
+  // Runs the scene data's bindings, then the listeners bound by code.
+  void Click();
+  int clicks() const { return clicks_; }
+
+ private:
+  std::vector<std::function<void()>> listeners_;
+  int clicks_ = 0;
+};
+
+// The screen an object belongs to (nullptr when it is not under a Screen).
+Screen* ScreenOf(const Object& object);
+
+}  // namespace fg

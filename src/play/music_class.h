@@ -1,0 +1,44 @@
+#pragma once
+// Plays every sound of the game, one channel per sound event. Lives on the audio object,
+// which survives every scene load.
+#include <memory>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/fields.h"
+#include "platform/object.h"
+
+namespace fg {
+
+class MusicClass : public Component {
+ public:
+  std::vector<SoundRef> audioClips;
+
+  MusicClass();
+  void Describe(Fields& f) override { f.Field("audioClips", audioClips); }
+  void Created() override;
+
+  void BeforeLostSound();
+  void BeforeLostSoundStop();
+  void ButtonSound();
+  void CountDownSoundUnder10();
+  void CountDownSoundUnder10Stop();
+  void FruitUpSound();
+  void GlassFullSound();
+  void LostSound();
+  void WinSound();
+
+  // The audio source of a channel (nullptr before creation).
+  AudioSource* channel(int index) const;
+
+ private:
+  void Start(int channel, bool loop);
+  void Halt(int channel);
+
+  std::vector<AudioSource*> audioSources;
+};
+
+// The MusicClass of the active object tagged "music", if there is one.
+MusicClass* FindMusic(Runtime& runtime);
+
+}  // namespace fg

@@ -1,0 +1,288 @@
+// Objects, templates, lifecycle steps, execution order, scheduling and scene loads.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "platform/fields.h"
+#include "platform/scene_file.h"
+
+namespace fg {
+namespace {
+
+using nlohmann::json;
+
+std::vector<std::string>& Journal() {
+  static std::vector<std::string> journal;
+  return journal;
+}
+
+// Writes every lifecycle step it goes through into the journal.
+class Probe : public Component {
+ public:
+  std::string label = "probe";
+  int number = 0;
+  float speed = 0;
+  ObjectRef other;
+  TemplateRef spawn;
+  std::string hideOnStart;  // name of an object to hide in its start step
+  std::string spawnAndHide;  // creates `spawn` in its start step and hides it at once
+
+  Probe() {
+    Expose("Ping", [this] { Journal().push_back(label + ".Ping@" + std::to_string(runtime().frameCount())); });
+    Expose("Tick", [this] { Journal().push_back(label + ".Tick@" + std::to_string(runtime().frameCount())); });
+  }
+  void Describe(Fields& f) override {
+    f.Field("label", label);
+    f.Field("number", number);
+    f.Field("speed", speed);
+    f.Field("other", other);
+    f.Field("spawn", spawn);
+    f.Field("hideOnStart", hideOnStart);
+    f.Field("spawnAndHide", spawnAndHide);
+  }
+  void Created() override { Journal().push_back(label + ".created"); }
+  void BeforeFirstFrame() override {
+    Journal().push_back(label + ".start");
+    if (!hideOnStart.empty())
+      if (Object* o = runtime().FindByName(hideOnStart)) o->SetActive(false);
+    if (!spawnAndHide.empty()) {
+      Object* o = runtime().Instantiate(spawn, {});
+      o->SetName(spawnAndHide);
+      o->SetActive(false);
+    }
+  }
+  void EveryFrame() override { ++frames; }
+  int frames = 0;
+};
+
+class Early : public Probe {};
+class Late : public Probe {};
+
+class EngineObjects : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Journal().clear();
+    h.rt().registry().Add<Probe>("Probe");
+    h.rt().registry().Add<Early>("Early", -100);
+    h.rt().registry().Add<Late>("Late", 100);
+  }
+  test::Headless h;
+};
+
+TEST_F(EngineObjects, ActiveInSceneFollowsParentsAndFindsSkipHiddenObjects) {
+  h.OpenInline("S", json::parse(R"({"objects": [
+    {"name": "A", "tag": "t", "children": [
+      {"name": "B", "tag": "t", "children": [{"name": "C", "tag": "t"}]}]},
+    {"name": "D", "tag": "u", "active": false}]})"));
+  Object* a = h.Named("A");
+  Object* b = a->child(0);
+  Object* c = b->child(0);
+  EXPECT_EQ(a->child(1), nullptr);
+  EXPECT_EQ(h.rt().FindAllWithTag("t").size(), 3u);
+  b->SetActive(false);
+  EXPECT_TRUE(c->activeSelf());
+  EXPECT_FALSE(c->activeInScene());
+  EXPECT_EQ(h.rt().FindAllWithTag("t"), std::vector<Object*>{a});
+  EXPECT_EQ(h.rt().FindWithTag("u"), nullptr);
+  EXPECT_EQ(h.rt().FindWithTag("t"), a);
+  // An object by exact name is found also when hidden.
+  EXPECT_EQ(h.Named("D")->name(), "D");
+  EXPECT_EQ(h.Named("d"), nullptr);
+  b->SetActive(true);
+  EXPECT_TRUE(c->activeInScene());
+}
+
+TEST_F(EngineObjects, DestroyTakesEffectAtTheEndOfTheFrameAndReferencesExpire) {
+  h.OpenInline("S", json::parse(R"({"objects": [{"name": "A", "children": [{"name": "B"}]}, {"name": "K",
+      "components": [{"type": "Probe", "other": "A/B"}]}]})"));
+  Object* a = h.Named("A");
+  ObjectRef ra(a), rb(a->child(0));
+  Probe* probe = h.Named("K")->Get<Probe>();
+  EXPECT_EQ(probe->other.get(), a->child(0));
+  h.rt().Destroy(a);
+  EXPECT_TRUE(ra.alive()) << "still there until the frame ends";
+  h.Frames(1);
+  EXPECT_FALSE(ra.alive());
+  EXPECT_FALSE(rb.alive());
+  EXPECT_FALSE(probe->other.alive());
+  EXPECT_EQ(h.Named("B"), nullptr);
+}
+
+TEST_F(EngineObjects, TemplatesAreCreatedAtAPositionWithTheirFieldsSet) {
+  h.AddTemplate("Thing", json::parse(R"({"name": "Thing", "position": [9, 9, 9],
+      "components": [{"type": "Probe", "label": "thing", "number": 7, "speed": 2.5, "other": "Thing/Child"}],
+      "children": [{"name": "Child", "position": [1, 2, 0]}]})"));
+  h.OpenInline("S", json::parse(R"({"objects": []})"));
+  Object* o = h.rt().Instantiate(h.rt().catalog().Template("Thing"), {3, 4, -1});
+  EXPECT_EQ(o->position(), (Vec3{3, 4, -1}));
+  EXPECT_EQ(o->child(0)->position(), (Vec3{4, 6, -1}));
+  Probe* p = o->Get<Probe>();
+  EXPECT_EQ(p->label, "thing");
+  EXPECT_EQ(p->number, 7);
+  EXPECT_FLOAT_EQ(p->speed, 2.5f);
+  EXPECT_EQ(p->other.get(), o->child(0));
+  EXPECT_EQ(Journal(), std::vector<std::string>{"thing.created"});
+}
+
+TEST_F(EngineObjects, HiddenObjectsAreCreatedAndStartedOnlyWhenFirstShown) {
+  h.OpenInline("S", json::parse(R"({"objects": [
+      {"name": "Shown", "components": [{"type": "Probe", "label": "shown"}]},
+      {"name": "Hidden", "active": false, "components": [{"type": "Probe", "label": "hidden"}]}]})"));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"shown.created"}));
+  h.Frames(3);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"shown.created", "shown.start"}));
+  h.Named("Hidden")->SetActive(true);
+  EXPECT_EQ(Journal().back(), "hidden.created");
+  h.Frames(1);
+  EXPECT_EQ(Journal().back(), "hidden.start");
+  EXPECT_EQ(h.Named("Hidden")->Get<Probe>()->frames, 1);
+  EXPECT_EQ(h.Named("Shown")->Get<Probe>()->frames, 4);
+}
+
+TEST_F(EngineObjects, AScreenCreatedAndHiddenInOneStepStartsOnlyWhenShown) {
+  h.AddTemplate("Popup", json::parse(R"({"name": "Popup", "components": [{"type": "Probe", "label": "popup"}]})"));
+  h.OpenInline("S", json::parse(R"({"objects": [
+      {"name": "Maker", "components": [{"type": "Probe", "label": "maker", "spawn": "Popup", "spawnAndHide": "P1"}]}]})"));
+  h.Frames(5);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"maker.created", "maker.start", "popup.created"}))
+      << "created at once, but never started while hidden";
+  h.Named("P1")->SetActive(true);
+  h.Frames(1);
+  EXPECT_EQ(Journal().back(), "popup.start");
+}
+
+TEST_F(EngineObjects, StartStepsFollowTheExecutionOrderThenCreationOrder) {
+  h.OpenInline("S", json::parse(R"({"objects": [
+      {"name": "1", "components": [{"type": "Late", "label": "late"}]},
+      {"name": "2", "components": [{"type": "Probe", "label": "p1"}]},
+      {"name": "3", "components": [{"type": "Early", "label": "early"}, {"type": "Probe", "label": "p2"}]}]})"));
+  Journal().clear();
+  h.Frames(1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"early.start", "p1.start", "p2.start", "late.start"}));
+}
+
+TEST_F(EngineObjects, AStartStepCanHideAnObjectBeforeItsOwnStartRuns) {
+  h.OpenInline("S", json::parse(R"({"objects": [
+      {"name": "First", "components": [{"type": "Early", "label": "first", "hideOnStart": "Second"}]},
+      {"name": "Second", "components": [{"type": "Probe", "label": "second"}]}]})"));
+  h.Frames(2);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"first.created", "second.created", "first.start"}));
+}
+
+TEST_F(EngineObjects, InvokeRunsAfterItsDelayInGameSeconds) {
+  h.OpenInline("S", json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})"));
+  Probe* p = h.Named("A")->Get<Probe>();
+  p->Invoke("Ping", 0.5f);            // scheduled at time 0 -> due at 0.5 s = frame 30
+  p->InvokeRepeating("Tick", 0.1f, 0.25f);  // 0.1, 0.35, 0.6 s -> frames 6, 21, 36
+  Journal().clear();
+  h.Frames(40);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"a.start", "a.Tick@6", "a.Tick@21", "a.Ping@30", "a.Tick@36"}));
+  EXPECT_TRUE(p->IsInvoking("Tick"));
+  p->CancelInvoke("Tick");
+  EXPECT_FALSE(p->IsInvoking("Tick"));
+}
+
+TEST_F(EngineObjects, PendingCallsGoWithTheirObject) {
+  h.OpenInline("S", json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})"));
+  Object* a = h.Named("A");
+  a->Get<Probe>()->Invoke("Ping", 0.1f);
+  h.rt().Destroy(a);
+  Journal().clear();
+  h.Frames(20);
+  EXPECT_EQ(Journal(), std::vector<std::string>{"a.start"});
+  EXPECT_EQ(h.rt().scheduledCount(), 0u);
+}
+
+// Requests a load and writes settings after the request.
+class Loader : public Component {
+ public:
+  Loader() {
+    Expose("Go", [this] {
+      runtime().LoadScene("Second");
+      runtime().settings().SetString("afterRequest", "written");
+    });
+  }
+  void BeforeFirstFrame() override { runtime().settings().SetString("seen", runtime().settings().GetString("afterRequest")); }
+};
+
+TEST_F(EngineObjects, ASceneLoadAppliesAfterTheFrameAndSeesLaterWrites) {
+  h.rt().registry().Add<Loader>("Loader");
+  h.rt().catalog().AddScene("Second", [] {
+    return SceneSource{"second.json", json::parse(R"({"objects": [{"name": "B", "components": [{"type": "Loader"}]}]})")};
+  });
+  h.OpenInline("First", json::parse(R"({"objects": [
+      {"name": "A", "components": [{"type": "Loader"}]},
+      {"name": "Keeper"}]})"));
+  h.rt().SurviveLoads(*h.Named("Keeper"));
+  h.Frames(1);
+  h.Named("A")->Get<Loader>()->CallMethod("Go");
+  EXPECT_EQ(h.rt().activeScene(), "First");
+  EXPECT_NE(h.Named("A"), nullptr);
+  h.Frames(1);
+  EXPECT_EQ(h.rt().activeScene(), "Second");
+  EXPECT_EQ(h.Named("A"), nullptr);
+  EXPECT_NE(h.Named("Keeper"), nullptr) << "survives the load";
+  h.Frames(1);
+  EXPECT_EQ(h.settings().GetString("seen"), "written");
+  // An unknown scene is not requested at all; names match without regard to case.
+  EXPECT_FALSE(h.rt().LoadScene("Nowhere"));
+  EXPECT_FALSE(h.rt().loadPending());
+  EXPECT_TRUE(h.rt().LoadScene("second"));
+  h.Frames(1);
+  EXPECT_EQ(h.rt().activeScene(), "Second");
+}
+
+TEST_F(EngineObjects, WorldGravityOutlivesSceneLoads) {
+  h.rt().catalog().AddScene("Other", [] { return SceneSource{"o.json", json::parse(R"({"objects": []})")}; });
+  h.OpenInline("S", json::parse(R"({"objects": []})"));
+  h.rt().physics().SetGravity({0, -15});
+  h.rt().LoadScene("Other");
+  h.Frames(1);
+  EXPECT_EQ(h.rt().physics().gravity(), (Vec2{0, -15}));
+}
+
+struct BadScene {
+  const char* what;
+  const char* document;
+  const char* path;
+  const char* message;
+};
+
+class SceneFileErrors : public EngineObjects, public ::testing::WithParamInterface<BadScene> {};
+
+TEST_P(SceneFileErrors, NameTheFileAndTheJsonPath) {
+  const BadScene& c = GetParam();
+  try {
+    h.OpenInline("Broken", json::parse(c.document));
+    FAIL() << "no error for " << c.what;
+  } catch (const SceneError& e) {
+    EXPECT_EQ(e.file(), "Broken.json");
+    EXPECT_EQ(e.jsonPath(), c.path) << e.what();
+    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneFileErrors,
+    ::testing::Values(
+        BadScene{"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                 "/objects/0/components/0/type", "unknown component"},
+        BadScene{"unknown field", R"({"objects": [{"components": [{"type": "Probe", "lable": "x"}]}]})",
+                 "/objects/0/components/0/lable", "unknown field"},
+        BadScene{"wrong type", R"({"objects": [{"children": [{"components": [{"type": "Probe", "number": "7"}]}]}]})",
+                 "/objects/0/children/0/components/0/number", "integer"},
+        BadScene{"missing template", R"({"objects": [{"components": [{"type": "Probe", "spawn": "Ghost"}]}]})",
+                 "/objects/0/components/0/spawn", "no template"},
+        BadScene{"broken reference", R"({"objects": [{"name": "A"}, {"components": [{"type": "Probe", "other": "A/B"}]}]})",
+                 "/objects/1/components/0/other", "no object"},
+        BadScene{"unknown object property", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour",
+                 "unknown object property"},
+        BadScene{"no objects list", R"({"things": []})", "", "objects"}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+}  // namespace
+}  // namespace fg

@@ -1,0 +1,184 @@
+// Bodies, colliders, trigger reports and taps on colliders.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "platform/physics.h"
+#include "platform/screen.h"
+
+namespace fg {
+namespace {
+
+using nlohmann::json;
+
+// Keeps the names of what is inside its trigger, in entry order, and counts taps.
+class Inside : public Component {
+ public:
+  void TriggerEnter(const ColliderRef& other) override {
+    list.push_back(other);
+    log.push_back("+" + other.object()->name());
+  }
+  void TriggerLeave(const ColliderRef& other) override {
+    std::erase(list, other);
+    log.push_back("-" + (other.object() ? other.object()->name() : std::string("?")));
+  }
+  void Tapped() override { ++taps; }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (auto& c : list) out.push_back(c.object() ? c.object()->name() : "?");
+    return out;
+  }
+  std::vector<ColliderRef> list;
+  std::vector<std::string> log;
+  int taps = 0;
+};
+
+class EnginePhysics : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h.rt().registry().Add<Inside>("Inside");
+    // A cup: floor and walls around a trigger that covers its inside, and a tap region.
+    h.AddTemplate("Cup", json::parse(R"({"name": "Cup", "components": [
+        {"type": "Body", "kind": "static"},
+        {"type": "BoxCollider", "size": [2, 8], "offset": [0, 4], "trigger": true},
+        {"type": "BoxCollider", "size": [2.4, 8.6], "offset": [0, 4], "tapOnly": true},
+        {"type": "Inside"}],
+      "children": [
+        {"name": "Floor", "position": [0, -0.25, 0], "components": [{"type": "BoxCollider", "size": [2.4, 0.5]}]},
+        {"name": "Left", "position": [-1.1, 4, 0], "components": [{"type": "BoxCollider", "size": [0.2, 8]}]},
+        {"name": "Right", "position": [1.1, 4, 0], "components": [{"type": "BoxCollider", "size": [0.2, 8]}]}]})"));
+    h.AddTemplate("Ball", json::parse(R"({"name": "Ball", "components": [
+        {"type": "Body", "kind": "dynamic"}, {"type": "CircleCollider", "radius": 0.8}]})"));
+    h.OpenInline("S", json::parse(R"({"objects": []})"));
+    h.rt().physics().SetGravity({0, -15});
+  }
+  Object* Ball(const std::string& name, Vec3 at) {
+    Object* b = h.rt().Instantiate(h.rt().catalog().Template("Ball"), at);
+    b->SetName(name);
+    return b;
+  }
+  Object* Cup(Vec3 at) { return h.rt().Instantiate(h.rt().catalog().Template("Cup"), at); }
+  test::Headless h;
+};
+
+TEST_F(EnginePhysics, FourBallsDroppedIntoACupAreReportedInTheOrderTheyEnter) {
+  Inside* cup = Cup({0, 0, -1})->Get<Inside>();
+  // The lowest enters first; they stack in the cup.
+  Ball("b4", {0, 10, 0});
+  Ball("b3", {0, 13, 0});
+  Ball("b2", {0, 16, 0});
+  Ball("b1", {0, 19, 0});
+  h.Seconds(4);
+  EXPECT_EQ(cup->Names(), (std::vector<std::string>{"b4", "b3", "b2", "b1"}));
+  EXPECT_LT(h.Named("b4")->position().y, h.Named("b1")->position().y);
+  EXPECT_NEAR(h.Named("b4")->position().x, 0, 0.2);
+}
+
+TEST_F(EnginePhysics, ASleepingBodyMovedOutOfATriggerReportsItsLeaveAndStops) {
+  Inside* cup = Cup({0, 0, -1})->Get<Inside>();
+  Object* ball = Ball("ball", {0, 3, 0});
+  h.Seconds(5);
+  ASSERT_EQ(cup->Names(), std::vector<std::string>{"ball"});
+  ASSERT_FALSE(ball->Get<Body>()->Awake()) << "the ball has gone to sleep";
+  ball->Get<Body>()->SetGravityScale(0);
+  ball->SetPosition({0, 12, 0});
+  EXPECT_EQ(ball->Get<Body>()->Velocity(), (Vec2{0, 0}));
+  h.Frames(2);
+  EXPECT_TRUE(cup->Names().empty());
+  EXPECT_NEAR(ball->position().y, 12, 1e-4) << "hovers with gravity scale 0";
+  ball->Get<Body>()->SetGravityScale(20);
+  h.Seconds(2);
+  EXPECT_EQ(cup->Names(), std::vector<std::string>{"ball"});
+}
+
+TEST_F(EnginePhysics, HidingTakesBodiesOutAndReportsLeavesShowingPutsThemBack) {
+  Object* cupObject = Cup({0, 0, -1});
+  Inside* cup = cupObject->Get<Inside>();
+  Object* ball = Ball("ball", {0, 3, 0});
+  h.Seconds(2);
+  ASSERT_EQ(cup->Names(), std::vector<std::string>{"ball"});
+  ball->SetActive(false);
+  h.Frames(1);
+  EXPECT_TRUE(cup->Names().empty());
+  const float y = ball->position().y;
+  h.Seconds(1);
+  EXPECT_EQ(ball->position().y, y) << "a hidden body is not simulated";
+  ball->SetActive(true);
+  h.Frames(2);
+  EXPECT_EQ(cup->Names(), std::vector<std::string>{"ball"});
+  // A hidden trigger loses its contents too and gets them back when shown.
+  cupObject->SetActive(false);
+  h.Frames(1);
+  EXPECT_TRUE(cup->Names().empty());
+  cupObject->SetActive(true);
+  h.Frames(2);
+  EXPECT_EQ(cup->Names(), std::vector<std::string>{"ball"});
+}
+
+TEST_F(EnginePhysics, ADestroyedBallLeavesTheTrigger) {
+  Inside* cup = Cup({0, 0, -1})->Get<Inside>();
+  Object* ball = Ball("ball", {0, 3, 0});
+  h.Seconds(1);
+  ASSERT_EQ(cup->list.size(), 1u);
+  h.rt().Destroy(ball);
+  h.Frames(1);
+  EXPECT_TRUE(cup->list.empty());
+}
+
+TEST_F(EnginePhysics, ABodyIgnoringALayerFallsThroughUntilItIsMoved) {
+  Object* upper = Cup({0, 0, -1});
+  SetCollisionLayer(*upper, 0x0002);
+  Inside* lowerCup = Cup({0, -12, -1})->Get<Inside>();
+  Object* ball = Ball("ball", {0, 6, 0});
+  ball->Get<Body>()->IgnoreUntilMoved(0x0002);
+  h.Seconds(3);
+  EXPECT_TRUE(upper->Get<Inside>()->log.empty()) << "passed the upper cup without a report";
+  EXPECT_EQ(lowerCup->Names(), std::vector<std::string>{"ball"});
+  ball->SetPosition({0, 6, 0});  // a move by code ends the pass-through
+  h.Seconds(2);
+  EXPECT_EQ(upper->Get<Inside>()->Names(), std::vector<std::string>{"ball"});
+}
+
+TEST_F(EnginePhysics, ATapReachesTheFrontmostColliderUnderThePointer) {
+  Object* cup = Cup({0, 0, -1});
+  Object* ball = Ball("ball", {0, 4, 0});
+  ball->Get<Body>()->SetGravityScale(0);
+  ball->AttachComponent(std::make_shared<Inside>(), "Inside");
+  h.rt().TapWorld({0, 4});
+  EXPECT_EQ(cup->Get<Inside>()->taps, 1) << "the cup (z -1) is in front of the ball (z 0)";
+  EXPECT_EQ(ball->Get<Inside>()->taps, 0);
+  h.rt().TapWorld({0, 30});
+  EXPECT_EQ(cup->Get<Inside>()->taps, 1);
+}
+
+TEST_F(EnginePhysics, ATapOverAScreenElementNeverReachesTheWorld) {
+  Object* cup = Cup({0, 0, -1});
+  const Vec2 s = Runtime::WorldToScreen({0, 4});
+  h.OpenInline("UI", json::parse(R"({"objects": [{"name": "Canvas", "rect": [0, 0, 1080, 1920],
+      "components": [{"type": "Screen"}],
+      "children": [{"name": "Panel", "rect": [0, 0, 1080, 1920], "active": false, "components": [{"type": "Image"}]}]}]})"));
+  // The earlier scene's cup is gone with the load; make a new one in this scene.
+  cup = Cup({0, 0, -1});
+  h.rt().Tap(s.x, s.y);
+  EXPECT_EQ(cup->Get<Inside>()->taps, 1);
+  h.Named("Panel")->SetActive(true);
+  h.rt().SetPointer(s);
+  EXPECT_TRUE(h.rt().PointerOverScreenElement());
+  h.rt().Tap(s.x, s.y);
+  EXPECT_EQ(cup->Get<Inside>()->taps, 1);
+}
+
+TEST(Camera, WorldAndScreenPointsRoundTrip) {
+  for (Vec2 w : {Vec2{0, 0}, Vec2{-7.8f, -9.5f}, Vec2{9.52f, -10.01f}, Vec2{7.8f, 14}}) {
+    Vec2 s = Runtime::WorldToScreen(w);
+    EXPECT_GE(s.x, 0);
+    EXPECT_LT(s.x, kReferenceWidth);
+    EXPECT_GE(s.y, 0);
+    EXPECT_LT(s.y, kReferenceHeight);
+    Vec2 back = Runtime::ScreenToWorld(s);
+    EXPECT_NEAR(back.x, w.x, 1e-4);
+    EXPECT_NEAR(back.y, w.y, 1e-4);
+  }
+}
+
+}  // namespace
+}  // namespace fg

@@ -1,0 +1,83 @@
+#pragma once
+// A headless runtime for tests: the game's components registered, settings in memory (or
+// in a file the test names), the scripted advertising service, fixed 1/60 s frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
+
+#include "platform/ads.h"
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "play/game.h"
+
+namespace fg::test {
+
+class Headless {
+ public:
+  explicit Headless(std::filesystem::path settingsFile = {}, std::uint32_t seed = 1) {
+    SetLogQuiet(true);
+    ClearRecentLogLines();
+    RuntimeOptions options;
+    options.settingsFile = std::move(settingsFile);
+    options.headless = true;
+    options.seed = seed;
+    runtime = std::make_unique<Runtime>(options);
+    RegisterGameComponents(runtime->registry());
+    auto scripted = std::make_unique<ScriptedAdService>();
+    ads = scripted.get();
+    runtime->SetAdService(std::move(scripted));
+  }
+
+  Runtime& rt() { return *runtime; }
+  SettingsStore& settings() { return runtime->settings(); }
+
+  // Adds an inline scene to the catalog and opens it now.
+  void OpenInline(const std::string& name, const nlohmann::json& document) {
+    runtime->catalog().AddScene(name, [name, document] { return SceneSource{name + ".json", document}; });
+    runtime->OpenScene(name);
+  }
+  void AddTemplate(const std::string& name, const nlohmann::json& object) {
+    runtime->catalog().AddTemplate(name, object, name + ".json");
+  }
+
+  void Frames(int n) { runtime->RunFrames(n); }
+  void Seconds(double s) { runtime->RunSeconds(s); }
+  // Runs frames until the predicate holds or the time runs out; returns whether it held.
+  template <class Pred>
+  bool RunUntil(Pred pred, double maxSeconds) {
+    const int frames = static_cast<int>(maxSeconds * 60);
+    for (int i = 0; i < frames; ++i) {
+      if (pred()) return true;
+      runtime->RunFrames(1);
+    }
+    return pred();
+  }
+
+  Object* Named(const std::string& name) { return runtime->FindByName(name); }
+
+  std::unique_ptr<Runtime> runtime;
+  ScriptedAdService* ads = nullptr;
+};
+
+// A unique, empty temporary folder removed when the test ends.
+class TempDir {
+ public:
+  TempDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("fruitglass-") + (info ? info->test_suite_name() : "t") + "-" +
+                       (info ? info->name() : "x") + "-" + std::to_string(::getpid());
+    for (char& c : name)
+      if (c == '/') c = '_';
+    path = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+  std::filesystem::path path;
+};
+
+}  // namespace fg::test
