@@ -40,7 +40,7 @@ BASE_PALETTE = {
     "eggplant": "#5b2a86",
     "pumpkin": "#f06a18",
     "grape": "#9a55d0",
-    "blackberry": "#33183f",
+    "blackberry": "#3f1d52",
     "blueberry": "#4a6fe3",
     "crown": "#1d2a66",
     "mango": "#ffb52e",
@@ -393,7 +393,13 @@ def eggplant(st):
 def pumpkin(st):
     f = Fruit("pumpkin")
     c = st.c("pumpkin")
-    f.line(cubic((88, 36), (104, 18), (124, 26), (116, 38), 10), 3, "stem", st.c("stem_green"))
+    # curly tendril: a short run out of the stem that winds into a spiral
+    tendril = [(88, 36), (96, 30)]
+    for i in range(22):
+        a = math.radians(200 + i * 20)
+        r = 11 - i * 0.38
+        tendril.append((110 + r * math.cos(a), 27 + r * math.sin(a)))
+    f.line(tendril, 3, "stem", st.c("stem_green"))
     lobes = [((36, 96, 26, 40), 0.14), ((124, 96, 26, 40), 0.14),
              ((58, 94, 30, 46), 0.07), ((102, 94, 30, 46), 0.07),
              ((80, 94, 28, 48), 0.0)]
@@ -467,7 +473,7 @@ def blueberry(st):
     if st.detail >= 0.5:
         f.ellipse(110, 112, 16, 10, -40, "mark", lighten(c, 0.35), opacity=0.3, texture=True)
     crown = star_pts(80, 44, 19, 8, points=5, rot=-90, squash=0.55)
-    f.poly(crown, "mark", st.c("crown"))
+    f.poly(crown, "cap", st.c("crown"), shine=False)
     f.ellipse(80, 44, 6, 3.2, 0, "mark", darken(st.c("crown"), 0.4))
     f.faces.append((80, 96, 1.0))
     return f

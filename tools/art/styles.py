@@ -165,7 +165,7 @@ class Flat(Style):
         "orange": "#ff9f1c", "cherry": "#e63946", "banana": "#ffd23f", "apple": "#9bc53d",
         "melon": "#5fb548", "melon_stripe": "#2d6a33", "strawberry": "#ff4d5e",
         "eggplant": "#6a3d9a", "pumpkin": "#f3722c", "grape": "#9d59d9",
-        "blackberry": "#3a2447", "blueberry": "#4d7cf0", "crown": "#27336e",
+        "blackberry": "#4b2a60", "blueberry": "#4d7cf0", "crown": "#27336e",
         "mango": "#ffb627", "leaf": "#43aa5b", "leaf_dark": "#2d7a42", "stem": "#8a5a33",
         "stem_green": "#5f9a3b",
     }
@@ -186,7 +186,7 @@ class Flat(Style):
 
 class Cartoon(Style):
     name = "cartoon"
-    palette = {"cherry": "#e0213a", "grape": "#a35fe0", "blackberry": "#45265a",
+    palette = {"cherry": "#e0213a", "grape": "#a35fe0", "blackberry": "#4d2a64",
                "apple": "#9ad43f", "leaf": "#4cbb3f"}
 
     def paint_area(self, svg, part):

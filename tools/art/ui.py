@@ -37,8 +37,8 @@ def glass(done=False):
             svg.path(wall, fill="none", stroke="#ffd84a", stroke_width=w, stroke_opacity=op,
                      stroke_linejoin="round")
     # very light interior tint, slightly stronger toward the walls (thickness)
-    tint = svg.linear([(0, "#dff4ff", 0.30), (0.18, "#dff4ff", 0.10), (0.5, "#ffffff", 0.04),
-                       (0.82, "#dff4ff", 0.10), (1, "#dff4ff", 0.30)], 0, 0, 1, 0)
+    tint = svg.linear([(0, "#cfeeff", 0.38), (0.16, "#dff4ff", 0.12), (0.5, "#ffffff", 0.05),
+                       (0.84, "#dff4ff", 0.12), (1, "#cfeeff", 0.38)], 0, 0, 1, 0)
     svg.path(closed, fill=tint)
     if done:
         svg.path(closed, fill="#fff2a8", fill_opacity=0.08)
@@ -58,13 +58,13 @@ def glass(done=False):
     svg.rect(x1 - 22, 110, 6, GLASS_H - 330, rx=3, fill=hl, fill_opacity=0.55)
     # walls: dark hairline for contrast on pale scenes, bright glass edge on top
     edge = "#ffe070" if done else "#f2fbff"
-    svg.path(wall, fill="none", stroke="#35566e", stroke_width=9, stroke_opacity=0.35,
+    svg.path(wall, fill="none", stroke="#35566e", stroke_width=9.5, stroke_opacity=0.5,
              stroke_linejoin="round")
     svg.path(wall, fill="none", stroke=edge, stroke_width=5.5, stroke_opacity=0.95,
              stroke_linejoin="round")
     # open top: a lip seen slightly from above
     svg.ellipse(GLASS_W / 2, top, (x1 - x0) / 2, 12, 0, fill="#ffffff", fill_opacity=0.12,
-                stroke="#35566e", stroke_width=9, stroke_opacity=0.3)
+                stroke="#35566e", stroke_width=9.5, stroke_opacity=0.45)
     svg.ellipse(GLASS_W / 2, top, (x1 - x0) / 2, 12, 0, fill="none", stroke=edge,
                 stroke_width=5.5, stroke_opacity=0.95)
     svg.path("M%s %s Q%s %s %s %s" % (fmt(x0 + 20), fmt(top + 6), fmt(GLASS_W / 2), fmt(top + 16),
@@ -105,17 +105,17 @@ def hand():
     # sleeve cuff
     svg.rect(82, 166, 76, 34, rx=9, fill="#4aa3ff", stroke=ink, stroke_width=6)
     svg.rect(90, 172, 60, 8, rx=4, fill="#8fcaff")
+    # pointing finger first, so its base tucks in behind the fist
+    svg.rect(84, 8, 34, 116, rx=17, fill=glove, stroke=ink, stroke_width=6)
+    svg.rect(92, 18, 8, 40, rx=4, fill="#ffffff")
+    svg.path("M92 70 H110", stroke="#c9cde0", stroke_width=3, stroke_linecap="round")
     # palm / fist
     svg.rect(70, 92, 92, 82, rx=30, fill=glove, stroke=ink, stroke_width=6)
     # curled fingers
-    for i, y in enumerate((96, 118, 140)):
+    for y in (96, 118, 140):
         svg.rect(118, y, 48, 26, rx=13, fill=glove, stroke=ink, stroke_width=5)
-    # thumb
-    svg.ellipse(72, 132, 16, 28, -25, fill=glove, stroke=ink, stroke_width=6)
-    # pointing finger
-    svg.rect(84, 8, 34, 110, rx=17, fill=glove, stroke=ink, stroke_width=6)
-    svg.path("M92 96 H110", stroke="#c9cde0", stroke_width=3, stroke_linecap="round")
-    svg.rect(92, 18, 8, 40, rx=4, fill="#ffffff")
+    # thumb folded over the palm
+    svg.ellipse(82, 134, 16, 28, -25, fill=glove, stroke=ink, stroke_width=6)
     svg.end()
     # little tap rings around the fingertip
     for r, op in ((20, 0.8), (30, 0.45)):
