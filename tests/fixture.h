@@ -26,7 +26,7 @@ class Headless {
     options.headless = true;
     options.seed = seed;
     runtime = std::make_unique<Runtime>(options);
-    RegisterGameComponents(runtime->registry());
+    SetUpGame(*runtime);
     auto scripted = std::make_unique<ScriptedAdService>();
     ads = scripted.get();
     runtime->SetAdService(std::move(scripted));

@@ -46,6 +46,7 @@ class Runtime {
   bool headless() const { return options_.headless; }
   Registry& registry() { return registry_; }
   Catalog& catalog() { return catalog_; }
+  const Catalog& catalog() const { return catalog_; }
   SettingsStore& settings() { return *settings_; }
   Physics& physics() { return *physics_; }
   AdService& ads() { return *ads_; }

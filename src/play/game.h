@@ -1,7 +1,11 @@
 #pragma once
-// Registers every component class of the game with the runtime's registry, with the
-// execution orders that level start relies on.
+// Sets a runtime up for the game: registers every component class (with the execution
+// orders that level start relies on) and adds the level scenes to the catalog.
 namespace fg {
 class Registry;
+class Runtime;
 void RegisterGameComponents(Registry& registry);
+void SetUpGame(Runtime& runtime);
+// The scene the app opens first.
+inline constexpr const char* kStartupScene = "Startup";
 }  // namespace fg

@@ -1,0 +1,26 @@
+#include "levels/level_rows.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "levels/level_tables.h"
+
+namespace fg {
+
+std::span<const LevelRow> AllLevelRows() {
+  static const std::vector<LevelRow> rows = [] {
+    std::vector<LevelRow> all;
+    for (std::span<const LevelRow> table : {levels::kFirstOfEachBoardRows}) all.insert(all.end(), table.begin(), table.end());
+    std::sort(all.begin(), all.end(), [](const LevelRow& a, const LevelRow& b) { return a.level < b.level; });
+    return all;
+  }();
+  return rows;
+}
+
+const LevelRow* FindLevelRow(int level) {
+  auto rows = AllLevelRows();
+  auto it = std::lower_bound(rows.begin(), rows.end(), level, [](const LevelRow& r, int n) { return r.level < n; });
+  return it != rows.end() && it->level == level ? &*it : nullptr;
+}
+
+}  // namespace fg

@@ -1,0 +1,9 @@
+#pragma once
+// The tables of the level ranges; level_rows.cpp joins them in level order.
+#include <span>
+
+#include "levels/level_rows.h"
+
+namespace fg::levels {
+extern const std::span<const LevelRow> kFirstOfEachBoardRows;
+}  // namespace fg::levels

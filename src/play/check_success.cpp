@@ -1,0 +1,51 @@
+#include "play/check_success.h"
+
+#include "platform/runtime.h"
+#include "play/navigation.h"
+
+namespace fg {
+
+bool BoardSolved(const SettingsStore& settings, Board board) {
+  for (FruitKind k : KindsOf(board))
+    if (settings.GetInt(std::string(KindTag(k))) != 1) return false;
+  return true;
+}
+
+void SolvedCheck::Describe(Fields& f) {
+  f.Field("canvasButton", canvasButton);
+  f.Field("canvasSuccess", canvasSuccess);
+  f.Field("particleConfetti", particleConfetti);
+}
+
+void SolvedCheck::ResetKeys(Component& owner) const {
+  for (FruitKind k : KindsOf(board_)) owner.runtime().settings().SetInt(std::string(KindTag(k)), 0);
+}
+
+void SolvedCheck::Start(Component& owner) {
+  Runtime& rt = owner.runtime();
+  canvasSaveMe = rt.FindWithTag("Canvas SaveMe");
+  const Vec3 here = owner.object().position();
+  cSuccess = rt.Instantiate(canvasSuccess, here);
+  pConfetti = rt.Instantiate(particleConfetti, here);
+  if (Object* o = cSuccess.get()) o->SetActive(false);
+  if (Object* o = pConfetti.get()) o->SetActive(false);
+  ResetKeys(owner);
+}
+
+void SolvedCheck::Frame(Component& owner) {
+  Runtime& rt = owner.runtime();
+  if (!BoardSolved(rt.settings(), board_)) return;
+  if (!isLoaded) {
+    if (Object* o = cSuccess.get()) o->SetActive(true);
+    if (Object* o = pConfetti.get()) o->SetActive(true);
+    if (Object* o = canvasButton.get()) o->SetActive(false);
+    if (Object* o = canvasSaveMe.get()) o->SetActive(false);
+    rt.settings().Clear("repeat");
+    ResetKeys(owner);
+    isLoaded = true;
+  }
+  if (auto n = ParseLevelNumber(rt.activeScene(), rt.settings()))
+    rt.settings().SetString("LevelNow", "Level" + std::to_string(*n + 1));
+}
+
+}  // namespace fg

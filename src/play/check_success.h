@@ -1,0 +1,57 @@
+#pragma once
+// The solved-board check: the first frame in which every kind key of the board reads 1
+// shows the success screen and the confetti; every such frame stores the next level.
+#include "platform/fields.h"
+#include "platform/object.h"
+#include "play/boards.h"
+
+namespace fg {
+
+class SettingsStore;
+
+class SolvedCheck {
+ public:
+  explicit SolvedCheck(Board board) : board_(board) {}
+  void Describe(Fields& f);
+  void Start(Component& owner);
+  void Frame(Component& owner);
+
+  ObjectRef canvasButton;
+  TemplateRef canvasSuccess;
+  TemplateRef particleConfetti;
+
+  bool solved() const { return isLoaded; }
+  Object* successScreen() const { return cSuccess.get(); }
+  Object* confetti() const { return pConfetti.get(); }
+
+ private:
+  bool AllKindsDone(const Component& owner) const;
+  void ResetKeys(Component& owner) const;
+
+  Board board_;
+  ObjectRef canvasSaveMe;
+  bool isLoaded = false;
+  ObjectRef cSuccess;
+  ObjectRef pConfetti;
+};
+
+// Whether every kind key of the board reads exactly 1.
+bool BoardSolved(const SettingsStore& settings, Board board);
+
+template <Board B>
+class CheckSuccessOf : public Component {
+ public:
+  void Describe(Fields& f) override { check.Describe(f); }
+  void BeforeFirstFrame() override { check.Start(*this); }
+  void EveryFrame() override { check.Frame(*this); }
+  SolvedCheck check{B};
+};
+
+using CheckSuccess = CheckSuccessOf<Board::Base>;
+using CheckSuccessLv3 = CheckSuccessOf<Board::Lv3>;
+using CheckSuccessLv5 = CheckSuccessOf<Board::Lv5>;
+using CheckSuccessLv10 = CheckSuccessOf<Board::Lv10>;
+using CheckSuccessLv31 = CheckSuccessOf<Board::Lv31>;
+using CheckSuccessLv101 = CheckSuccessOf<Board::Lv101>;
+
+}  // namespace fg

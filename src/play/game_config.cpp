@@ -1,0 +1,27 @@
+#include "play/game_config.h"
+
+#include <map>
+
+#include "platform/log.h"
+#include "platform/runtime.h"
+#include "platform/scene_file.h"
+
+namespace fg {
+
+const GameConfig& Config(const Runtime& runtime) {
+  static std::map<std::string, GameConfig> loaded;
+  const std::string dir = runtime.options().assetDir.string();
+  auto it = loaded.find(dir);
+  if (it != loaded.end()) return it->second;
+  GameConfig config;
+  try {
+    auto j = ReadJsonFile(runtime.options().assetDir / "config.json");
+    config.adsGameId = j.value("adsGameId", "");
+    config.storeUrl = j.value("storeUrl", "");
+  } catch (const std::exception& e) {
+    LogError(std::string("cannot read the game's settings: ") + e.what());
+  }
+  return loaded.emplace(dir, config).first->second;
+}
+
+}  // namespace fg

@@ -1,0 +1,160 @@
+#include "play/navigation.h"
+
+#include <cctype>
+
+#include "platform/ads.h"
+#include "platform/runtime.h"
+#include "play/game_config.h"
+#include "play/music_class.h"
+
+namespace fg {
+
+std::optional<int> ParseLevelNumber(const std::string& name, const SettingsStore& settings) {
+  const bool two = settings.GetString("isLevel10", "false") == "true";
+  const bool three = !two && settings.GetString("isLevel100", "false") == "true";
+  const std::size_t digits = two ? 2 : three ? 3 : 1;
+  if (name.size() < digits) return std::nullopt;
+  int n = 0;
+  for (std::size_t i = name.size() - digits; i < name.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return std::nullopt;
+    n = n * 10 + (name[i] - '0');
+  }
+  return n;
+}
+
+// ---------------------------------------------------------------- LoadingSplash
+
+LoadingSplash::LoadingSplash() { Expose("LoadLevel", [this] { LoadLevel(); }); }
+
+void LoadingSplash::BeforeFirstFrame() {
+  runtime().settings().Clear("repeat");
+  Invoke("LoadLevel", 5);
+}
+
+void LoadingSplash::LoadLevel() {
+  runtime().Instantiate(music, object().position());
+  const std::string wanted = runtime().settings().GetString("LevelNow", "Level1");
+  const std::string scene = LaunchScene(runtime(), wanted);
+  if (!scene.empty()) runtime().LoadScene(scene);
+}
+
+std::string LaunchScene(const Runtime& runtime, const std::string& levelNow) {
+  const Catalog& catalog = runtime.catalog();
+  if (catalog.HasScene(levelNow)) return catalog.SceneName(levelNow);
+  // The levels the catalog has.
+  int first = 0, last = 0;
+  for (const std::string& name : catalog.SceneNames()) {
+    if (name.rfind("Level", 0) != 0 || name.size() == 5) continue;
+    const std::string digits = name.substr(5);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const int n = std::stoi(digits);
+    if (!first || n < first) first = n;
+    last = std::max(last, n);
+  }
+  if (!last) return {};
+  if (levelNow.rfind("Level", 0) == 0 && levelNow.size() > 5 && levelNow.size() < 12 &&
+      levelNow.substr(5).find_first_not_of("0123456789") == std::string::npos && std::stoi(levelNow.substr(5)) > last)
+    return "Level" + std::to_string(last);
+  return catalog.HasScene("Level1") ? "Level1" : "Level" + std::to_string(first);
+}
+
+// ---------------------------------------------------------------- NavigationController
+
+NavigationController::NavigationController() {
+  Expose("TextStart", [this] { TextStart(); });
+  Expose("RepeatfromStart", [this] { RepeatfromStart(); });
+  Expose("LoadTheme", [this] { LoadTheme(); });
+  Expose("NextLevel", [this] { NextLevel(); });
+  Expose("GameOver", [this] { GameOver(); });
+  Expose("ShowCanvasSaveMe", [this] { ShowCanvasSaveMe(); });
+  Expose("HideCanvasSaveMe", [this] { HideCanvasSaveMe(); });
+}
+
+void NavigationController::Describe(Fields& f) {
+  f.Field("canvasStart", canvasStart);
+  f.Field("canvasButton", canvasButton);
+  f.Field("canvasFailed", canvasFailed);
+  f.Field("canvasSaveMe", canvasSaveMe);
+  f.Field("timer", timer);
+}
+
+MusicClass* NavigationController::Music() const {
+  Object* m = music.get();
+  return m ? m->Get<MusicClass>() : nullptr;
+}
+
+void NavigationController::BeforeFirstFrame() {
+  Runtime& rt = runtime();
+  gameId = Config(rt).adsGameId;
+  rt.settings().SetString("LevelNow", rt.activeScene());
+  const Vec3 here = object().position();
+  cStart = rt.Instantiate(canvasStart, here);
+  cFailed = rt.Instantiate(canvasFailed, here);
+  cSaveMe = rt.Instantiate(canvasSaveMe, here);
+  music = rt.FindWithTag("music");
+  rt.ads().Initialize(gameId, testMode);
+  rt.physics().SetGravity({0, 0});
+  for (const ObjectRef& o : {canvasButton, cFailed, cSaveMe, timer})
+    if (Object* obj = o.get()) obj->SetActive(false);
+  if (rt.settings().GetString("repeat") == "repeat") TextStart();
+}
+
+void NavigationController::TextStart() {
+  runtime().physics().SetGravity({0, -15});
+  if (Object* o = cStart.get()) o->SetActive(false);
+  if (Object* o = canvasButton.get()) o->SetActive(true);
+  if (Object* o = timer.get()) o->SetActive(true);
+}
+
+void NavigationController::RepeatfromStart() {
+  MusicClass* m = Music();
+  if (!m) return;
+  m->ButtonSound();
+  const std::string scene = runtime().activeScene();
+  if (Object* o = cFailed.get()) o->SetActive(false);
+  runtime().LoadScene(scene);
+  runtime().settings().SetString("repeat", "repeat");
+  runtime().settings().SetString("isBackFromThemeToCanvasReview", "true");
+}
+
+void NavigationController::LoadTheme() {
+  runtime().settings().SetString("lastToTheme", runtime().activeScene());
+  runtime().LoadScene("Theme");
+}
+
+void NavigationController::NextLevel() {
+  MusicClass* m = Music();
+  if (!m) return;
+  m->ButtonSound();
+  auto n = ParseLevelNumber(runtime().activeScene(), runtime().settings());
+  if (!n) return;
+  runtime().LoadScene("Level" + std::to_string(*n + 1));
+}
+
+void NavigationController::GameOver() {
+  MusicClass* m = Music();
+  if (!m) return;
+  m->LostSound();
+  if (Object* o = cFailed.get()) o->SetActive(true);
+}
+
+void NavigationController::ShowCanvasSaveMe() {
+  MusicClass* m = Music();
+  if (!m) return;
+  m->BeforeLostSound();
+  if (Object* o = cSaveMe.get()) o->SetActive(true);
+}
+
+void NavigationController::HideCanvasSaveMe() {
+  MusicClass* m = Music();
+  if (!m) return;
+  m->BeforeLostSoundStop();
+  if (Object* o = cSaveMe.get()) o->SetActive(false);
+}
+
+NavigationController* FindNavigation(Runtime& runtime) {
+  Object* o = runtime.FindWithTag("background");
+  return o ? o->Get<NavigationController>() : nullptr;
+}
+
+}  // namespace fg

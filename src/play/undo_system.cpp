@@ -1,0 +1,93 @@
+#include "play/undo_system.h"
+
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "play/game_config.h"
+#include "play/music_class.h"
+
+namespace fg {
+
+UndoSystem::setting::setting(Object* fruit) : Obj(fruit) {
+  if (!fruit) return;
+  Pos = fruit->position();
+  if (Body* b = fruit->Get<Body>()) scale = b->GravityScale();
+  Deleted = fruit->activeSelf();
+}
+
+void UndoSystem::setting::Restore() {
+  Object* fruit = Obj.get();
+  if (!fruit) return;
+  fruit->SetPosition(Pos);
+  if (Body* b = fruit->Get<Body>()) b->SetGravityScale(scale);
+  fruit->SetActive(Deleted);
+}
+
+UndoSystem::UndoSystem() { Expose("Undo", [this] { Undo(); }); }
+
+void UndoSystem::Describe(Fields& f) {
+  f.Field("adsIcon", adsIcon);
+  f.Field("undoCount", undoCount);
+}
+
+void UndoSystem::ShowCount(int count) {
+  if (Object* o = undoCount.get())
+    if (Text* t = o->Get<Text>()) t->text = std::to_string(count);
+}
+
+void UndoSystem::BeforeFirstFrame() {
+  Runtime& rt = runtime();
+  gameId = Config(rt).adsGameId;
+  music = rt.FindWithTag("music");
+  if (Object* icon = adsIcon.get()) icon->SetActive(false);
+  UndoList.clear();
+  rt.settings().SetString("isShowingAdsUndo", "false");
+  const int count = rt.settings().GetInt("currentClickedUndo", kFullAllowance);
+  ShowCount(count);
+  if (count == 0)
+    if (Object* icon = adsIcon.get()) icon->SetActive(true);
+  rt.ads().AddListener(object().Share(this));
+  rt.ads().Initialize(gameId, testMode);
+}
+
+void UndoSystem::AddUndo(Object* fruit) { UndoList.emplace_back(fruit); }
+
+void UndoSystem::Undo() {
+  Runtime& rt = runtime();
+  const int count = rt.settings().GetInt("currentClickedUndo", kFullAllowance);
+  if (count == 0) {
+    if (isReady) rt.ads().Show(myPlacementId);
+    return;
+  }
+  if (count == 1)
+    if (Object* icon = adsIcon.get()) icon->SetActive(true);
+  if (UndoList.empty()) return;
+  Object* m = music.get();
+  MusicClass* sound = m ? m->Get<MusicClass>() : nullptr;
+  if (!sound) return;
+  sound->FruitUpSound();
+  UndoList.back().Restore();
+  UndoList.pop_back();
+  rt.settings().SetInt("onMove", 0);
+  ShowCount(count - 1);
+  rt.settings().SetInt("currentClickedUndo", count - 1);
+}
+
+void UndoSystem::OnAdReady(const std::string& placement) {
+  if (placement == myPlacementId) isReady = true;
+}
+
+void UndoSystem::OnAdStart(const std::string&) { runtime().settings().SetString("isShowingAdsUndo", "true"); }
+
+void UndoSystem::OnAdFinish(const std::string& placement, AdResult result) {
+  if (result == AdResult::Failed) LogWarning(kAdFailedWarning);
+  if (result != AdResult::Finished || placement != myPlacementId) return;
+  // The listener of an earlier scene changes only the settings: its objects are gone.
+  runtime().settings().SetString("isShowingAdsUndo", "false");
+  if (Object* icon = adsIcon.get()) icon->SetActive(false);
+  runtime().settings().SetInt("currentClickedUndo", kFullAllowance);
+  ShowCount(kFullAllowance);
+}
+
+}  // namespace fg

@@ -1,0 +1,74 @@
+#include "screens/canvas_start_controller.h"
+
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "play/music_class.h"
+#include "play/navigation.h"
+
+namespace fg {
+
+CanvasStartController::CanvasStartController() {
+  Expose("buttonThemeOnClick", [this] { buttonThemeOnClick(); });
+  Expose("buttonStartOnClick", [this] { buttonStartOnClick(); });
+}
+
+void CanvasStartController::BeforeFirstFrame() {
+  Runtime& rt = runtime();
+  background = rt.FindWithTag("background");
+  music = rt.FindWithTag("music");
+  Object& screen = object();
+  imageStage = screen.child(1);
+  Object* theme = screen.child(3);
+  Object* start = screen.child(4);
+  buttonTheme = theme ? theme->Get<Button>() : nullptr;
+  textStart = start ? start->Get<Button>() : nullptr;
+
+  SettingsStore& s = rt.settings();
+  const std::string& scene = rt.activeScene();
+  if (scene == "Level2") {
+    s.SetString("isLevel10", "false");
+    s.SetString("isLevel100", "false");
+  } else if (scene == "Level10") {
+    s.SetString("isLevel10", "true");
+    s.SetString("isLevel100", "false");
+  } else if (scene == "Level100") {
+    s.SetString("isLevel10", "false");
+    s.SetString("isLevel100", "true");
+  }
+
+  Object* badge = imageStage.get();
+  Text* now = badge && badge->child(0) ? badge->child(0)->Get<Text>() : nullptr;
+  Text* next = badge && badge->child(1) ? badge->child(1)->Get<Text>() : nullptr;
+  if (!now || !next) return;
+  int fontSize = 0;
+  if (s.GetString("isLevel10", "false") == "true") fontSize = 60;
+  else if (s.GetString("isLevel100", "false") == "true") fontSize = 50;
+  auto n = ParseLevelNumber(scene, s);
+  if (!n) return;
+  if (fontSize) now->fontSize = next->fontSize = fontSize;
+  now->text = std::to_string(*n);
+  next->text = std::to_string(*n + 1);
+
+  if (Button* b = buttonTheme.get()) b->AddListener([this] { buttonThemeOnClick(); });
+  if (Button* b = textStart.get()) b->AddListener([this] { buttonStartOnClick(); });
+}
+
+void CanvasStartController::buttonThemeOnClick() {
+  Object* m = music.get();
+  MusicClass* sound = m ? m->Get<MusicClass>() : nullptr;
+  if (!sound) return;
+  sound->ButtonSound();
+  if (Object* bg = background.get())
+    if (auto* nav = bg->Get<NavigationController>()) nav->LoadTheme();
+}
+
+void CanvasStartController::buttonStartOnClick() {
+  Object* m = music.get();
+  MusicClass* sound = m ? m->Get<MusicClass>() : nullptr;
+  if (!sound) return;
+  sound->ButtonSound();
+  if (Object* bg = background.get())
+    if (auto* nav = bg->Get<NavigationController>()) nav->TextStart();
+}
+
+}  // namespace fg

@@ -1,0 +1,26 @@
+#pragma once
+// The start screen: the level badge with this level's number and the next, the theme
+// button and the start button. It writes the digit-count flags in Level2, Level10 and
+// Level100.
+#include "platform/object.h"
+
+namespace fg {
+
+class Button;
+
+class CanvasStartController : public Component {
+ public:
+  CanvasStartController();
+  void BeforeFirstFrame() override;
+  void buttonThemeOnClick();
+  void buttonStartOnClick();
+
+ private:
+  ObjectRef background;
+  ObjectRef imageStage;
+  ObjectRef music;
+  ComponentRef<Button> buttonTheme;
+  ComponentRef<Button> textStart;
+};
+
+}  // namespace fg

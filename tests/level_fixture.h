@@ -1,0 +1,92 @@
+#pragma once
+// Plays level scenes headless: the audio object as start-up makes it, then a level scene,
+// taps on glasses and buttons, and reads of what the glasses hold.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "platform/screen.h"
+#include "play/glass_trigger.h"
+#include "play/level_setup.h"
+#include "play/music_class.h"
+#include "play/navigation.h"
+
+namespace fg::test {
+
+class LevelPlay : public Headless {
+ public:
+  using Headless::Headless;
+
+  // The audio object, created as the start-up scene does; it survives the loads.
+  void MakeMusic() {
+    if (!rt().FindWithTag("music")) rt().Instantiate(rt().catalog().Template("Music"), {});
+  }
+
+  void Open(int level) {
+    MakeMusic();
+    rt().OpenScene("Level" + std::to_string(level));
+    Frames(1);
+  }
+
+  // The glasses in creation order.
+  std::vector<Object*> Glasses() {
+    std::vector<Object*> out;
+    rt().ForEachObject([&](Object& o) {
+      if (o.Get<glasstrigger>()) out.push_back(&o);
+    });
+    return out;
+  }
+  // Tag names of what glass i holds, bottom first.
+  std::vector<std::string> Contents(int i) {
+    std::vector<std::string> out;
+    for (Object* f : Glasses()[i]->Get<glasstrigger>()->Fruits()) out.push_back(f ? f->name() : "?");
+    return out;
+  }
+  std::vector<std::string> Kinds(int i) {
+    std::vector<std::string> out;
+    for (Object* f : Glasses()[i]->Get<glasstrigger>()->Fruits()) out.push_back(f ? f->tag() : "?");
+    return out;
+  }
+
+  // Taps the middle of a screen element.
+  bool TapElement(Object* o) {
+    if (!o || !o->activeInScene()) return false;
+    Rect r = o->ScreenRect();
+    rt().Tap(r.x + r.w / 2, r.y + r.h / 2);
+    return true;
+  }
+  bool TapStart() {
+    NavigationController* nav = FindNavigation(rt());
+    return nav && TapElement(nav->startScreen() ? nav->startScreen()->child(4) : nullptr);
+  }
+  void TapGlass(int i) {
+    Vec3 p = Glasses()[i]->position();
+    rt().TapWorld({p.x, p.y});
+  }
+  // Waits until nothing moves (fruits settled), at most `seconds`.
+  bool Settle(double seconds = 6) {
+    return RunUntil(
+        [&] {
+          bool moving = false;
+          rt().ForEachObject([&](Object& o) {
+            if (Body* b = o.Get<Body>(); b && b->kind == Body::Kind::Dynamic && o.activeInScene() && b->GravityScale() != 0) {
+              Vec2 v = b->Velocity();
+              moving = moving || std::abs(v.x) + std::abs(v.y) > 0.05f;
+            }
+          });
+          return !moving;
+        },
+        seconds);
+  }
+  // Lifts the top fruit of `from` and drops it on `to`, waiting for the fruits to settle.
+  void Move(int from, int to) {
+    TapGlass(from);
+    Frames(3);
+    TapGlass(to);
+    Frames(3);
+    Settle();
+  }
+};
+
+}  // namespace fg::test
