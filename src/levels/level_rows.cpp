@@ -10,7 +10,7 @@ namespace fg {
 std::span<const LevelRow> AllLevelRows() {
   static const std::vector<LevelRow> rows = [] {
     std::vector<LevelRow> all;
-    for (std::span<const LevelRow> table : {levels::kFirstOfEachBoardRows}) all.insert(all.end(), table.begin(), table.end());
+    for (std::span<const LevelRow> table : {levels::kFirstOfEachBoardRows, levels::kLevels004To018Rows, levels::kLevels019To030Rows}) all.insert(all.end(), table.begin(), table.end());
     std::sort(all.begin(), all.end(), [](const LevelRow& a, const LevelRow& b) { return a.level < b.level; });
     return all;
   }();

@@ -6,4 +6,6 @@
 
 namespace fg::levels {
 extern const std::span<const LevelRow> kFirstOfEachBoardRows;
+extern const std::span<const LevelRow> kLevels004To018Rows;
+extern const std::span<const LevelRow> kLevels019To030Rows;
 }  // namespace fg::levels
