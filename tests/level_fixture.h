@@ -66,6 +66,7 @@ class LevelPlay : public Headless {
   }
   // Waits until nothing moves (fruits settled), at most `seconds`.
   bool Settle(double seconds = 6) {
+    Frames(3);  // a moved body reports its new place only after a step
     return RunUntil(
         [&] {
           bool moving = false;

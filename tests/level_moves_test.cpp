@@ -1,0 +1,311 @@
+// Taps on glasses, moves, completion marks, undo and the solved-board check, on level 2:
+//   glass 0 (bottom first): orange4 cherry2 orange3 cherry1
+//   glass 1:                cherry4 orange2 cherry3 orange1
+//   glass 2:                empty
+#include <gtest/gtest.h>
+
+#include "level_fixture.h"
+#include "play/check_success.h"
+#include "play/undo_system.h"
+
+namespace fg {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class Level2 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    p.Open(2);
+    ASSERT_TRUE(p.TapStart());
+    p.Seconds(1);
+    ASSERT_TRUE(p.Settle());
+    ASSERT_EQ(p.Contents(0), (Names{"orange4", "cherry2", "orange3", "cherry1"}));
+  }
+  int Plays(int channel) { return FindMusic(p.rt())->channel(channel)->plays(); }
+  UndoSystem& Undo() { return *p.rt().FindWithTag("Undo System")->Get<UndoSystem>(); }
+  SettingsStore& S() { return p.settings(); }
+  test::LevelPlay p;
+};
+
+TEST_F(Level2, ATapOnAnEmptyGlassWithNothingLiftedDoesNothing) {
+  p.TapGlass(2);
+  p.Frames(2);
+  EXPECT_EQ(S().GetInt("onMove"), 0);
+  EXPECT_EQ(Plays(3), 0);
+  EXPECT_TRUE(Undo().UndoList.empty());
+}
+
+TEST_F(Level2, ALiftTakesTheTopFruitToItsLiftPointAndRecordsIt) {
+  p.TapGlass(0);
+  Object* f = p.Named("cherry1");
+  const Vec3 g = p.Glasses()[0]->position();
+  EXPECT_EQ(f->position(), (Vec3{g.x, g.y + 8, g.z + 1}));
+  EXPECT_EQ(f->Get<Body>()->GravityScale(), 0);
+  EXPECT_EQ(S().GetInt("onMove"), 1);
+  EXPECT_EQ(S().GetString("collidername"), "cherry1");
+  EXPECT_EQ(Plays(3), 1);
+  ASSERT_EQ(Undo().UndoList.size(), 1u);
+  EXPECT_EQ(Undo().UndoList[0].Obj.get(), f);
+  EXPECT_EQ(Undo().UndoList[0].scale, 2) << "the template's own gravity scale";
+  p.Seconds(1);
+  EXPECT_EQ(f->position().y, g.y + 8) << "hovers while world gravity pulls";
+  EXPECT_EQ(p.Contents(0), (Names{"orange4", "cherry2", "orange3"}));
+}
+
+struct DropCase {
+  const char* what;
+  std::vector<std::pair<int, int>> before;  // moves made first
+  int from, to;
+  bool accepted;
+};
+
+class Drops : public Level2, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(Drops, AreAcceptedOnAnEmptyGlassOrTheSameKindWithRoomElseFallBack) {
+  const DropCase& c = GetParam();
+  for (auto [a, b] : c.before) p.Move(a, b);
+  const Names from = p.Contents(c.from), to = p.Contents(c.to);
+  const std::string moving = from.back();
+  p.TapGlass(c.from);
+  p.Frames(2);
+  const int sounds = Plays(3);
+  p.TapGlass(c.to);
+  EXPECT_EQ(Plays(3), sounds + 1);
+  EXPECT_EQ(S().GetInt("onMove"), 0);
+  EXPECT_EQ(S().GetString("collidername"), "");
+  EXPECT_EQ(p.Named(moving)->Get<Body>()->GravityScale(), 20);
+  p.Frames(2);
+  p.Settle();
+  Names expectFrom = from, expectTo = to;
+  if (c.accepted && c.from != c.to) {
+    expectFrom.pop_back();
+    expectTo.push_back(moving);
+  }
+  EXPECT_EQ(p.Contents(c.from), expectFrom) << c.what;
+  EXPECT_EQ(p.Contents(c.to), expectTo) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Drops,
+    ::testing::Values(DropCase{"onto an empty glass", {}, 0, 2, true},
+                      DropCase{"onto another kind", {}, 0, 1, false},
+                      DropCase{"onto its own glass", {}, 0, 0, true},
+                      DropCase{"onto the same kind with three", {{0, 2}}, 1, 0, true},
+                      DropCase{"onto the same kind with four", {{0, 2}, {1, 0}}, 1, 0, false}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST_F(Level2, TapsOverAScreenElementAreIgnored) {
+  Object* bar = p.Named("Button Bar");
+  // A tap on the glass through the undo button's spot: move the button over the glass.
+  Object* button = bar->child(0);
+  const Vec2 s = Runtime::WorldToScreen({p.Glasses()[0]->position().x, p.Glasses()[0]->position().y});
+  button->SetRect({s.x - 85, s.y - 85, 170, 170});
+  S().SetInt("currentClickedUndo", 0);  // the button then only offers a video, which is not ready
+  p.TapGlass(0);
+  EXPECT_EQ(S().GetInt("onMove"), 0);
+  EXPECT_EQ(Plays(3), 0);
+}
+
+// Plays level 2 to the end: oranges into glass 0, cherries into glass 2.
+const std::vector<std::pair<int, int>> kSolution = {{0, 2}, {1, 0}, {1, 2}, {0, 1}, {0, 1},
+                                                    {0, 2}, {1, 0}, {1, 0}, {1, 0}, {1, 2}};
+
+TEST_F(Level2, CompletingAGlassMarksItsKindShowsTheSparkleAndSoundsOnce) {
+  Object* sparkle = p.Glasses()[0]->child(0);
+  EXPECT_FALSE(sparkle->activeSelf());
+  for (int i = 0; i < 9; ++i) p.Move(kSolution[i].first, kSolution[i].second);
+  EXPECT_EQ(p.Kinds(0), (Names{"orange", "orange", "orange", "orange"}));
+  p.Frames(2);
+  EXPECT_EQ(S().GetInt("orange"), 1);
+  EXPECT_EQ(S().GetInt("cherry"), 0);
+  EXPECT_TRUE(sparkle->activeSelf());
+  EXPECT_EQ(Plays(4), 1);
+  // Lift an orange out: the mark and the sparkle stay; completing again is silent.
+  p.Move(0, 1);
+  EXPECT_EQ(S().GetInt("orange"), 1);
+  EXPECT_TRUE(sparkle->activeSelf());
+  p.Move(1, 0);
+  p.Frames(2);
+  EXPECT_EQ(Plays(4), 1);
+}
+
+TEST_F(Level2, AGlassCompleteInItsFirstTwoSecondsIsMarkedOnlyThen) {
+  // A fresh level: fill glass 2 with the four cherries before two seconds have passed is
+  // not possible by taps, so check the timing on a glass that is complete at once.
+  test::LevelPlay q;
+  q.Open(2);
+  q.TapStart();
+  glasstrigger* g = q.Glasses()[0]->Get<glasstrigger>();
+  (void)g;
+  q.settings().SetInt("orange", 0);
+  // Four oranges placed into glass 2 by code before the checks begin.
+  const Vec3 at = q.Glasses()[2]->position();
+  for (const char* name : {"orange1", "orange2", "orange3", "orange4"}) {
+    Object* f = q.Named(name);
+    f->SetPosition({at.x, at.y + 8, 0});
+    q.Seconds(0.25);
+  }
+  q.Seconds(0.6);
+  EXPECT_EQ(q.Kinds(2), (Names{"orange", "orange", "orange", "orange"}));
+  EXPECT_EQ(q.settings().GetInt("orange"), 0) << "no check before two seconds";
+  q.RunUntil([&] { return q.settings().GetInt("orange") == 1; }, 1.0);
+  EXPECT_GE(q.rt().time(), 2.0);
+  EXPECT_EQ(q.settings().GetInt("orange"), 1);
+}
+
+TEST_F(Level2, SolvingShowsTheSuccessOnceAndStoresTheNextLevel) {
+  S().SetString("repeat", "repeat");
+  Object* bg = p.rt().FindWithTag("background");
+  SolvedCheck& check = bg->Get<CheckSuccess>()->check;
+  EXPECT_FALSE(check.successScreen()->activeSelf());
+  EXPECT_FALSE(check.confetti()->activeSelf());
+  for (auto [a, b] : kSolution) p.Move(a, b);
+  EXPECT_TRUE(check.solved());
+  EXPECT_TRUE(check.successScreen()->activeSelf());
+  EXPECT_TRUE(check.confetti()->activeSelf());
+  EXPECT_FALSE(p.Named("Button Bar")->activeSelf());
+  EXPECT_EQ(S().GetString("repeat", "unset"), "");
+  EXPECT_EQ(S().GetString("LevelNow"), "Level3");
+  // The glasses keep storing 1; every such frame stores the next level again.
+  S().SetString("LevelNow", "x");
+  p.Frames(2);
+  EXPECT_EQ(S().GetString("LevelNow"), "Level3");
+  // The success happens once: hiding it by hand, it stays hidden.
+  check.successScreen()->SetActive(false);
+  p.Frames(5);
+  EXPECT_FALSE(check.successScreen()->activeSelf());
+}
+
+TEST_F(Level2, AKindKeyNotExactlyOneIsNotComplete) {
+  Object* bg = p.rt().FindWithTag("background");
+  SolvedCheck& check = bg->Get<CheckSuccess>()->check;
+  S().SetInt("orange", 1);
+  S().SetInt("cherry", 2);
+  p.Frames(3);
+  EXPECT_FALSE(check.solved());
+  S().SetInt("banana", 1);  // not a kind of this board
+  S().SetInt("cherry", 1);
+  p.Frames(1);
+  EXPECT_TRUE(check.solved());
+}
+
+// ---------------------------------------------------------------- undo
+
+TEST_F(Level2, UndoWhileLiftedPutsTheFruitBackAndCostsOne) {
+  p.TapGlass(0);
+  p.Frames(2);
+  Undo().Undo();
+  EXPECT_EQ(S().GetInt("onMove"), 0);
+  EXPECT_EQ(S().GetString("collidername"), "cherry1") << "kept";
+  EXPECT_EQ(S().GetInt("currentClickedUndo", 5), 4);
+  EXPECT_EQ(p.Named("Button Bar")->child(0)->child(1)->Get<Text>()->text, "4");
+  EXPECT_EQ(p.Named("cherry1")->Get<Body>()->GravityScale(), 2);
+  p.Settle();
+  EXPECT_EQ(p.Contents(0), (Names{"orange4", "cherry2", "orange3", "cherry1"}));
+}
+
+TEST_F(Level2, UndoAfterADropReturnsTheFruitToItsFirstGlass) {
+  p.Move(0, 2);
+  EXPECT_EQ(p.Contents(2), Names{"cherry1"});
+  Undo().Undo();
+  p.Settle();
+  EXPECT_EQ(p.Contents(0), (Names{"orange4", "cherry2", "orange3", "cherry1"}));
+  EXPECT_TRUE(p.Contents(2).empty());
+  EXPECT_EQ(p.Named("cherry1")->Get<Body>()->GravityScale(), 2);
+}
+
+TEST_F(Level2, UndosWalkBackNewestFirstUntilTheListIsEmpty) {
+  for (int i = 0; i < 4; ++i) p.Move(kSolution[i].first, kSolution[i].second);
+  S().SetInt("currentClickedUndo", 5);
+  for (int i = 0; i < 4; ++i) {
+    Undo().Undo();
+    p.Settle();
+  }
+  EXPECT_EQ(p.Contents(0), (Names{"orange4", "cherry2", "orange3", "cherry1"}));
+  EXPECT_EQ(p.Contents(1), (Names{"cherry4", "orange2", "cherry3", "orange1"}));
+  EXPECT_TRUE(p.Contents(2).empty());
+  EXPECT_EQ(S().GetInt("currentClickedUndo", 5), 1);
+  const int sounds = Plays(3);
+  Undo().Undo();  // nothing left: at one, only the badge shows
+  EXPECT_EQ(Plays(3), sounds);
+  EXPECT_EQ(S().GetInt("currentClickedUndo", 5), 1);
+  EXPECT_TRUE(Undo().adsIcon->activeSelf());
+}
+
+TEST_F(Level2, TheAllowanceRunsOutAndAFinishedVideoRefillsIt) {
+  Object* badge = Undo().adsIcon.get();
+  EXPECT_FALSE(badge->activeSelf());
+  S().SetInt("currentClickedUndo", 1);
+  p.Move(0, 2);
+  Undo().Undo();
+  EXPECT_TRUE(badge->activeSelf());
+  EXPECT_EQ(S().GetInt("currentClickedUndo", 5), 0);
+  // Not ready: a press does nothing.
+  Undo().Undo();
+  EXPECT_TRUE(p.ads->showRequests().empty());
+  p.ads->MakeReady("Undo_Rewards");
+  Undo().Undo();
+  ASSERT_EQ(p.ads->showRequests(), Names{"Undo_Rewards"});
+  EXPECT_EQ(S().GetString("isShowingAdsUndo"), "true");
+  p.ads->Finish("Continue_Game", AdResult::Finished);
+  EXPECT_EQ(S().GetInt("currentClickedUndo", 5), 0) << "another placement refills nothing";
+  p.ads->Finish("Undo_Rewards", AdResult::Finished);
+  EXPECT_EQ(S().GetInt("currentClickedUndo", 5), 5);
+  EXPECT_EQ(S().GetString("isShowingAdsUndo"), "false");
+  EXPECT_FALSE(badge->activeSelf());
+  EXPECT_EQ(p.Named("Button Bar")->child(0)->child(1)->Get<Text>()->text, "5");
+}
+
+TEST(UndoAllowance, PersistsIntoTheNextLevelAndAcrossALaunch) {
+  test::TempDir dir;
+  const auto file = dir.path / "settings.json";
+  {
+    test::LevelPlay p(file);
+    p.Open(2);
+    p.TapStart();
+    p.Seconds(1);
+    p.Settle();
+    UndoSystem& u = *p.rt().FindWithTag("Undo System")->Get<UndoSystem>();
+    EXPECT_EQ(p.Named("Button Bar")->child(0)->child(1)->Get<Text>()->text, "5");
+    for (int i = 0; i < 3; ++i) {
+      p.Move(0, 2);
+      u.Undo();
+      p.Settle();
+    }
+    p.rt().LoadScene("Level3");
+    p.Frames(2);
+    EXPECT_EQ(p.Named("Button Bar")->child(0)->child(1)->Get<Text>()->text, "2");
+  }
+  test::LevelPlay again(file);
+  again.settings().SetInt("currentClickedUndo", again.settings().GetInt("currentClickedUndo", 5));
+  EXPECT_EQ(again.settings().GetInt("currentClickedUndo", 5), 2);
+  again.settings().SetInt("currentClickedUndo", 0);
+  again.Open(3);
+  EXPECT_TRUE(again.rt().FindWithTag("Undo System")->Get<UndoSystem>()->adsIcon->activeSelf());
+  EXPECT_EQ(again.Named("Button Bar")->child(0)->child(1)->Get<Text>()->text, "0");
+}
+
+TEST(UndoListeners, OfAnEarlierSceneChangeOnlyTheSettings) {
+  test::LevelPlay p;
+  p.Open(2);
+  p.rt().LoadScene("Level3");
+  p.Frames(2);
+  p.settings().SetInt("currentClickedUndo", 0);
+  // Both the gone level's and the live level's undo components hear the finish.
+  EXPECT_EQ(p.ads->listenerCount(), 2u);
+  p.ads->Start("Undo_Rewards");
+  p.ads->Finish("Undo_Rewards", AdResult::Finished);
+  EXPECT_EQ(p.settings().GetInt("currentClickedUndo", 5), 5);
+  EXPECT_EQ(p.settings().GetString("isShowingAdsUndo"), "false");
+  p.ads->Finish("Undo_Rewards", AdResult::Failed);
+  EXPECT_EQ(CountLogLines(kAdFailedWarning), 2) << "once per listener";
+}
+
+}  // namespace
+}  // namespace fg
