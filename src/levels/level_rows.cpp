@@ -10,7 +10,9 @@ namespace fg {
 std::span<const LevelRow> AllLevelRows() {
   static const std::vector<LevelRow> rows = [] {
     std::vector<LevelRow> all;
-    for (std::span<const LevelRow> table : {levels::kFirstOfEachBoardRows, levels::kLevels004To018Rows, levels::kLevels019To030Rows}) all.insert(all.end(), table.begin(), table.end());
+    for (std::span<const LevelRow> table : {levels::kFirstOfEachBoardRows, levels::kLevels004To018Rows, levels::kLevels019To030Rows,
+                                               levels::kLevels032To050Rows, levels::kLevels051To070Rows,
+                                               levels::kLevels071To100Rows}) all.insert(all.end(), table.begin(), table.end());
     std::sort(all.begin(), all.end(), [](const LevelRow& a, const LevelRow& b) { return a.level < b.level; });
     return all;
   }();

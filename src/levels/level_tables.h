@@ -8,4 +8,7 @@ namespace fg::levels {
 extern const std::span<const LevelRow> kFirstOfEachBoardRows;
 extern const std::span<const LevelRow> kLevels004To018Rows;
 extern const std::span<const LevelRow> kLevels019To030Rows;
+extern const std::span<const LevelRow> kLevels032To050Rows;
+extern const std::span<const LevelRow> kLevels051To070Rows;
+extern const std::span<const LevelRow> kLevels071To100Rows;
 }  // namespace fg::levels
