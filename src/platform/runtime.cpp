@@ -267,6 +267,14 @@ bool Runtime::IsScheduled(const Component& c, const std::string& method) const {
                      [&](const Call& call) { return call.component == &c && call.method == method && call.owner.alive(); });
 }
 
+std::optional<double> Runtime::DueTime(const Component& c, const std::string& method) const {
+  // calls_ is kept in due order, so the first match is the next one.
+  auto it = std::find_if(calls_.begin(), calls_.end(),
+                         [&](const Call& call) { return call.component == &c && call.method == method && call.owner.alive(); });
+  if (it == calls_.end()) return std::nullopt;
+  return it->due;
+}
+
 void Runtime::RunDueCalls() {
   const std::uint64_t before = callOrder_;
   // Calls made now for "now" wait for the next frame.

@@ -108,6 +108,9 @@ class Runtime {
   void Schedule(Component& c, const std::string& method, double delay, double every);
   void Cancel(Component& c, const std::string& method);
   bool IsScheduled(const Component& c, const std::string& method) const;
+  // The game time at which the component's next pending call of `method` falls due;
+  // nothing when none is pending.
+  std::optional<double> DueTime(const Component& c, const std::string& method) const;
   std::size_t scheduledCount() const { return calls_.size(); }
 
   // --- random: uniform over [min, max)

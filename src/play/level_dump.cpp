@@ -1,0 +1,170 @@
+#include "play/level_dump.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "platform/fields.h"
+#include "platform/runtime.h"
+#include "play/boards.h"
+
+namespace fg {
+namespace {
+
+constexpr std::array<const char*, 4> kMilestoneKeys = {"level50", "level100", "level150", "level200"};
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// Finds the object-list field of a component by its name, as the component declares it.
+class ListFieldReader : public Fields {
+ public:
+  explicit ListFieldReader(std::string name) : name_(std::move(name)) {}
+  void Field(const char*, bool&) override {}
+  void Field(const char*, int&) override {}
+  void Field(const char*, float&) override {}
+  void Field(const char*, std::string&) override {}
+  void Field(const char*, Vec2&) override {}
+  void Field(const char*, Vec3&) override {}
+  void Field(const char*, Color&) override {}
+  void Field(const char*, ObjectRef&) override {}
+  void Field(const char* name, std::vector<ObjectRef>& v) override {
+    if (name_ == name) list = &v;
+  }
+  void Field(const char*, TemplateRef&) override {}
+  void Field(const char*, std::vector<TemplateRef>&) override {}
+  void Field(const char*, PictureRef&) override {}
+  void Field(const char*, std::vector<PictureRef>&) override {}
+  void Field(const char*, std::vector<SoundRef>&) override {}
+  void Field(const char*, SoundRef&) override {}
+  void Field(const char*, std::vector<ClickBinding>&) override {}
+  void Choice(const char*, std::string&, const std::vector<std::string>&) override {}
+
+  const std::vector<ObjectRef>* list = nullptr;
+
+ private:
+  std::string name_;
+};
+
+// The first component of that registered class on any object of the scene.
+Component* FindComponent(const Runtime& runtime, const std::string& className) {
+  Component* found = nullptr;
+  runtime.ForEachObject([&](Object& o) {
+    if (!found) found = o.GetByName(className);
+  });
+  return found;
+}
+
+std::string BoardOf(const Runtime& runtime) {
+  Object* background = runtime.FindWithTag("background");
+  if (!background) return "null";
+  for (Board b : {Board::Base, Board::Lv3, Board::Lv5, Board::Lv10, Board::Lv31, Board::Lv101}) {
+    const BoardInfo& info = Info(b);
+    if (background->GetByName("InitGlass" + std::string(info.suffix))) return Quoted(std::string(info.name));
+  }
+  return "null";
+}
+
+std::string RevealOf(const Runtime& runtime, int level) {
+  Component* reveal = FindComponent(runtime, "WaitActiveLv" + std::to_string(level));
+  if (!reveal) return "null";
+  std::optional<double> due = runtime.DueTime(*reveal, "ShowFruitGlass");
+  return due ? DumpNumber(*due - runtime.time()) : "null";
+}
+
+std::string CopiesOf(const Runtime& runtime) {
+  std::string out = "{";
+  bool first = true;
+  runtime.ForEachObject([&](Object& o) {
+    if (!KindFromTag(o.tag())) return;
+    const Vec3 p = o.position();
+    out += (first ? "" : ",") + Quoted(o.name()) + ":[" + DumpNumber(p.x) + "," + DumpNumber(p.y) + "," +
+           DumpNumber(p.z) + "]";
+    first = false;
+  });
+  return out + "}";
+}
+
+std::string FruitsOf(const Runtime& runtime, int level) {
+  Component* setup = FindComponent(runtime, level == 2 ? std::string("InitFruit") : "InitFruitLv" + std::to_string(level));
+  if (!setup) return "null";
+  ListFieldReader reader("fruits");
+  setup->Describe(reader);
+  if (!reader.list) return "null";
+  std::string out = "[";
+  for (std::size_t i = 0; i < reader.list->size(); ++i) {
+    const Object* f = (*reader.list)[i].get();
+    out += (i ? "," : "") + (f ? Quoted(f->name()) : std::string("null"));
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+std::string DumpNumber(double value) {
+  double rounded = std::round(value * 10000.0) / 10000.0;
+  if (rounded == 0) rounded = 0;  // no "-0"
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f", rounded);
+  std::string s = buf;
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+std::string DumpLevel(Runtime& runtime, int level) {
+  const std::string scene = "Level" + std::to_string(level);
+  if (!runtime.catalog().HasScene(scene)) throw std::invalid_argument("no level " + std::to_string(level));
+  if (!runtime.FindWithTag("music")) runtime.Instantiate(runtime.catalog().Template("Music"), {});
+
+  // A milestone key that already reads "true" is emptied for the start, so that the
+  // start's own write shows; it gets its "true" back when the start does not write it.
+  SettingsStore& settings = runtime.settings();
+  std::vector<std::string> wasTrue;
+  for (const char* key : kMilestoneKeys)
+    if (settings.GetString(key) == "true") {
+      wasTrue.emplace_back(key);
+      settings.Clear(key);
+    }
+
+  runtime.OpenScene(scene);
+  // The first frame with no time passing: every start step runs, the physics does not
+  // step, so each copy is still at the point where the set-up created it (two copies
+  // created at one point would otherwise push each other apart).
+  runtime.Frame(0);
+
+  std::string milestone = "null";
+  for (const char* key : kMilestoneKeys)
+    if (settings.GetString(key) == "true" && milestone == "null") milestone = Quoted(key);
+  for (const std::string& key : wasTrue)
+    if (settings.GetString(key) != "true") settings.SetString(key, "true");
+
+  return "{\"level\":" + std::to_string(level) + ",\"board\":" + BoardOf(runtime) + ",\"reveal\":" +
+         RevealOf(runtime, level) + ",\"copies\":" + CopiesOf(runtime) + ",\"fruits\":" + FruitsOf(runtime, level) +
+         ",\"milestone\":" + milestone + "}";
+}
+
+std::string DumpAllLevels(Runtime& runtime) {
+  std::string out;
+  for (int level = 2; level <= 400; ++level)
+    if (runtime.catalog().HasScene("Level" + std::to_string(level))) out += DumpLevel(runtime, level) + "\n";
+  return out;
+}
+
+}  // namespace fg

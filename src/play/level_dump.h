@@ -1,0 +1,33 @@
+#pragma once
+// A level dump: what a level scene really creates when it starts, as one line of JSON.
+//
+//   {"level":10,"board":"Lv10","reveal":0.5,"copies":{"orange1":[x,y,z],...},
+//    "fruits":["apple1",...],"milestone":null}
+//
+// board: the board component on the object tagged "background" (null without one);
+// reveal: the delay after which the reveal component's ShowFruitGlass is due (null without
+// a reveal); copies: every object carrying a kind tag, in creation order, at the point
+// where the set-up created it; fruits: the set-up component's `fruits` list in order
+// (null when the component keeps no list); milestone: the key among "level50",
+// "level100", "level150" and "level200" that the start stored "true" under, else null.
+// Numbers are rounded to four decimals with trailing zeros left off.
+#include <stdexcept>
+#include <string>
+
+namespace fg {
+
+class Runtime;
+
+// Opens "Level<N>" in the runtime (set up with SetUpGame), creating the audio object
+// first when there is none, runs the level's first frame and describes the scene. The
+// level scene stays open. Throws std::invalid_argument when the catalog has no such level.
+std::string DumpLevel(Runtime& runtime, int level);
+
+// One line (newline-terminated) per level from 2 to 400 that the catalog has, in order.
+std::string DumpAllLevels(Runtime& runtime);
+
+// The dump's number format: rounded to four decimals, trailing zeros and point left off,
+// no negative zero.
+std::string DumpNumber(double value);
+
+}  // namespace fg
