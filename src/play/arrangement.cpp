@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace fg {
@@ -42,6 +43,18 @@ std::vector<FruitKind> FruitListOrder(int level) {
 struct Slot {
   char column;
   int row;
+};
+
+// A slot named row first, as the notes do: "4b" is row 4 of column b.
+std::optional<Slot> ReadSlot(const std::string& text, const BoardInfo& info) {
+  if (text.size() != 2 || text[0] < '1' || text[0] > '4' || !info.Column(text[1])) return std::nullopt;
+  return Slot{text[1], text[0] - '0'};
+}
+
+// Two copies that a note puts at one slot.
+struct SharedSlot {
+  std::string first, second;
+  Slot slot;
 };
 
 }  // namespace
@@ -95,12 +108,21 @@ Arrangement Arrange(const LevelRow& row) {
       throw fail(std::string(KindTag(k)) + " occurs " + std::to_string(slots[k].size()) + " times, not four");
 
   std::map<std::string, Vec2> moved;
+  std::vector<std::string> twice;  // copies listed a second time in `fruits`
+  std::vector<SharedSlot> shared;  // "a" and "b" at 4b
+  std::vector<Slot> empty;         // 3b empty
   if (row.notes != "—" && !row.notes.empty()) {
     for (std::string note : Split(row.notes, ';')) {
       note = Trim(note);
       if (note.empty()) continue;
       if (note.rfind("milestone \"", 0) == 0) {
         a.milestone = note.substr(11, note.size() - 12);
+        continue;
+      }
+      if (note.size() > 6 && note.compare(note.size() - 6, 6, " empty") == 0) {
+        auto slot = ReadSlot(note.substr(0, note.size() - 6), info);
+        if (!slot) throw fail("bad slot in " + note);
+        empty.push_back(*slot);
         continue;
       }
       if (note.front() != '"') throw fail("cannot read the note " + note);
@@ -112,6 +134,15 @@ Arrangement Arrange(const LevelRow& row) {
         float x = 0, y = 0;
         if (std::sscanf(rest.c_str(), "at (%f, %f)", &x, &y) != 2) throw fail("cannot read the position in " + note);
         moved[name] = {x, y};
+      } else if (rest == "twice in `fruits`") {
+        twice.push_back(name);
+      } else if (rest.rfind("and \"", 0) == 0) {
+        const auto end = rest.find('"', 5);
+        if (end == std::string::npos) throw fail("cannot read the note " + note);
+        const std::string at = Trim(rest.substr(end + 1));
+        auto slot = at.rfind("at ", 0) == 0 ? ReadSlot(Trim(at.substr(3)), info) : std::nullopt;
+        if (!slot) throw fail("bad slot in " + note);
+        shared.push_back({name, rest.substr(5, end - 5), *slot});
       } else if (rest.rfind("numbered ", 0) == 0) {
         auto kind = KindFromTag(name);
         if (!kind) throw fail("unknown kind in " + note);
@@ -155,6 +186,19 @@ Arrangement Arrange(const LevelRow& row) {
     }
   }
   if (!moved.empty()) throw fail("a note moves " + moved.begin()->first + ", which the level does not have");
+  // The notes on shared and empty slots repeat what the glass view shows; they must agree.
+  auto at = [&](const std::string& name, const Slot& s) {
+    const CopyPlan* p = a.Copy(name);
+    return p && p->column == s.column && p->row == s.row;
+  };
+  for (const SharedSlot& s : shared)
+    if (!at(s.first, s.slot) || !at(s.second, s.slot))
+      throw fail("the glass view does not put " + s.first + " and " + s.second + " at " + std::to_string(s.slot.row) +
+                 s.slot.column);
+  for (const Slot& s : empty)
+    for (const CopyPlan& p : a.copies)
+      if (p.column == s.column && p.row == s.row)
+        throw fail("slot " + std::to_string(s.row) + s.column + " is noted empty but holds " + p.name);
 
   if (a.keepsFruitList) {
     for (FruitKind k : FruitListOrder(a.level)) {
@@ -162,6 +206,11 @@ Arrangement Arrange(const LevelRow& row) {
       for (const CopyPlan& p : a.copies)
         if (p.kind == k && p.upperRow) a.fruits.push_back(p.name);
     }
+  }
+  for (const std::string& name : twice) {
+    if (std::find(a.fruits.begin(), a.fruits.end(), name) == a.fruits.end())
+      throw fail("a note lists " + name + " twice in fruits, but it is not listed once");
+    a.fruits.push_back(name);
   }
   return a;
 }
