@@ -1,4 +1,5 @@
 #include "platform/audio.h"
+#include "platform/particles.h"
 #include "platform/pictures.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
@@ -16,6 +17,7 @@ void RegisterEngineComponents(Registry& r) {
   r.Add<Text>("Text");
   r.Add<Button>("Button");
   r.Add<AudioSource>("AudioSource");
+  r.Add<ParticleEffect>("ParticleEffect");
 }
 
 }  // namespace fg

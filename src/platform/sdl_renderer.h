@@ -1,0 +1,115 @@
+#pragma once
+// Drawing with SDL: onto a window, or onto an offscreen surface of the reference size that
+// needs no video device (headless screenshots).
+//
+// A frame: the world's sprites (those not under a screen), larger z first so that smaller z ends in front (ties in
+// hierarchy order); the world's particle effects; then every screen that is active and not
+// nested in another screen, in ascending order, each element in hierarchy order (parent
+// before children): its image, its text, its particles.
+//
+// Pictures are looked up by catalog name only; a name the catalog does not know draws
+// nothing. SVG pictures are rasterised at the largest size they have been drawn at.
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/render.h"
+#include "platform/types.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace fg {
+
+class Catalog;
+class Object;
+class ParticleEffect;
+class Runtime;
+class Text;
+
+class SdlRenderer : public Renderer {
+ public:
+  enum class Target { Window, Offscreen };
+  static constexpr int kWindowWidth = 540;
+  static constexpr int kWindowHeight = 960;
+
+  // A window needs SDL's video subsystem to be up. Throws std::runtime_error when SDL
+  // cannot make the window or the renderer.
+  explicit SdlRenderer(Target target, int windowWidth = kWindowWidth, int windowHeight = kWindowHeight);
+  ~SdlRenderer() override;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  void Draw(Runtime& runtime) override;
+
+  Target target() const { return target_; }
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* sdl() const { return renderer_; }
+  // The offscreen picture (1080 x 1920), nullptr for a window.
+  SDL_Surface* surface() const { return surface_; }
+  // Writes the offscreen picture to a PNG file.
+  bool SavePng(const std::filesystem::path& file) const;
+  // The colour of an offscreen pixel (reference pixels).
+  Color PixelAt(int x, int y) const;
+
+  // What the last frame drew.
+  struct Stats {
+    int sprites = 0;    // world sprites whose picture was drawn
+    int images = 0;     // screen images drawn (pictures and plain rectangles)
+    int texts = 0;      // text labels drawn
+    int particles = 0;  // particles drawn
+    int missing = 0;    // pictures asked for that could not be drawn
+  };
+  const Stats& stats() const { return stats_; }
+  std::size_t cachedPictures() const { return pictures_.size(); }
+  std::size_t cachedTexts() const { return texts_.size(); }
+
+ private:
+  struct Picture {
+    SDL_Texture* texture = nullptr;  // nullptr: the file could not be read
+    int width = 0, height = 0;       // raster size
+    bool vector = false;
+  };
+  struct TextKey {
+    std::string text;
+    int size;
+    std::uint32_t color;
+    bool bold;
+    int wrap;
+    int align;
+    auto operator<=>(const TextKey&) const = default;
+  };
+  struct TextEntry {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    std::uint64_t lastUsed = 0;
+  };
+
+  // The texture of a picture for drawing at (w, h) reference pixels, or nullptr.
+  Picture* PictureFor(const Catalog& catalog, const std::string& name, float w, float h);
+  void DrawPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint);
+  void FillRect(const SDL_FRect& rect, Color color);
+  void DrawScreenTree(Runtime& runtime, const Object& object);
+  void DrawText(const Catalog& catalog, const Text& text, const Rect& rect);
+  void DrawParticles(Runtime& runtime, const ParticleEffect& effect);
+  TTF_Font* Font(const Catalog& catalog, int size, bool bold);
+  void DropUnusedTexts();
+
+  Target target_;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool ttf_ = false;
+  std::map<std::string, Picture> pictures_;
+  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::map<TextKey, TextEntry> texts_;
+  std::uint64_t frame_ = 0;
+  Stats stats_;
+};
+
+// Draws the runtime's present state once, offscreen, and writes it to a PNG file.
+bool SaveScreenshot(Runtime& runtime, const std::filesystem::path& png);
+
+}  // namespace fg
