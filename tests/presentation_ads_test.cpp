@@ -1,0 +1,237 @@
+// The game's own rewarded videos, end to end through the runtime: loading, the overlay and
+// its countdown, skipping, the behaviour settings and late listeners.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "fixture.h"
+#include "platform/local_ads.h"
+#include "platform/screen.h"
+
+namespace fg {
+namespace {
+
+using nlohmann::json;
+
+class Recorder : public AdListener {
+ public:
+  void OnAdReady(const std::string& placement) override { events.push_back("ready " + placement); }
+  void OnAdError(const std::string& message) override { events.push_back("error " + message); }
+  void OnAdStart(const std::string& placement) override { events.push_back("start " + placement); }
+  void OnAdFinish(const std::string& placement, AdResult result) override {
+    events.push_back("finish " + placement + " " + ToString(result));
+  }
+  std::vector<std::string> events;
+};
+
+class PresentationAds : public ::testing::Test {
+ protected:
+  void Install(AdBehaviour behaviour, bool initialise = true, bool testMode = false) {
+    auto service = std::make_unique<LocalAdService>(h.rt(), behaviour);
+    ads = service.get();
+    h.rt().SetAdService(std::move(service));
+    if (initialise) ads->Initialize("4302817", testMode);
+    ads->AddListener(recorder);
+  }
+  void SetUp() override {
+    h.rt().catalog().AddScene("Elsewhere", [] { return SceneSource{"elsewhere.json", json::parse(R"({"objects": []})")}; });
+    h.OpenInline("Game", json::parse(R"({"objects": [
+      {"name": "Hud", "components": [{"type": "Screen"}], "children": [
+        {"name": "Under", "rect": [0, 0, 1080, 1920], "components": [{"type": "Image"}, {"type": "Button"}]}]}]})"));
+  }
+  // Loads a placement and waits until it is ready.
+  void Ready(const std::string& placement) {
+    ads->Load(placement);
+    ASSERT_TRUE(h.RunUntil([&] { return ads->IsReady(placement); }, 1.0));
+  }
+  Object* Overlay() { return h.Named(LocalAdService::kOverlayName); }
+  std::string Countdown() {
+    Object* o = Overlay() ? Overlay()->FindChild("Panel")->FindChild("Countdown") : nullptr;
+    return o ? o->Get<Text>()->text : "(none)";
+  }
+  void TapCentreOf(Object& o) {
+    const Rect r = o.ScreenRect();
+    h.rt().Tap(r.x + r.w / 2, r.y + r.h / 2);
+  }
+
+  test::Headless h;
+  LocalAdService* ads = nullptr;
+  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+};
+
+TEST_F(PresentationAds, AVideoLoadsShowsCountsDownAndFinishes) {
+  Install(AdBehaviour::Normal);
+  ads->Load("rewardedVideo");
+  h.Seconds(0.4);
+  EXPECT_FALSE(ads->IsReady("rewardedVideo"));
+  h.Seconds(0.2);
+  EXPECT_TRUE(ads->IsReady("rewardedVideo"));
+  EXPECT_EQ(recorder->events, std::vector<std::string>{"ready rewardedVideo"});
+
+  ads->Show("rewardedVideo");
+  EXPECT_EQ(recorder->events.size(), 1u) << "listeners hear of the show from the next frame on";
+  h.Frames(1);
+  EXPECT_EQ(recorder->events.back(), "start rewardedVideo");
+  EXPECT_FALSE(ads->IsReady("rewardedVideo")) << "a show uses the placement up";
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_EQ(Overlay()->Get<Screen>()->order, LocalAdService::kOverlayOrder);
+  EXPECT_EQ(Countdown(), "5");
+  for (const char* part : {"Panel/Title", "Panel/Stage/Fruit", "Panel/Skip"}) {
+    Object* o = Overlay();
+    std::string path = part;
+    for (std::size_t at = 0; o && at != std::string::npos;) {
+      const std::size_t slash = path.find('/', at);
+      o = o->FindChild(path.substr(at, slash == std::string::npos ? slash : slash - at));
+      at = slash == std::string::npos ? slash : slash + 1;
+    }
+    EXPECT_NE(o, nullptr) << part;
+  }
+  EXPECT_EQ(Overlay()->FindChild("TestMode"), nullptr) << "not initialised in test mode";
+
+  h.Seconds(2.05);
+  EXPECT_EQ(Countdown(), "3");
+  const Rect before = Overlay()->FindChild("Panel")->FindChild("Stage")->FindChild("Fruit")->ScreenRect();
+  h.Seconds(0.3);
+  const Rect after = Overlay()->FindChild("Panel")->FindChild("Stage")->FindChild("Fruit")->ScreenRect();
+  EXPECT_NE(before.y, after.y) << "the fruit bounces";
+  h.Seconds(2.4);
+  EXPECT_EQ(recorder->events.back(), "start rewardedVideo") << "still counting down at 4.8 s";
+  EXPECT_TRUE(h.RunUntil([&] { return recorder->events.size() == 3; }, 0.5));
+  EXPECT_EQ(recorder->events.back(), "finish rewardedVideo Finished");
+  EXPECT_EQ(Overlay(), nullptr) << "the overlay goes with the frame the video ends in";
+  EXPECT_FALSE(ads->showing());
+}
+
+TEST_F(PresentationAds, TheSkipButtonEndsTheVideoAndTapsNeverReachWhatIsUnderIt) {
+  Install(AdBehaviour::Normal, true, true);
+  Ready("rv");
+  ads->Show("rv");
+  h.Frames(1);
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_NE(Overlay()->FindChild("TestMode"), nullptr) << "the test mode badge";
+  Button* under = h.Named("Under")->Get<Button>();
+  h.rt().Tap(1000, 1800);  // the dim backdrop, over the game's button
+  EXPECT_EQ(under->clicks(), 0);
+  h.Seconds(1);
+  Object* skip = Overlay()->FindChild("Panel")->FindChild("Skip");
+  TapCentreOf(*skip);
+  EXPECT_EQ(skip->Get<Button>()->clicks(), 1);
+  EXPECT_EQ(under->clicks(), 0);
+  h.Frames(1);
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"ready rv", "start rv", "finish rv Skipped"}));
+  EXPECT_EQ(Overlay(), nullptr);
+  h.rt().Tap(1000, 1800);
+  EXPECT_EQ(under->clicks(), 1) << "taps reach the game again";
+}
+
+TEST_F(PresentationAds, TheOverlaySurvivesASceneLoad) {
+  Install(AdBehaviour::Normal);
+  Ready("rv");
+  ads->Show("rv");
+  h.Frames(1);
+  h.rt().LoadScene("Elsewhere");
+  h.Frames(2);
+  EXPECT_EQ(h.rt().activeScene(), "Elsewhere");
+  EXPECT_NE(Overlay(), nullptr);
+  EXPECT_TRUE(h.RunUntil([&] { return !ads->showing(); }, 6));
+  EXPECT_EQ(recorder->events.back(), "finish rv Finished");
+}
+
+struct BehaviourCase {
+  AdBehaviour behaviour;
+  std::vector<std::string> events;  // after a load, a second, a show and two frames
+  bool overlay;
+};
+void PrintTo(const BehaviourCase& c, std::ostream* os) { *os << ToString(c.behaviour); }
+
+
+class PresentationAdBehaviours : public PresentationAds, public ::testing::WithParamInterface<BehaviourCase> {};
+
+TEST_P(PresentationAdBehaviours, DecideWhatEveryShowDoes) {
+  const BehaviourCase& c = GetParam();
+  Install(c.behaviour);
+  ads->Load("rv");
+  h.Seconds(1);
+  ads->Show("rv");
+  h.Frames(2);
+  EXPECT_EQ(recorder->events, c.events);
+  EXPECT_EQ(Overlay() != nullptr, c.overlay);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PresentationAdBehaviours,
+    ::testing::Values(BehaviourCase{AdBehaviour::Normal, {"ready rv", "start rv"}, true},
+                      BehaviourCase{AdBehaviour::Finish, {"ready rv", "start rv", "finish rv Finished"}, false},
+                      BehaviourCase{AdBehaviour::Skip, {"ready rv", "start rv", "finish rv Skipped"}, false},
+                      BehaviourCase{AdBehaviour::Fail, {"ready rv", "finish rv Failed"}, false},
+                      BehaviourCase{AdBehaviour::Never, {"finish rv Failed"}, false}),
+    [](const auto& info) { return std::string(ToString(info.param.behaviour)); });
+
+TEST_F(PresentationAds, ShowsThatCannotRunOnlyFail) {
+  Install(AdBehaviour::Normal);
+  ads->Show("unloaded");
+  h.Frames(1);
+  EXPECT_EQ(recorder->events, std::vector<std::string>{"finish unloaded Failed"});
+  Ready("rv");
+  Ready("other");
+  recorder->events.clear();
+  ads->Show("rv");
+  ads->Show("other");  // while the first is about to show
+  h.Frames(1);
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"start rv", "finish other Failed"}));
+  EXPECT_TRUE(ads->IsReady("other")) << "a refused show does not use the placement up";
+}
+
+TEST_F(PresentationAds, AServiceThatWasNeverInitialisedSaysSo) {
+  Install(AdBehaviour::Normal, false);
+  ads->Load("rv");
+  h.Seconds(1);
+  ads->Show("rv");
+  h.Frames(1);
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"error ads are not initialised", "error ads are not initialised",
+                                                         "finish rv Failed"}));
+}
+
+TEST_F(PresentationAds, ALateListenerHearsOfPlacementsAlreadyReady) {
+  Install(AdBehaviour::Normal);
+  Ready("a");
+  Ready("b");
+  auto late = std::make_shared<Recorder>();
+  ads->AddListener(late);
+  EXPECT_EQ(late->events, (std::vector<std::string>{"ready a", "ready b"}));
+  ads->Show("a");
+  h.Frames(1);
+  EXPECT_EQ(late->events.back(), "start a") << "and hears everything after";
+  EXPECT_EQ(recorder->events.back(), "start a");
+}
+
+struct WordCase {
+  const char* word;
+  std::optional<AdBehaviour> behaviour;
+};
+void PrintTo(const WordCase& c, std::ostream* os) { *os << "\"" << c.word << "\""; }
+
+
+class PresentationAdWords : public ::testing::TestWithParam<WordCase> {};
+
+TEST_P(PresentationAdWords, NameABehaviourOnTheCommandLineAndInTheEnvironment) {
+  const WordCase& c = GetParam();
+  EXPECT_EQ(ParseAdBehaviour(c.word), c.behaviour);
+  ::setenv(kAdBehaviourVariable, c.word, 1);
+  EXPECT_EQ(AdBehaviourFromEnvironment(), *c.word ? c.behaviour : std::optional(AdBehaviour::Normal));
+  ::unsetenv(kAdBehaviourVariable);
+  EXPECT_EQ(AdBehaviourFromEnvironment(), AdBehaviour::Normal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PresentationAdWords,
+                         ::testing::Values(WordCase{"finish", AdBehaviour::Finish}, WordCase{"skip", AdBehaviour::Skip},
+                                           WordCase{"fail", AdBehaviour::Fail}, WordCase{"never", AdBehaviour::Never},
+                                           WordCase{"normal", AdBehaviour::Normal}, WordCase{"Finish", std::nullopt},
+                                           WordCase{"sometimes", std::nullopt}, WordCase{"", std::nullopt}),
+                         [](const auto& info) {
+                           return *info.param.word ? std::string(info.param.word) + std::to_string(info.index)
+                                                   : std::string("empty");
+                         });
+
+}  // namespace
+}  // namespace fg
