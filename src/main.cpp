@@ -1,6 +1,4 @@
-#include <cstdio>
+#include "platform/app.h"
+#include "play/game.h"
 
-int main() {
-  std::puts("fruitglass");
-  return 0;
-}
+int main(int argc, char** argv) { return fg::AppMain(argc, argv, {fg::SetUpGame, fg::kStartupScene}); }

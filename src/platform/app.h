@@ -1,0 +1,53 @@
+#pragma once
+// The app: command line, runtime set-up, and either a window with its event loop or a
+// headless run of a fixed number of frames (with a screenshot of the last one).
+//
+//   fruitglass [--scene NAME] [--settings FILE] [--frames N] [--screenshot FILE.png]
+//              [--headless] [--ads finish|skip|fail|never] [--seed N]
+//
+// Exit status: 0 done; 1 the game failed while running (a broken scene file, a screenshot
+// that could not be written, no window); 2 a bad command line or an unknown scene.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/local_ads.h"
+
+namespace fg {
+
+class Runtime;
+
+struct AppOptions {
+  std::string scene;                   // empty: the game's startup scene
+  std::filesystem::path settingsFile;  // empty: settings.json in the user's preference folder
+  std::optional<int> frames;           // headless frames to run
+  std::filesystem::path screenshot;    // PNG of the last headless frame
+  bool headless = false;
+  std::optional<AdBehaviour> ads;      // unset: FRUITGLASS_ADS, else normal
+  std::uint32_t seed = 0;              // 0: seeded from the clock
+  bool help = false;
+
+  // A screenshot or a frame count means a headless run.
+  bool runsHeadless() const { return headless || frames.has_value() || !screenshot.empty(); }
+};
+
+// Reads the arguments after the program name. Returns nothing and says why in `error`
+// when they make no sense.
+std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, std::string& error);
+const char* AppUsage();
+
+// What the app needs from the game: how to set a runtime up, and the scene to open first.
+struct GameSetUp {
+  std::function<void(Runtime&)> setUp;
+  std::string startupScene;
+};
+
+// Runs the app; returns the exit status. Errors are printed as one line on stderr.
+int RunApp(const AppOptions& options, const GameSetUp& game);
+// Parses the command line and runs the app.
+int AppMain(int argc, char** argv, const GameSetUp& game);
+
+}  // namespace fg

@@ -1,0 +1,163 @@
+// The app's command line and headless runs, and opening web addresses without a browser.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include "fixture.h"
+#include "platform/app.h"
+#include "platform/url.h"
+
+namespace fg {
+namespace {
+
+using nlohmann::json;
+
+struct ArgsCase {
+  const char* what;
+  std::vector<std::string> args;
+  bool ok;
+  const char* errorPart;  // for a refused command line
+};
+void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.what; }
+
+
+class PresentationAppArguments : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(PresentationAppArguments, AreReadOrRefusedWithAReason) {
+  const ArgsCase& c = GetParam();
+  std::string error;
+  auto options = ParseAppArguments(c.args, error);
+  EXPECT_EQ(options.has_value(), c.ok) << error;
+  if (!c.ok) {
+    EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PresentationAppArguments,
+    ::testing::Values(ArgsCase{"nothing", {}, true, ""},
+                      ArgsCase{"every option", {"--scene", "Showcase", "--settings", "/tmp/s.json", "--frames", "30",
+                                                "--screenshot", "a.png", "--headless", "--ads", "skip", "--seed", "9"},
+                               true, ""},
+                      ArgsCase{"a scene without its name", {"--scene"}, false, "--scene needs a value"},
+                      ArgsCase{"no frames", {"--frames", "0"}, false, "at least 1"},
+                      ArgsCase{"frames that are no number", {"--frames", "ten"}, false, "\"ten\""},
+                      ArgsCase{"a negative seed", {"--seed", "-3"}, false, "--seed"},
+                      ArgsCase{"an unknown ad behaviour", {"--ads", "maybe"}, false, "finish, skip, fail, never"},
+                      ArgsCase{"an unknown argument", {"--fullscreen"}, false, "unknown argument \"--fullscreen\""}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST(PresentationApp, OptionsAreReadIntoTheirPlaces) {
+  std::string error;
+  auto o = ParseAppArguments({"--scene", "Showcase", "--frames", "30", "--ads", "never", "--seed", "9"}, error);
+  ASSERT_TRUE(o.has_value()) << error;
+  EXPECT_EQ(o->scene, "Showcase");
+  EXPECT_EQ(o->frames, 30);
+  EXPECT_EQ(o->ads, AdBehaviour::Never);
+  EXPECT_EQ(o->seed, 9u);
+  EXPECT_TRUE(o->runsHeadless()) << "a frame count means headless";
+  o = ParseAppArguments({"--screenshot", "x.png"}, error);
+  EXPECT_TRUE(o->runsHeadless());
+  o = ParseAppArguments({"--scene", "Showcase"}, error);
+  EXPECT_FALSE(o->runsHeadless());
+}
+
+// Runs the app as main would, with the game's set-up plus a broken scene.
+int RunGame(const std::vector<std::string>& args, const std::string& startup = kStartupScene) {
+  std::string error;
+  auto options = ParseAppArguments(args, error);
+  if (!options) return -1;
+  GameSetUp game{[](Runtime& runtime) {
+                   SetUpGame(runtime);
+                   runtime.catalog().AddScene("Broken", [] {
+                     return SceneSource{"broken.json", json::parse(R"({"objects": [{"components": [{"type": "Nope"}]}]})")};
+                   });
+                 },
+                 startup};
+  return RunApp(*options, game);
+}
+
+TEST(PresentationApp, AHeadlessRunWritesTheLastFrameAsAPng) {
+  test::TempDir dir;
+  const auto png = dir.path / "shot.png";
+  const auto settings = dir.path / "settings.json";
+  ASSERT_EQ(RunGame({"--scene", "showcase", "--frames", "3", "--screenshot", png.string(), "--settings", settings.string()}), 0);
+  SDL_Surface* s = IMG_Load(png.string().c_str());
+  ASSERT_NE(s, nullptr) << IMG_GetError();
+  EXPECT_EQ(s->w, 1080);
+  EXPECT_EQ(s->h, 1920);
+  SDL_FreeSurface(s);
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "fruitglass.log")) << "the log sits beside the settings";
+}
+
+struct ExitCase {
+  const char* what;
+  std::vector<std::string> args;
+  const char* startup;
+  int status;
+};
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.what; }
+
+
+class PresentationAppExit : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(PresentationAppExit, StatusTellsWhatWentWrong) {
+  const ExitCase& c = GetParam();
+  test::TempDir dir;
+  std::vector<std::string> args = c.args;
+  args.insert(args.end(), {"--settings", (dir.path / "settings.json").string()});
+  EXPECT_EQ(RunGame(args, c.startup), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PresentationAppExit,
+    ::testing::Values(ExitCase{"a scene of the catalog", {"--headless", "--scene", "Showcase"}, kStartupScene, 0},
+                      ExitCase{"an unknown scene", {"--headless", "--scene", "Nowhere"}, kStartupScene, 2},
+                      ExitCase{"no startup scene", {"--headless"}, "NoStartupHere", 2},
+                      ExitCase{"a broken scene", {"--headless", "--scene", "Broken"}, kStartupScene, 1},
+                      ExitCase{"a screenshot that cannot be written",
+                               {"--scene", "Showcase", "--screenshot", "/nonexistent-folder/x.png"}, kStartupScene, 1}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+struct UrlCase {
+  const char* address;
+  bool opened;
+};
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.address; }
+
+
+class PresentationUrls : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(PresentationUrls, HeadlessRunsRecordTheAddressInsteadOfLaunching) {
+  const UrlCase& c = GetParam();
+  SetLogQuiet(true);
+  ASSERT_FALSE(UrlLaunchAllowed()) << "nothing here may start a browser";
+  ASSERT_TRUE(OpenUrl("https://before.example/"));
+  ClearRecentLogLines();
+  EXPECT_EQ(OpenUrl(c.address), c.opened);
+  EXPECT_EQ(LastOpenedUrl(), c.opened ? std::string(c.address) : "https://before.example/");
+  EXPECT_EQ(CountLogLines(std::string("would open ") + c.address), c.opened ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PresentationUrls,
+                         ::testing::Values(UrlCase{"https://store.fruitglass.example/apps/fruitglass", true},
+                                           UrlCase{"http://fruitglass.example/privacy", true},
+                                           UrlCase{"mailto:help@fruitglass.example", true},
+                                           UrlCase{"", false}, UrlCase{"https://", false},
+                                           UrlCase{"file:///etc/passwd", false},
+                                           UrlCase{"https://a.example/ with space", false},
+                                           UrlCase{"javascript:alert(1)", false},
+                                           UrlCase{"https://a.example/\nsecond line", false}));
+
+}  // namespace
+}  // namespace fg
