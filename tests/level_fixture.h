@@ -56,7 +56,16 @@ class LevelPlay : public Headless {
     rt().Tap(r.x + r.w / 2, r.y + r.h / 2);
     return true;
   }
+  // Answers the rate-the-app prompt with its later button, as a player would, when the
+  // level shows one.
+  void DismissPrompt() {
+    Object* prompt = rt().FindByName("Rate Prompt");
+    if (!prompt || !prompt->activeInScene() || prompt->destroyPending()) return;
+    Object* inner = prompt->child(0) ? prompt->child(0)->child(0) : nullptr;
+    if (inner && TapElement(inner->child(2))) Frames(1);
+  }
   bool TapStart() {
+    DismissPrompt();
     NavigationController* nav = FindNavigation(rt());
     return nav && TapElement(nav->startScreen() ? nav->startScreen()->child(4) : nullptr);
   }

@@ -23,6 +23,12 @@ struct Build {
   std::string file;
   std::vector<Object*> roots;
   std::vector<PendingBind> binds;
+  std::vector<std::unique_ptr<json>> expanded;  // documents the binds point into
+
+  const json& Keep(json j) {
+    expanded.push_back(std::make_unique<json>(std::move(j)));
+    return *expanded.back();
+  }
 
   [[noreturn]] void Fail(const std::string& path, const std::string& message) const {
     throw SceneError(file, path, message);
@@ -222,11 +228,32 @@ class JsonFields : public Fields {
   std::set<std::string> used_;
 };
 
-std::shared_ptr<Object> BuildObject(Build& b, const json& j, const std::string& path) {
-  static const std::set<std::string> kKeys = {"name", "tag", "active", "position", "rect", "components", "children"};
-  if (!j.is_object()) b.Fail(path, "expected an object");
-  for (auto& [key, _] : j.items())
+// An object entry may name a template it starts from: the template's object with the
+// entry's name, tag, active flag, position and rect, and the entry's components and
+// children added after the template's own.
+json Expand(const Build& b, const json& j, const std::string& path) {
+  if (!j.contains("template")) return j;
+  if (!j["template"].is_string()) b.Fail(path + "/template", "expected a template name");
+  TemplateRef t = b.runtime.catalog().Template(j["template"].get<std::string>());
+  if (!t) b.Fail(path + "/template", "no template named \"" + j["template"].get<std::string>() + "\"");
+  json merged = t.data->object;
+  for (const char* key : {"name", "tag", "active", "position", "rect"})
+    if (j.contains(key)) merged[key] = j[key];
+  for (const char* key : {"components", "children"}) {
+    if (!j.contains(key)) continue;
+    if (!j[key].is_array()) b.Fail(path + "/" + key, "expected a list");
+    if (!merged.contains(key)) merged[key] = json::array();
+    for (const json& e : j[key]) merged[key].push_back(e);
+  }
+  return merged;
+}
+
+std::shared_ptr<Object> BuildObject(Build& b, const json& entry, const std::string& path) {
+  static const std::set<std::string> kKeys = {"name", "tag", "active", "position", "rect", "components", "children", "template"};
+  if (!entry.is_object()) b.Fail(path, "expected an object");
+  for (auto& [key, _] : entry.items())
     if (!kKeys.count(key)) b.Fail(path + "/" + key, "unknown object property");
+  const json& j = b.Keep(Expand(b, entry, path));
   auto object = b.runtime.NewObject(j.value("name", std::string("Object")));
   if (j.contains("tag")) {
     if (!j["tag"].is_string()) b.Fail(path + "/tag", "expected a text");
@@ -283,7 +310,7 @@ void BindAll(Build& b) {
 }  // namespace
 
 std::vector<Object*> BuildScene(Runtime& runtime, const json& document, const std::string& file) {
-  Build b{runtime, file, {}, {}};
+  Build b{runtime, file, {}, {}, {}};
   if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
     b.Fail("", "a scene file holds a list under \"objects\"");
   for (auto& [key, _] : document.items())
@@ -304,7 +331,7 @@ std::vector<Object*> BuildScene(Runtime& runtime, const json& document, const st
 }
 
 Object* BuildTemplate(Runtime& runtime, const json& object, const std::string& file, const Vec3& position) {
-  Build b{runtime, file, {}, {}};
+  Build b{runtime, file, {}, {}, {}};
   auto root = BuildObject(b, object, "/object");
   root->SetInitialState(root->activeSelf(), position);
   b.roots.push_back(root.get());

@@ -40,6 +40,9 @@ void SolvedCheck::Frame(Component& owner) {
     if (Object* o = pConfetti.get()) o->SetActive(true);
     if (Object* o = canvasButton.get()) o->SetActive(false);
     if (Object* o = canvasSaveMe.get()) o->SetActive(false);
+    // A board solved while the save-me window runs closes it and its warning sound.
+    if (NavigationController* nav = FindNavigation(rt))
+      if (Object* saveMe = nav->saveMeScreen(); saveMe && saveMe->activeSelf()) nav->HideCanvasSaveMe();
     rt.settings().Clear("repeat");
     ResetKeys(owner);
     isLoaded = true;

@@ -9,7 +9,11 @@
 #include "play/music_class.h"
 #include "play/navigation.h"
 #include "play/undo_system.h"
+#include "play/theme_pictures.h"
+#include "play/time_limit.h"
+#include "play/tutorial.h"
 #include "screens/canvas_start_controller.h"
+#include "screens/end_screens.h"
 
 namespace fg {
 
@@ -27,6 +31,16 @@ void RegisterGameComponents(Registry& r) {
   r.Add<CheckSuccessLv31>("CheckSuccessLv31");
   r.Add<CheckSuccessLv101>("CheckSuccessLv101");
   r.Add<CanvasStartController>("CanvasStartController");
+  RegisterTimeLimits(r);
+  r.Add<InitBgFruit>("InitBgFruit");
+  r.Add<glasstriggerfirst>("glasstriggerfirst");
+  r.Add<glasstriggerfirst1>("glasstriggerfirst1");
+  r.Add<CanvasSuccessController>("CanvasSuccessController");
+  r.Add<CanvasSuccessControllerLv400>("CanvasSuccessControllerLv400");
+  r.Add<CanvasFailedController>("CanvasFailedController");
+  r.Add<CanvasReviewController>("CanvasReviewController");
+  r.Add<ConfettiController>("ConfettiController");
+  r.Add<AdsManager>("AdsManager");
 }
 
 void SetUpGame(Runtime& runtime) {

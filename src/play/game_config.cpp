@@ -25,3 +25,9 @@ const GameConfig& Config(const Runtime& runtime) {
 }
 
 }  // namespace fg
+
+#include "platform/url.h"
+
+namespace fg {
+void OpenStorePage(Runtime& runtime) { OpenUrl(Config(runtime).storeUrl); }
+}  // namespace fg

@@ -16,3 +16,8 @@ struct GameConfig {
 const GameConfig& Config(const Runtime& runtime);
 
 }  // namespace fg
+
+namespace fg {
+// Opens the app's page in the store (the address is a setting).
+void OpenStorePage(Runtime& runtime);
+}  // namespace fg

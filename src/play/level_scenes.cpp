@@ -55,8 +55,17 @@ SceneSource BuildLevelScene(const std::filesystem::path& assetDir, int level) {
     std::string field = TemplateField(k);
     setup[field] = "Fruit" + field.substr(6);
   }
+  const json levels = ReadJsonFile(assetDir / "catalog" / "levels.json");
+  const std::string key = std::to_string(level);
   json added = json::array();
-  for (const json& c : boardData.at("background")) added.push_back(c);
+  for (json c : boardData.at("background")) {
+    // The last level has a success screen of its own.
+    if (c.contains("canvasSuccess") && levels.at("successScreen").contains(key)) c["canvasSuccess"] = levels.at("successScreen")[key];
+    added.push_back(c);
+  }
+  // The save-me screen of the board.
+  for (json& c : (*background)["components"])
+    if (c.value("type", "") == "NavigationController") c["canvasSaveMe"] = boardData.at("saveMe").at("template");
   added.push_back(setup);
   if (level >= 5) added.push_back({{"type", "WaitActiveLv" + std::to_string(level)}});
   Append(*background, added);
@@ -69,11 +78,24 @@ SceneSource BuildLevelScene(const std::filesystem::path& assetDir, int level) {
       if (c.contains("timeLeft") && c["timeLeft"] == "level") c["timeLeft"] = TimeLimitOf(assetDir, level);
     Append(*timer, timerComponents);
   }
+  for (const json& n : levels.at("ratePrompt"))
+    if (n.get<int>() == level) doc["objects"].push_back({{"name", "Rate Prompt"}, {"template", "RatePrompt"}});
   return SceneSource{label, std::move(doc)};
 }
 
 void AddLevelScenes(Runtime& runtime) {
   const std::filesystem::path assets = runtime.options().assetDir;
+  // One save-me screen per board: the common layout with the board's controller.
+  const json layout = ReadJsonFile(assets / "scenes" / "boards" / "save_me.json");
+  for (Board b : {Board::Base, Board::Lv3, Board::Lv5, Board::Lv10, Board::Lv31, Board::Lv101}) {
+    const std::string file = "scenes/boards/" + std::string(Info(b).name) + ".json";
+    const json saveMe = ReadJsonFile(assets / file).at("saveMe");
+    std::string text = layout.at("object").dump();
+    const std::string controller = saveMe.at("controller").get<std::string>();
+    for (std::size_t at; (at = text.find("${controller}")) != std::string::npos;) text.replace(at, 13, controller);
+    runtime.catalog().AddTemplate(saveMe.at("template").get<std::string>(), json::parse(text),
+                                  "scenes/boards/save_me.json for " + file);
+  }
   for (const LevelRow& row : AllLevelRows()) {
     const int n = row.level;
     runtime.catalog().AddScene("Level" + std::to_string(n), [assets, n] { return BuildLevelScene(assets, n); });

@@ -82,9 +82,11 @@ void UndoSystem::OnAdStart(const std::string&) { runtime().settings().SetString(
 
 void UndoSystem::OnAdFinish(const std::string& placement, AdResult result) {
   if (result == AdResult::Failed) LogWarning(kAdFailedWarning);
+  // Whatever the result, a video that has ended no longer pauses the level clock: a
+  // skipped or failed one must not freeze it for the rest of the level.
+  runtime().settings().SetString("isShowingAdsUndo", "false");
   if (result != AdResult::Finished || placement != myPlacementId) return;
   // The listener of an earlier scene changes only the settings: its objects are gone.
-  runtime().settings().SetString("isShowingAdsUndo", "false");
   if (Object* icon = adsIcon.get()) icon->SetActive(false);
   runtime().settings().SetInt("currentClickedUndo", kFullAllowance);
   ShowCount(kFullAllowance);

@@ -1,0 +1,169 @@
+#include "play/tutorial.h"
+
+#include <algorithm>
+
+#include "platform/ads.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "play/game_config.h"
+#include "play/music_class.h"
+
+namespace fg {
+namespace {
+MusicClass* MusicOf(const ObjectRef& music) { return music ? music->Get<MusicClass>() : nullptr; }
+void Show(const ObjectRef& o, bool shown) {
+  if (Object* obj = o.get()) obj->SetActive(shown);
+}
+Vec3 TutorialLiftPoint(const Object& glass) {
+  const Vec3 p = glass.position();
+  return {p.x, p.y + TutorialGlass::kLiftHeight, p.z + 1};
+}
+}  // namespace
+
+void TutorialGlass::Describe(Fields& f, bool withButtonBar) {
+  f.Field("particle", particle);
+  f.Field("hand", hand);
+  f.Field("canvasSuccess", canvasSuccess);
+  if (withButtonBar) f.Field("canvasButton", canvasButton);
+  f.Field("particleConfetti", particleConfetti);
+  f.Field("text", text);
+}
+
+void TutorialGlass::Start(Component& owner) {
+  listCollider.clear();
+  owner.runtime().settings().SetInt("onMove", 0);
+  Show(particle, false);
+  Show(canvasSuccess, false);
+  Show(particleConfetti, false);
+  music = owner.runtime().FindWithTag("music");
+}
+
+void TutorialGlass::Frame(Component& owner) {
+  const double now = owner.runtime().time();
+  if (firstFrameTime_ < 0) firstFrameTime_ = now;
+  if (now - firstFrameTime_ >= 2.0 - 1e-6) setGlass();
+}
+
+void TutorialGlass::Leave(const ColliderRef& c) {
+  auto it = std::find(listCollider.begin(), listCollider.end(), c);
+  if (it != listCollider.end()) listCollider.erase(it);
+}
+
+void TutorialGlass::setGlass() {
+  if (listCollider.size() != 4) return;
+  for (int i = 0; i < 3; ++i) {
+    Object* a = listCollider[i].object();
+    Object* b = listCollider[i + 1].object();
+    if (!a || !b || a->tag() != b->tag()) return;
+  }
+  Show(particle, true);
+}
+
+void TutorialGlass::SetHint(const std::string& s) {
+  if (Object* o = text.get())
+    if (Text* t = o->Get<Text>()) t->text = s;
+}
+
+bool TutorialGlass::OverScreenElement(const Component& owner) const {
+  return !owner.runtime().RaycastScreenElements(owner.runtime().pointer()).empty();
+}
+
+void TutorialGlass::Lift(Component& owner, bool source) {
+  if (listCollider.empty()) return;
+  Runtime& rt = owner.runtime();
+  Object* top = listCollider.back().object();
+  if (!top) return;
+  rt.settings().SetString("collidername", top->name());
+  Object* fruit = rt.FindByName(top->name());
+  if (!fruit) return;
+  fruit->SetPosition(TutorialLiftPoint(owner.object()));
+  if (Body* b = fruit->Get<Body>()) b->SetGravityScale(0);
+  rt.settings().SetInt("onMove", 1);
+  if (source) rt.settings().SetString("clicked", "clicked");
+  Object* h = hand.get();
+  if (!h) return;
+  h->SetPosition(kHandAfterLift);
+  if (!text) return;
+  SetHint("Click to Move Fruit");
+  if (MusicClass* m = MusicOf(music)) m->FruitUpSound();
+}
+
+void TutorialGlass::Drop(Component& owner) {
+  Runtime& rt = owner.runtime();
+  SettingsStore& s = rt.settings();
+  Object* fruit = rt.FindByName(s.GetString("collidername"));
+  if (fruit) {
+    const std::size_t count = listCollider.size();
+    Object* top = count ? listCollider.back().object() : nullptr;
+    Body* body = fruit->Get<Body>();
+    if (count == 0) {
+      fruit->SetPosition(TutorialLiftPoint(owner.object()));
+      if (body) body->SetGravityScale(20);
+      if (MusicClass* m = MusicOf(music)) m->FruitUpSound();
+    } else if (top && fruit->tag() == top->tag() && count <= 3) {
+      fruit->SetPosition(TutorialLiftPoint(owner.object()));
+      if (body) body->SetGravityScale(20);
+      Show(hand, false);
+      SetHint("");
+      Show(canvasSuccess, true);
+      Show(canvasButton, false);
+      Show(particleConfetti, true);
+      s.Clear("repeat");
+      if (MusicClass* m = MusicOf(music)) m->WinSound();
+    } else {
+      if (body) body->SetGravityScale(20);
+      if (MusicClass* m = MusicOf(music)) m->FruitUpSound();
+    }
+  }
+  s.SetInt("onMove", 0);
+  s.Clear("collidername");
+}
+
+// ---------------------------------------------------------------- source glass
+
+glasstriggerfirst::glasstriggerfirst() { Expose("LoadLevel", [this] { LoadLevel(); }); }
+
+void glasstriggerfirst::BeforeFirstFrame() {
+  Runtime& rt = runtime();
+  gameId = Config(rt).adsGameId;
+  rt.physics().SetGravity({0, -15});
+  rt.ads().Initialize(gameId, testMode);
+  glass.listCollider.clear();
+  rt.settings().SetInt("onMove", 0);
+  rt.settings().Clear("clicked");
+  Show(glass.particle, false);
+  Show(glass.canvasSuccess, false);
+  Show(glass.particleConfetti, false);
+  glass.music = rt.FindWithTag("music");
+}
+
+void glasstriggerfirst::Tapped() {
+  if (runtime().PointerOverScreenElement() || runtime().settings().GetString("clicked") == "clicked") return;
+  glass.Lift(*this, true);
+}
+
+void glasstriggerfirst::LoadLevel() { runtime().LoadScene("level2"); }
+
+// ---------------------------------------------------------------- target glasses
+
+glasstriggerfirst1::glasstriggerfirst1() { Expose("LoadLevel", [this] { LoadLevel(); }); }
+
+void glasstriggerfirst1::BeforeFirstFrame() { glass.Start(*this); }
+
+void glasstriggerfirst1::Tapped() {
+  if (glass.OverScreenElement(*this) || runtime().settings().GetString("clicked") != "clicked") return;
+  if (runtime().settings().GetInt("onMove") == 1) {
+    glass.Drop(*this);
+  } else {
+    glass.Lift(*this, false);
+  }
+}
+
+void glasstriggerfirst1::LoadLevel() {
+  MusicClass* m = MusicOf(glass.music);
+  if (!m) return;
+  m->ButtonSound();
+  runtime().LoadScene("level2");
+}
+
+}  // namespace fg

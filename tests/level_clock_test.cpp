@@ -1,0 +1,197 @@
+// The level clock and the save-me offer, frame by frame, on level 2 (a 60 s limit).
+#include <gtest/gtest.h>
+
+#include "level_fixture.h"
+#include "play/check_success.h"
+#include "play/time_limit.h"
+#include "play/undo_system.h"
+
+namespace fg {
+namespace {
+
+class Clock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    p.Open(2);
+    timerObject = p.rt().FindWithTag("Timer");
+    ASSERT_EQ(timerObject, nullptr) << "the timer is hidden before play";
+    ASSERT_TRUE(p.TapStart());
+    timerObject = p.rt().FindWithTag("Timer");
+    ASSERT_NE(timerObject, nullptr);
+    clock = FindTimeLimit(*timerObject);
+    ASSERT_NE(clock, nullptr);
+    p.Frames(1);  // the clock's start steps
+    nav = FindNavigation(p.rt());
+  }
+  Text& Display() { return *timerObject->Get<Text>(); }
+  int Plays(int channel) { return FindMusic(p.rt())->channel(channel)->plays(); }
+  bool SaveMeShown() { return nav->saveMeScreen()->activeSelf(); }
+  bool FailedShown() { return nav->failedScreen()->activeSelf(); }
+  // Runs frames until the clock is just above `seconds`.
+  void RunTo(float seconds) {
+    clock->timeLeft = seconds + Runtime::kHeadlessFrame / 2;
+  }
+
+  test::LevelPlay p;
+  Object* timerObject = nullptr;
+  TimeLimit* clock = nullptr;
+  NavigationController* nav = nullptr;
+};
+
+TEST_F(Clock, CountsDownShowingWholeSecondsFromTheFirstFrame) {
+  EXPECT_FLOAT_EQ(clock->fullTime(), 60);
+  EXPECT_EQ(Display().text, "59") << "the first counted frame";
+  p.Seconds(1);
+  EXPECT_EQ(Display().text, "58");
+  EXPECT_EQ(Display().color, Color::White());
+}
+
+TEST_F(Clock, TurnsRedUnderTenSecondsWithOneCountdownSound) {
+  clock->timeLeft = 10 + 1.5f * Runtime::kHeadlessFrame;
+  p.Frames(1);
+  EXPECT_EQ(Display().color, Color::White());
+  EXPECT_EQ(Plays(2), 0);
+  p.Frames(1);
+  EXPECT_EQ(Display().text, "9");
+  EXPECT_EQ(Display().color, Color::Red());
+  EXPECT_EQ(Plays(2), 1);
+  p.Seconds(2);
+  EXPECT_EQ(Plays(2), 1);
+}
+
+TEST_F(Clock, RunningOutShowsTheSaveMeScreenThenGameOverAfterFiveSeconds) {
+  clock->timeLeft = 0.5f * Runtime::kHeadlessFrame;
+  p.Frames(1);
+  EXPECT_TRUE(SaveMeShown()) << "in the first frame below zero";
+  EXPECT_EQ(Display().text, "");
+  EXPECT_TRUE(FindMusic(p.rt())->channel(0)->isPlaying()) << "the save-me warning loops";
+  EXPECT_TRUE(FindMusic(p.rt())->channel(0)->loop);
+  // 5 s of window: 300 frames, the first included.
+  p.Frames(298);
+  EXPECT_TRUE(SaveMeShown());
+  EXPECT_FALSE(FailedShown());
+  p.Frames(1);
+  EXPECT_FALSE(SaveMeShown());
+  EXPECT_TRUE(FailedShown());
+  EXPECT_FALSE(FindMusic(p.rt())->channel(0)->isPlaying());
+  EXPECT_EQ(Plays(5), 1) << "the lost sound";
+  p.Seconds(3);
+  EXPECT_EQ(Plays(5), 1) << "game over only once";
+  EXPECT_EQ(Display().text, "");
+}
+
+TEST_F(Clock, PausesWhileAVideoShows) {
+  p.settings().SetString("isShowingAdsUndo", "true");
+  const float t = clock->timeLeft;
+  p.Seconds(2);
+  EXPECT_FLOAT_EQ(clock->timeLeft, t);
+  p.settings().SetString("isShowingAdsUndo", "false");
+  p.Frames(1);
+  EXPECT_LT(clock->timeLeft, t);
+}
+
+TEST_F(Clock, ATapBeforeTheVideoIsReadyChangesNothing) {
+  clock->timeLeft = 0.5f * Runtime::kHeadlessFrame;
+  p.Frames(2);
+  ASSERT_TRUE(p.TapElement(nav->saveMeScreen()->child(2)));
+  EXPECT_TRUE(SaveMeShown());
+  EXPECT_TRUE(p.ads->showRequests().empty());
+  EXPECT_EQ(CountLogLines("klik berhasil!!"), 1) << "the base board's clock logs every tap";
+}
+
+TEST_F(Clock, AFinishedContinueGivesTheFullTimeBackOnce) {
+  p.ads->MakeReady("Continue_Game");
+  clock->timeLeft = 9;  // red and the countdown sound first
+  p.Frames(1);
+  ASSERT_EQ(Plays(2), 1);
+  clock->timeLeft = 0.5f * Runtime::kHeadlessFrame;
+  p.Frames(1);
+  ASSERT_TRUE(SaveMeShown());
+  p.Frames(60);
+  ASSERT_TRUE(p.TapElement(nav->saveMeScreen()->child(2)));
+  EXPECT_FALSE(SaveMeShown());
+  ASSERT_EQ(p.ads->showRequests(), std::vector<std::string>{"Continue_Game"});
+  // The video plays for a while: no game over behind it.
+  p.ads->Start("Continue_Game");
+  EXPECT_EQ(p.settings().GetString("isShowingAdsUndo"), "true");
+  p.Seconds(8);
+  EXPECT_FALSE(FailedShown());
+  p.ads->Finish("Continue_Game", AdResult::Finished);
+  EXPECT_EQ(p.settings().GetString("isShowingAdsUndo"), "false");
+  EXPECT_FLOAT_EQ(clock->timeLeft, 60);
+  EXPECT_EQ(Display().color, Color::White());
+  p.Frames(1);
+  EXPECT_EQ(Display().text, "59");
+  // Red again under ten seconds, but no second countdown sound.
+  clock->timeLeft = 5;
+  p.Frames(1);
+  EXPECT_EQ(Display().color, Color::Red());
+  EXPECT_EQ(Plays(2), 1);
+  // A second run-out offers the video again and without it ends the level.
+  clock->timeLeft = 0.5f * Runtime::kHeadlessFrame;
+  p.Frames(1);
+  EXPECT_TRUE(SaveMeShown());
+  p.Seconds(5.1);
+  EXPECT_TRUE(FailedShown());
+}
+
+class ContinueThatEndsBadly : public Clock, public ::testing::WithParamInterface<AdResult> {};
+
+TEST_P(ContinueThatEndsBadly, EndsTheLevelAtOnceAndFreezesNothing) {
+  p.ads->MakeReady("Continue_Game");
+  clock->timeLeft = 0.5f * Runtime::kHeadlessFrame;
+  p.Frames(2);
+  ASSERT_TRUE(p.TapElement(nav->saveMeScreen()->child(2)));
+  if (GetParam() != AdResult::Failed) p.ads->Start("Continue_Game");
+  p.Frames(30);
+  EXPECT_FALSE(FailedShown());
+  p.ads->Finish("Continue_Game", GetParam());
+  EXPECT_TRUE(FailedShown());
+  EXPECT_EQ(p.settings().GetString("isShowingAdsUndo"), "false") << "the clock is not left paused";
+  EXPECT_EQ(Plays(5), 1);
+  p.Seconds(6);
+  EXPECT_EQ(Plays(5), 1);
+  EXPECT_FALSE(SaveMeShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ContinueThatEndsBadly, ::testing::Values(AdResult::Skipped, AdResult::Failed));
+
+TEST_F(Clock, ASkippedUndoVideoDoesNotFreezeTheClock) {
+  p.settings().SetInt("currentClickedUndo", 0);
+  p.ads->MakeReady("Undo_Rewards");
+  p.rt().FindWithTag("Undo System")->Get<UndoSystem>()->Undo();
+  p.ads->Start("Undo_Rewards");
+  const float t = clock->timeLeft;
+  p.Frames(10);
+  EXPECT_FLOAT_EQ(clock->timeLeft, t);
+  p.ads->Finish("Undo_Rewards", AdResult::Skipped);
+  p.Frames(1);
+  EXPECT_LT(clock->timeLeft, t);
+  EXPECT_EQ(p.settings().GetInt("currentClickedUndo", 5), 0);
+}
+
+TEST_F(Clock, SolvingStopsTheClockAndClosesAShowingSaveMeScreen) {
+  // Level 2 solved; the time runs out while the last fruit falls into place.
+  const std::vector<std::pair<int, int>> moves = {{0, 2}, {1, 0}, {1, 2}, {0, 1}, {0, 1},
+                                                  {0, 2}, {1, 0}, {1, 0}, {1, 0}};
+  p.Seconds(1);
+  p.Settle();
+  for (auto [a, b] : moves) p.Move(a, b);
+  p.TapGlass(1);
+  p.Frames(3);
+  p.TapGlass(2);
+  clock->timeLeft = 0.5f * Runtime::kHeadlessFrame;
+  p.Frames(1);
+  ASSERT_TRUE(SaveMeShown());
+  SolvedCheck& check = p.rt().FindWithTag("background")->Get<CheckSuccess>()->check;
+  ASSERT_TRUE(p.RunUntil([&] { return check.solved(); }, 3));
+  EXPECT_FALSE(SaveMeShown());
+  EXPECT_FALSE(FindMusic(p.rt())->channel(0)->isPlaying());
+  p.Seconds(6);
+  EXPECT_FALSE(FailedShown());
+  EXPECT_EQ(clock->timeLeft, 0);
+  EXPECT_EQ(Display().text, "");
+}
+
+}  // namespace
+}  // namespace fg
