@@ -1,0 +1,149 @@
+// Renders the screens a player sees at chosen moments of play, headless, into PNG files:
+//   fruitglass_shots OUTPUT_DIR
+// Used to look at the game without a window.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ads.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "platform/sdl_renderer.h"
+#include "play/game.h"
+#include "play/glass_trigger.h"
+#include "play/navigation.h"
+#include "play/time_limit.h"
+#include "solver.h"
+
+namespace fg {
+namespace {
+
+class Shots {
+ public:
+  explicit Shots(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+  void Begin(const std::string& scene, const std::vector<std::pair<std::string, std::string>>& settings = {}) {
+    RuntimeOptions options;
+    options.headless = true;
+    options.seed = 7;
+    rt_ = std::make_unique<Runtime>(options);
+    SetUpGame(*rt_);
+    auto ads = std::make_unique<ScriptedAdService>();
+    ads->readyOnLoad = true;
+    rt_->SetAdService(std::move(ads));
+    for (auto& [k, v] : settings) rt_->settings().SetString(k, v);
+    rt_->Instantiate(rt_->catalog().Template("Music"), {});
+    rt_->OpenScene(scene);
+    rt_->RunFrames(1);
+  }
+  Runtime& rt() { return *rt_; }
+  void Shot(const std::string& name) {
+    const auto file = dir_ / (name + ".png");
+    std::printf("%s %s\n", SaveScreenshot(*rt_, file) ? "wrote" : "FAILED", file.string().c_str());
+  }
+  void TapElement(Object* o) {
+    if (!o) return;
+    Rect r = o->ScreenRect();
+    rt_->Tap(r.x + r.w / 2, r.y + r.h / 2);
+  }
+  void Start() {
+    if (auto* nav = FindNavigation(*rt_)) TapElement(nav->startScreen()->child(4));
+    rt_->RunSeconds(3);
+  }
+  std::vector<Object*> Glasses() {
+    std::vector<Object*> out;
+    rt_->ForEachObject([&](Object& o) {
+      if (o.Get<glasstrigger>()) out.push_back(&o);
+    });
+    return out;
+  }
+  void TapGlass(Object* g) { rt_->TapWorld({g->position().x, g->position().y}); }
+  // Plays the first `count` moves of a solution of the board as it lies.
+  void Play(int count) {
+    auto glasses = Glasses();
+    std::vector<std::vector<std::string>> names;
+    for (Object* g : glasses) {
+      std::vector<std::string> kinds;
+      for (Object* f : g->Get<glasstrigger>()->Fruits()) kinds.push_back(f ? f->tag() : "?");
+      names.push_back(kinds);
+    }
+    auto solution = test::Solve(test::StateFromNames(names));
+    if (!solution) return;
+    for (int i = 0; i < count && i < static_cast<int>(solution->size()); ++i) {
+      TapGlass(glasses[(*solution)[i].from]);
+      rt_->RunFrames(6);
+      TapGlass(glasses[(*solution)[i].to]);
+      rt_->RunSeconds(0.8);
+    }
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<Runtime> rt_;
+};
+
+}  // namespace
+}  // namespace fg
+
+int main(int argc, char** argv) {
+  using namespace fg;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fruitglass_shots OUTPUT_DIR\n");
+    return 2;
+  }
+  SetLogQuiet(true);
+  std::filesystem::create_directories(argv[1]);
+  Shots s(argv[1]);
+
+  s.Begin("Level10");
+  s.Shot("level10-reveal");
+  s.rt().RunSeconds(0.7);
+  s.Shot("level10-before-play");
+  s.Start();
+  s.Shot("level10-settled");
+
+  s.Begin("Level101");
+  s.Start();
+  s.Play(14);
+  s.TapGlass(s.Glasses()[3]);
+  s.rt().RunFrames(10);
+  s.Shot("level101-midgame-lifted");
+
+  s.Begin("Level1");
+  s.rt().RunSeconds(2);
+  s.Shot("tutorial-start");
+  s.rt().TapWorld({-7.5f, -6});
+  s.rt().RunFrames(10);
+  s.Shot("tutorial-lifted");
+  s.rt().TapWorld({7.5f, -6});
+  s.rt().RunSeconds(1.2);
+  s.Shot("tutorial-success");
+
+  s.Begin("Level3");
+  s.Start();
+  if (Object* t = s.rt().FindWithTag("Timer")) FindTimeLimit(*t)->timeLeft = 0.01f;
+  s.rt().RunFrames(3);
+  s.Shot("level3-save-me");
+  s.rt().RunSeconds(5.2);
+  s.Shot("level3-failed");
+
+  s.Begin("Level3");
+  s.Start();
+  s.Play(100);
+  s.rt().RunSeconds(1.5);
+  s.Shot("level3-success");
+
+  s.Begin("Level31", {{"fruitTag", "fruit3"}, {"bgTag", "background2"}});
+  s.Start();
+  s.Play(6);
+  s.Shot("level31-skin-fruit3-background2");
+
+  s.Begin("Level6");
+  s.Shot("level6-rate-prompt");
+  return 0;
+}
