@@ -356,7 +356,7 @@ TEST_P(ScriptedPlay, SortsEveryKindIntoOneGlassAndShowsTheSuccessScreen) {
   EXPECT_TRUE(check->successScreen()->activeInScene());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ScriptedPlay, ::testing::Values(4, 12, 30));
+INSTANTIATE_TEST_SUITE_P(Levels, ScriptedPlay, ::testing::Values(2, 4, 12, 30, 101));
 
 // The search itself, on the start contents of levels of every board size: legal moves
 // only, ending sorted; nothing for a board without a way out.
