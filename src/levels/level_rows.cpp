@@ -12,7 +12,12 @@ std::span<const LevelRow> AllLevelRows() {
     std::vector<LevelRow> all;
     for (std::span<const LevelRow> table : {levels::kFirstOfEachBoardRows, levels::kLevels004To018Rows, levels::kLevels019To030Rows,
                                                levels::kLevels032To050Rows, levels::kLevels051To070Rows,
-                                               levels::kLevels071To100Rows}) all.insert(all.end(), table.begin(), table.end());
+                                               levels::kLevels071To100Rows, levels::kLevels102To130Rows,
+                                               levels::kLevels131To160Rows, levels::kLevels161To190Rows,
+                                               levels::kLevels191To220Rows, levels::kLevels221To250Rows,
+                                               levels::kLevels251To280Rows, levels::kLevels281To310Rows,
+                                               levels::kLevels311To340Rows, levels::kLevels341To370Rows,
+                                               levels::kLevels371To400Rows}) all.insert(all.end(), table.begin(), table.end());
     std::sort(all.begin(), all.end(), [](const LevelRow& a, const LevelRow& b) { return a.level < b.level; });
     return all;
   }();
