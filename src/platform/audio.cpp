@@ -50,12 +50,12 @@ double Audio::Length(const std::string& clip) {
   auto it = lengths_.find(clip);
   if (it != lengths_.end()) return it->second;
   double length = 0;
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
-  if (SDL_LoadWAV(catalog_.SoundFile(clip).string().c_str(), &spec, &buffer, &bytes)) {
-    const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes > 0 && spec.freq > 0) length = double(bytes) / frameBytes / spec.freq;
+  if (SDL_LoadWAV(catalog_.SoundFile(clip).string().c_str(), &format, &buffer, &bytes)) {
+    const int frameBytes = (SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
+    if (frameBytes > 0 && format.freq > 0) length = double(bytes) / frameBytes / format.freq;
     SDL_FreeWAV(buffer);
   }
   lengths_[clip] = length;

@@ -119,51 +119,54 @@ void TutorialGlass::Drop(Component& owner) {
   s.Clear("collidername");
 }
 
-// ---------------------------------------------------------------- source glass
+// ---------------------------------------------------------------- the scripts
 
-glasstriggerfirst::glasstriggerfirst() { Expose("LoadLevel", [this] { LoadLevel(); }); }
-
-void glasstriggerfirst::BeforeFirstFrame() {
-  Runtime& rt = runtime();
-  gameId = Config(rt).adsGameId;
-  rt.physics().SetGravity({0, -15});
-  rt.ads().Initialize(gameId, testMode);
-  glass.listCollider.clear();
-  rt.settings().SetInt("onMove", 0);
-  rt.settings().Clear("clicked");
-  Show(glass.particle, false);
-  Show(glass.canvasSuccess, false);
-  Show(glass.particleConfetti, false);
-  glass.music = rt.FindWithTag("music");
-}
-
-void glasstriggerfirst::Tapped() {
-  if (runtime().PointerOverScreenElement() || runtime().settings().GetString("clicked") == "clicked") return;
-  glass.Lift(*this, true);
-}
-
-void glasstriggerfirst::LoadLevel() { runtime().LoadScene("level2"); }
-
-// ---------------------------------------------------------------- target glasses
-
-glasstriggerfirst1::glasstriggerfirst1() { Expose("LoadLevel", [this] { LoadLevel(); }); }
-
-void glasstriggerfirst1::BeforeFirstFrame() { glass.Start(*this); }
-
-void glasstriggerfirst1::Tapped() {
-  if (glass.OverScreenElement(*this) || runtime().settings().GetString("clicked") != "clicked") return;
-  if (runtime().settings().GetInt("onMove") == 1) {
-    glass.Drop(*this);
+template <bool kSource>
+void TutorialScript<kSource>::BeforeFirstFrame() {
+  if constexpr (!kSource) {
+    glass.Start(*this);
   } else {
-    glass.Lift(*this, false);
+    Runtime& rt = runtime();
+    gameId = Config(rt).adsGameId;
+    rt.physics().SetGravity({0, -15});
+    rt.ads().Initialize(gameId, testMode);
+    glass.listCollider.clear();
+    rt.settings().SetInt("onMove", 0);
+    rt.settings().Clear("clicked");
+    Show(glass.particle, false);
+    Show(glass.canvasSuccess, false);
+    Show(glass.particleConfetti, false);
+    glass.music = rt.FindWithTag("music");
   }
 }
 
-void glasstriggerfirst1::LoadLevel() {
-  MusicClass* m = MusicOf(glass.music);
-  if (!m) return;
-  m->ButtonSound();
+template <bool kSource>
+void TutorialScript<kSource>::Tapped() {
+  SettingsStore& s = runtime().settings();
+  if constexpr (kSource) {
+    if (runtime().PointerOverScreenElement() || s.GetString("clicked") == "clicked") return;
+    glass.Lift(*this, true);
+  } else {
+    if (glass.OverScreenElement(*this) || s.GetString("clicked") != "clicked") return;
+    if (s.GetInt("onMove") == 1) {
+      glass.Drop(*this);
+    } else {
+      glass.Lift(*this, false);
+    }
+  }
+}
+
+template <bool kSource>
+void TutorialScript<kSource>::LoadLevel() {
+  if constexpr (!kSource) {
+    MusicClass* m = MusicOf(glass.music);
+    if (!m) return;
+    m->ButtonSound();
+  }
   runtime().LoadScene("level2");
 }
+
+template class TutorialScript<true>;
+template class TutorialScript<false>;
 
 }  // namespace fg

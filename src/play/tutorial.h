@@ -39,10 +39,13 @@ class TutorialGlass {
   double firstFrameTime_ = -1;
 };
 
-class glasstriggerfirst : public Component {
+// The two glass scripts of the tutorial: the source glass (lifts once, switches gravity
+// on) and the target glasses (take the lifted fruit, then lift and drop freely).
+template <bool kSource>
+class TutorialScript : public Component {
  public:
-  glasstriggerfirst();
-  void Describe(Fields& f) override { glass.Describe(f, false); }
+  TutorialScript() { Expose("LoadLevel", [this] { LoadLevel(); }); }
+  void Describe(Fields& f) override { glass.Describe(f, !kSource); }
   void BeforeFirstFrame() override;
   void EveryFrame() override { glass.Frame(*this); }
   void TriggerEnter(const ColliderRef& c) override { glass.Enter(c); }
@@ -56,18 +59,8 @@ class glasstriggerfirst : public Component {
   bool testMode = true;
 };
 
-class glasstriggerfirst1 : public Component {
- public:
-  glasstriggerfirst1();
-  void Describe(Fields& f) override { glass.Describe(f, true); }
-  void BeforeFirstFrame() override;
-  void EveryFrame() override { glass.Frame(*this); }
-  void TriggerEnter(const ColliderRef& c) override { glass.Enter(c); }
-  void TriggerLeave(const ColliderRef& c) override { glass.Leave(c); }
-  void Tapped() override;
-  void LoadLevel();
-  TutorialGlass glass;
-};
+using glasstriggerfirst = TutorialScript<true>;
+using glasstriggerfirst1 = TutorialScript<false>;
 
 // Where the hand points once a fruit is lifted.
 inline constexpr Vec3 kHandAfterLift{9.52f, -10.01308f, -3.372642f};
