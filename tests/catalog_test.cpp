@@ -1,0 +1,62 @@
+// Every scene and template of the catalog loads, and every file the catalog names exists:
+// a typo in scene data fails here rather than in a player's level.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "level_fixture.h"
+#include "platform/scene_file.h"
+
+namespace fg {
+namespace {
+
+TEST(Catalog, EverySceneLoadsAndRunsItsFirstFrames) {
+  test::LevelPlay p;
+  const auto names = p.rt().catalog().SceneNames();
+  ASSERT_GT(names.size(), 5u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    try {
+      p.MakeMusic();
+      p.rt().OpenScene(name);
+      p.Frames(2);
+    } catch (const SceneError& e) {
+      ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(p.rt().activeScene(), name);
+  }
+}
+
+TEST(Catalog, EveryTemplateBuilds) {
+  test::LevelPlay p;
+  p.OpenInline("Empty", nlohmann::json::parse(R"({"objects": []})"));
+  const auto names = p.rt().catalog().TemplateNames();
+  ASSERT_GT(names.size(), 10u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    try {
+      Object* o = p.rt().Instantiate(p.rt().catalog().Template(name), {0, 40, 0});
+      ASSERT_NE(o, nullptr);
+      p.rt().Destroy(o);
+      p.Frames(1);
+    } catch (const SceneError& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+}
+
+TEST(Catalog, EveryPictureAndSoundFileExists) {
+  test::LevelPlay p;
+  const Catalog& c = p.rt().catalog();
+  for (const std::string& name : c.PictureNames()) EXPECT_TRUE(std::filesystem::is_regular_file(c.PictureFile(name))) << name;
+  for (const char* sound : {"before_lost", "button", "countdown", "fruit_up", "glass_full", "lost", "win"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(c.SoundFile(sound))) << sound;
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(c.PictureSet("Fruit/fruit" + std::to_string(i)).size(), 12u) << i;
+  for (const char* bg : {"default", "background1", "background2", "background3", "background4", "background5"})
+    EXPECT_TRUE(c.HasPicture(std::string("background/") + bg)) << bg;
+  EXPECT_FALSE(c.HasPicture("background/../../etc/passwd"));
+  EXPECT_TRUE(c.PictureFile("Fruit/../fruit1").empty());
+}
+
+}  // namespace
+}  // namespace fg
