@@ -14,6 +14,7 @@
 #include "play/tutorial.h"
 #include "screens/canvas_start_controller.h"
 #include "screens/end_screens.h"
+#include "screens/theme.h"
 
 namespace fg {
 
@@ -41,6 +42,7 @@ void RegisterGameComponents(Registry& r) {
   r.Add<CanvasReviewController>("CanvasReviewController");
   r.Add<ConfettiController>("ConfettiController");
   r.Add<AdsManager>("AdsManager");
+  RegisterThemeComponents(r);
 }
 
 void SetUpGame(Runtime& runtime) {
