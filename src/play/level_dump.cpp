@@ -94,8 +94,8 @@ std::string CopiesOf(const Runtime& runtime) {
   runtime.ForEachObject([&](Object& o) {
     if (!KindFromTag(o.tag())) return;
     const Vec3 p = o.position();
-    out += (first ? "" : ",") + Quoted(o.name()) + ":[" + DumpNumber(p.x) + "," + DumpNumber(p.y) + "," +
-           DumpNumber(p.z) + "]";
+    if (!first) out += ',';
+    out += Quoted(o.name()) + ":[" + DumpNumber(p.x) + "," + DumpNumber(p.y) + "," + DumpNumber(p.z) + "]";
     first = false;
   });
   return out + "}";
@@ -110,7 +110,8 @@ std::string FruitsOf(const Runtime& runtime, int level) {
   std::string out = "[";
   for (std::size_t i = 0; i < reader.list->size(); ++i) {
     const Object* f = (*reader.list)[i].get();
-    out += (i ? "," : "") + (f ? Quoted(f->name()) : std::string("null"));
+    if (i) out += ',';
+    out += f ? Quoted(f->name()) : std::string("null");
   }
   return out + "]";
 }
