@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -25,7 +26,9 @@ constexpr int kMaxRaster = 4096;
 // A grown vector picture is rasterised this much larger than asked, so that small size
 // changes (a pulsing button) do not rasterise it again every frame.
 constexpr float kRasterHeadroom = 1.25f;
-// Text textures not drawn for this many frames are let go.
+// How far a size in pixels may lie above a whole number and still count as that number.
+constexpr float kSizeSlack = 1e-3f;
+// Text textures (and scaled copies) not drawn for this many frames are let go.
 constexpr std::uint64_t kTextKeepFrames = 300;
 
 std::uint32_t Pack(Color c) {
@@ -36,6 +39,28 @@ int AlignOf(const std::string& align) {
   if (align == "left") return TTF_WRAPPED_ALIGN_LEFT;
   if (align == "right") return TTF_WRAPPED_ALIGN_RIGHT;
   return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+// True when every pixel of the surface is fully opaque.
+bool Opaque(SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (!f->Amask) return true;
+  if (f->BytesPerPixel != 4) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  bool opaque = true;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    for (int x = 0; x < surface->w; ++x) {
+      std::uint32_t pixel = 0;
+      SDL_memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof pixel);
+      if ((pixel & f->Amask) != f->Amask) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return opaque;
 }
 
 SDL_Texture* TextureFrom(SDL_Renderer* renderer, SDL_Surface* surface) {
@@ -75,14 +100,17 @@ SdlRenderer::SdlRenderer(Target target, int windowWidth, int windowHeight) : tar
       throw std::runtime_error("cannot draw offscreen: " + error);
     }
   }
+  SDL_RendererInfo info{};
+  software_ = target == Target::Offscreen ||
+              (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0);
+  targetFormat_ = surface_ ? surface_->format->format : SDL_GetWindowPixelFormat(window_);
   ttf_ = TTF_Init() == 0;
   if (!ttf_) LogWarning(std::string("no text drawing: ") + TTF_GetError());
 }
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [_, entry] : texts_) SDL_DestroyTexture(entry.texture);
-  for (auto& [_, picture] : pictures_)
-    if (picture.texture) SDL_DestroyTexture(picture.texture);
+  for (auto& [name, picture] : pictures_) FreePicture(name, picture);
   for (auto& [_, font] : fonts_)
     if (font) TTF_CloseFont(font);
   if (ttf_) TTF_Quit();
@@ -93,6 +121,97 @@ SdlRenderer::~SdlRenderer() {
 
 // ---------------------------------------------------------------- pictures
 
+SdlRenderer::Picture SdlRenderer::MakePicture(SDL_Surface* surface, bool vector) {
+  Picture p;
+  p.width = surface->w;
+  p.height = surface->h;
+  p.vector = vector;
+  SDL_Surface* converted = nullptr;
+  if (software_) {
+    // An opaque picture is kept in the target's own format, so that drawing it is a copy.
+    p.opaque = Opaque(surface);
+    if (p.opaque && targetFormat_ != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != targetFormat_)
+      converted = SDL_ConvertSurfaceFormat(surface, targetFormat_, 0);
+  }
+  p.texture = TextureFrom(renderer_, converted ? converted : surface);
+  if (converted) SDL_FreeSurface(converted);
+  return p;
+}
+
+void SdlRenderer::FreePicture(const std::string& name, Picture& picture) {
+  if (picture.texture) SDL_DestroyTexture(picture.texture);
+  picture = {};
+  for (auto it = sized_.lower_bound({name, INT_MIN, INT_MIN}); it != sized_.end() && it->first.name == name;) {
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    it = sized_.erase(it);
+  }
+}
+
+std::size_t SdlRenderer::cachedSizes() const {
+  return static_cast<std::size_t>(
+      std::count_if(sized_.begin(), sized_.end(), [](const auto& entry) { return entry.second.texture != nullptr; }));
+}
+
+SDL_Texture* SdlRenderer::ScaledCopy(SDL_Texture* texture, int width, int height) {
+  Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+  if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+  SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!copy) return nullptr;
+  // Copied (not blended) onto the whole of the new texture: the software renderer scales it
+  // with the filter it uses when drawing the picture at this size.
+  SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+  bool done = SDL_SetRenderTarget(renderer_, copy) == 0;
+  if (done) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    done = SDL_RenderCopy(renderer_, texture, nullptr, nullptr) == 0;
+  }
+  SDL_SetRenderTarget(renderer_, before);
+  if (!done) {
+    SDL_DestroyTexture(copy);
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
+  return copy;
+}
+
+SDL_Texture* SdlRenderer::SizedTexture(const std::string& name, const Picture& picture, SDL_FRect& dst) {
+  if (!software_) return picture.texture;
+  if (window_) {
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    if (scaleX != 1 || scaleY != 1) return picture.texture;
+  }
+  // The software renderer draws at the whole-pixel size it truncates the rectangle to.
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w <= 0 || h <= 0 || w > kMaxRaster || h > kMaxRaster || (w == picture.width && h == picture.height))
+    return picture.texture;
+  SizedEntry& e = sized_[{name, w, h}];
+  if (e.firstAsked == 0) e.firstAsked = frame_;
+  e.lastUsed = frame_;
+  if (!e.texture) e.texture = ScaledCopy(picture.texture, w, h);
+  if (!e.texture) return picture.texture;
+  dst.w = static_cast<float>(w);
+  dst.h = static_cast<float>(h);
+  return e.texture;
+}
+
+void SdlRenderer::DropUnusedSizes() {
+  for (auto it = sized_.begin(); it != sized_.end();) {
+    const SizedEntry& e = it->second;
+    // A size drawn on one frame only (a growing button) goes after that frame.
+    const bool once = e.firstAsked == e.lastUsed;
+    if (e.lastUsed + (once ? 0 : kTextKeepFrames) < frame_) {
+      if (e.texture) SDL_DestroyTexture(e.texture);
+      it = sized_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 SdlRenderer::Picture* SdlRenderer::PictureFor(const Catalog& catalog, const std::string& name, float w, float h) {
   if (name.empty()) return nullptr;
   // Only catalog names reach the file system.
@@ -101,8 +220,9 @@ SdlRenderer::Picture* SdlRenderer::PictureFor(const Catalog& catalog, const std:
 
   float scaleX = 1, scaleY = 1;
   if (window_) SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-  const int needW = std::clamp(static_cast<int>(std::ceil(std::fabs(w) * scaleX)), 1, kMaxRaster);
-  const int needH = std::clamp(static_cast<int>(std::ceil(std::fabs(h) * scaleY)), 1, kMaxRaster);
+  // A size a rounding error above a whole number of pixels (1080.00004) needs no more.
+  const int needW = std::clamp(static_cast<int>(std::ceil(std::fabs(w) * scaleX - kSizeSlack)), 1, kMaxRaster);
+  const int needH = std::clamp(static_cast<int>(std::ceil(std::fabs(h) * scaleY - kSizeSlack)), 1, kMaxRaster);
 
   auto it = pictures_.find(name);
   if (it != pictures_.end()) {
@@ -123,8 +243,11 @@ SdlRenderer::Picture* SdlRenderer::PictureFor(const Catalog& catalog, const std:
   if (vector && it != pictures_.end()) {
     // Grows the raster to cover the size asked for, keeping the picture's proportions.
     const Picture& old = it->second;
-    const float k = std::max(static_cast<float>(needW) / old.width, static_cast<float>(needH) / old.height) *
-                    kRasterHeadroom;
+    const float cover = std::max(static_cast<float>(needW) / old.width, static_cast<float>(needH) / old.height);
+    // The room to grow stops at the screen's longer side: a picture that size has no room
+    // left to grow into (a full-screen shade from a small square).
+    const float screenSide = kReferenceHeight * std::max(scaleX, scaleY);
+    const float k = std::max(cover, std::min(cover * kRasterHeadroom, screenSide / std::max(old.width, old.height)));
     const int width = std::clamp(static_cast<int>(std::ceil(old.width * k)), 1, kMaxRaster);
     const int height = std::clamp(static_cast<int>(std::ceil(old.height * k)), 1, kMaxRaster);
     surface = IMG_LoadSizedSVG_RW(rw, width, height);
@@ -137,11 +260,11 @@ SdlRenderer::Picture* SdlRenderer::PictureFor(const Catalog& catalog, const std:
     if (it == pictures_.end()) pictures_[name] = {};
     return it == pictures_.end() ? nullptr : &it->second;
   }
-  Picture fresh{TextureFrom(renderer_, surface), surface->w, surface->h, vector};
+  Picture fresh = MakePicture(surface, vector);
   SDL_FreeSurface(surface);
   if (!fresh.texture) return it == pictures_.end() ? nullptr : &it->second;
   Picture& slot = pictures_[name];
-  if (slot.texture) SDL_DestroyTexture(slot.texture);
+  FreePicture(name, slot);
   slot = fresh;
   // A vector picture first read at its own size may still be too small.
   if (vector && it == pictures_.end() && (needW > slot.width || needH > slot.height))
@@ -149,15 +272,14 @@ SdlRenderer::Picture* SdlRenderer::PictureFor(const Catalog& catalog, const std:
   return &slot;
 }
 
-void SdlRenderer::DrawPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint) {
+void SdlRenderer::DrawPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint,
+                              bool steady) {
   if (name.empty() || tint.a == 0) return;
   Picture* p = PictureFor(catalog, name, rect.w, rect.h);
   if (!p) {
     ++stats_.missing;
     return;
   }
-  SDL_SetTextureColorMod(p->texture, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(p->texture, tint.a);
   SDL_FRect dst = rect;
   int flip = SDL_FLIP_NONE;
   if (dst.w < 0) {
@@ -170,7 +292,18 @@ void SdlRenderer::DrawPicture(const Catalog& catalog, const std::string& name, c
     dst.h = -dst.h;
     flip |= SDL_FLIP_VERTICAL;
   }
-  SDL_RenderCopyExF(renderer_, p->texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_Texture* texture = p->texture;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  if (flip == SDL_FLIP_NONE) {
+    if (steady) texture = SizedTexture(name, *p, dst);
+    // Blending an opaque picture (scaled or not) with an opaque tint gives its pixels as
+    // they are.
+    if (software_ && p->opaque && tint.a == 255) blend = SDL_BLENDMODE_NONE;
+  }
+  SDL_SetTextureBlendMode(texture, blend);
+  SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(texture, tint.a);
+  SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlRenderer::FillRect(const SDL_FRect& rect, Color color) {
@@ -264,7 +397,7 @@ void SdlRenderer::DrawParticles(Runtime& runtime, const ParticleEffect& effect) 
                            : Runtime::WorldToScreen({origin.x + p.position.x, origin.y + p.position.y});
     const SDL_FRect rect{at.x - size / 2, at.y - size / 2, size, size};
     if (p.picture >= 0 && p.picture < static_cast<int>(effect.pictures.size())) {
-      DrawPicture(runtime.catalog(), effect.pictures[static_cast<std::size_t>(p.picture)].name, rect, color);
+      DrawPicture(runtime.catalog(), effect.pictures[static_cast<std::size_t>(p.picture)].name, rect, color, false);
     } else {
       FillRect(rect, color);
     }
@@ -355,6 +488,7 @@ void SdlRenderer::Draw(Runtime& runtime) {
   for (const ScreenRoot& s : screens) DrawScreenTree(runtime, *s.object);
 
   DropUnusedTexts();
+  DropUnusedSizes();
   if (window_) {
     SDL_RenderPresent(renderer_);
   } else {

@@ -9,6 +9,12 @@
 //
 // Pictures are looked up by catalog name only; a name the catalog does not know draws
 // nothing. SVG pictures are rasterised at the largest size they have been drawn at.
+//
+// Drawing without a GPU (offscreen, or a window on SDL's software renderer) keeps, for a
+// picture drawn at the same size frame after frame, a copy scaled to that size, so that a
+// frame copies pixels instead of scaling them again; the copy is scaled by the same filter
+// SDL scales with, so the picture comes out the same. A fully opaque picture drawn without
+// see-through tint is copied rather than blended, which also comes out the same.
 #include <SDL.h>
 
 #include <cstdint>
@@ -65,12 +71,26 @@ class SdlRenderer : public Renderer {
   const Stats& stats() const { return stats_; }
   std::size_t cachedPictures() const { return pictures_.size(); }
   std::size_t cachedTexts() const { return texts_.size(); }
+  // Scaled copies kept for drawing without a GPU.
+  std::size_t cachedSizes() const;
 
  private:
   struct Picture {
     SDL_Texture* texture = nullptr;  // nullptr: the file could not be read
     int width = 0, height = 0;       // raster size
     bool vector = false;
+    // Without a GPU: every pixel is opaque (the texture is then in the target's format).
+    bool opaque = false;
+  };
+  struct SizedKey {
+    std::string name;
+    int width, height;
+    auto operator<=>(const SizedKey&) const = default;
+  };
+  struct SizedEntry {
+    SDL_Texture* texture = nullptr;
+    std::uint64_t firstAsked = 0;
+    std::uint64_t lastUsed = 0;
   };
   struct TextKey {
     std::string text;
@@ -89,22 +109,33 @@ class SdlRenderer : public Renderer {
 
   // The texture of a picture for drawing at (w, h) reference pixels, or nullptr.
   Picture* PictureFor(const Catalog& catalog, const std::string& name, float w, float h);
-  void DrawPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint);
+  Picture MakePicture(SDL_Surface* surface, bool vector);
+  void FreePicture(const std::string& name, Picture& picture);
+  // The texture to draw a picture with at a size, and the size to draw it at.
+  SDL_Texture* SizedTexture(const std::string& name, const Picture& picture, SDL_FRect& dst);
+  SDL_Texture* ScaledCopy(SDL_Texture* texture, int width, int height);
+  // `steady`: drawn at this size on other frames too (not a particle).
+  void DrawPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint,
+                   bool steady = true);
   void FillRect(const SDL_FRect& rect, Color color);
   void DrawScreenTree(Runtime& runtime, const Object& object);
   void DrawText(const Catalog& catalog, const Text& text, const Rect& rect);
   void DrawParticles(Runtime& runtime, const ParticleEffect& effect);
   TTF_Font* Font(const Catalog& catalog, int size, bool bold);
   void DropUnusedTexts();
+  void DropUnusedSizes();
 
   Target target_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool ttf_ = false;
+  bool software_ = false;
+  std::uint32_t targetFormat_ = 0;
   std::map<std::string, Picture> pictures_;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::map<TextKey, TextEntry> texts_;
+  std::map<SizedKey, SizedEntry> sized_;
   std::uint64_t frame_ = 0;
   Stats stats_;
 };

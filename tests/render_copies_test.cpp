@@ -1,0 +1,138 @@
+// Drawing offscreen keeps scaled copies of pictures drawn at the same size frame after
+// frame, and copies opaque pictures instead of blending them. The picture must come out
+// exactly as SDL draws it scaled and blended, and copies of sizes that change every
+// frame must not pile up.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <vector>
+
+#include "fixture.h"
+#include "platform/pictures.h"
+#include "platform/sdl_renderer.h"
+
+namespace fg {
+namespace {
+
+using nlohmann::json;
+
+// A picture with a colour ramp across and (unless opaque) an alpha ramp down.
+void WriteRamp(const std::filesystem::path& file, int w, int h, bool opaque) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const auto a = static_cast<Uint8>(opaque ? 255 : 255 * y / (h - 1));
+      const Uint32 p = SDL_MapRGBA(s->format, static_cast<Uint8>(255 * x / (w - 1)), static_cast<Uint8>(40 + 7 * y),
+                                   static_cast<Uint8>((x * y) % 256), a);
+      SDL_memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, &p, 4);
+    }
+  ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+}
+
+json SpriteAt(const char* name, const char* picture, float x, float y, float z, float w, float h) {
+  return {{"name", name},
+          {"position", {x, y, z}},
+          {"components", {{{"type", "Sprite"}, {"picture", picture}, {"size", {w, h}}}}}};
+}
+
+// What the world sprite of a picture covers on the screen, as the renderer works it out.
+SDL_FRect SpriteRect(float x, float y, float w, float h) {
+  const float scale = kReferenceHeight / Runtime::kViewHeight;
+  const Vec2 c = Runtime::WorldToScreen({x, y});
+  const float pw = w * scale, ph = h * scale;
+  return {c.x - pw / 2, c.y - ph / 2, pw, ph};
+}
+
+std::vector<Uint32> Pixels(SDL_Surface* s) {
+  std::vector<Uint32> out(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
+  for (int y = 0; y < s->h; ++y)
+    SDL_memcpy(out.data() + static_cast<std::ptrdiff_t>(y) * s->w, static_cast<Uint8*>(s->pixels) + y * s->pitch,
+               static_cast<std::size_t>(s->w) * 4);
+  return out;
+}
+
+class RenderCopies : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteRamp(dir.path / "wall.png", 300, 500, true);
+    WriteRamp(dir.path / "pane.png", 64, 48, false);
+    h.rt().catalog().AddPicture("test/wall", dir.path / "wall.png");
+    h.rt().catalog().AddPicture("test/pane", dir.path / "pane.png");
+  }
+
+  // The same pictures drawn straight with SDL's software renderer: scaled and blended by
+  // SDL as it draws them.
+  std::vector<Uint32> Reference(const std::vector<std::pair<const char*, SDL_FRect>>& draws) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    std::vector<SDL_Texture*> textures;
+    for (const auto& [file, rect] : draws) {
+      SDL_Surface* s = IMG_Load((dir.path / file).string().c_str());
+      SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+      SDL_FreeSurface(s);
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      SDL_RenderCopyF(r, t, nullptr, &rect);
+      textures.push_back(t);
+    }
+    SDL_RenderFlush(r);
+    std::vector<Uint32> out = Pixels(target);
+    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+    return out;
+  }
+
+  test::Headless h;
+  test::TempDir dir;
+  SdlRenderer renderer{SdlRenderer::Target::Offscreen};
+};
+
+TEST_F(RenderCopies, ScaledAndOpaquePicturesComeOutAsSdlDrawsThem) {
+  // A wall of opaque pixels larger than its picture, a see-through pane (shrunk) over it,
+  // and one half off the screen's edge.
+  h.OpenInline("Copies", json{{"objects",
+                               {SpriteAt("Wall", "test/wall", -2, 3, 2, 17.3f, 29.1f),
+                                SpriteAt("Pane", "test/pane", 1.5f, 6.2f, 0, 1.37f, 1.1f),
+                                SpriteAt("Edge", "test/pane", -13.9f, -19.5f, 1, 2.9f, 2.2f)}}});
+  const std::vector<Uint32> expected = Reference({{"wall.png", SpriteRect(-2, 3, 17.3f, 29.1f)},
+                                                  {"pane.png", SpriteRect(-13.9f, -19.5f, 2.9f, 2.2f)},
+                                                  {"pane.png", SpriteRect(1.5f, 6.2f, 1.37f, 1.1f)}});
+  for (int frame = 0; frame < 3; ++frame) {
+    renderer.Draw(h.rt());
+    EXPECT_EQ(renderer.stats().sprites, 3);
+    const std::vector<Uint32> got = Pixels(renderer.surface());
+    ASSERT_EQ(got.size(), expected.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) differing += got[i] != expected[i];
+    EXPECT_EQ(differing, 0u) << "frame " << frame;
+  }
+  EXPECT_EQ(renderer.cachedSizes(), 3u) << "the wall and the pane at two sizes";
+}
+
+TEST_F(RenderCopies, SizesDrawnOnOneFrameOnlyAreLetGo) {
+  h.OpenInline("Growing", json{{"objects", {SpriteAt("Pane", "test/pane", 0, 5, 0, 2, 2)}}});
+  Sprite* pane = h.Named("Pane")->Get<Sprite>();
+  renderer.Draw(h.rt());
+  renderer.Draw(h.rt());
+  EXPECT_EQ(renderer.cachedSizes(), 1u);
+  // A pulsing pane: a new size every frame.
+  for (int frame = 0; frame < 20; ++frame) {
+    pane->size = {2.0f + 0.05f * static_cast<float>(frame + 1), 2.0f + 0.05f * static_cast<float>(frame + 1)};
+    renderer.Draw(h.rt());
+    EXPECT_LE(renderer.cachedSizes(), 3u) << "frame " << frame;
+  }
+  pane->size = {2, 2};
+  renderer.Draw(h.rt());
+  EXPECT_EQ(renderer.cachedSizes(), 1u) << "only the steady size is kept";
+}
+
+}  // namespace
+}  // namespace fg
