@@ -1,0 +1,179 @@
+#pragma once
+// What the benchmarks share: a level opened headless as a player meets it (the audio
+// object that start-up makes, then the level scene), taps on the start button and on
+// glasses, a sorted way through the board, and a copy of the physics world on its own.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+#include <time.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../tests/solver.h"
+#include "platform/ads.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "play/boards.h"
+#include "play/game.h"
+#include "play/glass_trigger.h"
+#include "play/navigation.h"
+
+namespace fg::bench {
+
+// Seconds of CPU time this thread has used.
+inline double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+class Level {
+ public:
+  explicit Level(int level, std::uint32_t seed = 1) {
+    SetLogQuiet(true);
+    RuntimeOptions options;
+    options.headless = true;
+    options.seed = seed;
+    rt_ = std::make_unique<Runtime>(options);
+    SetUpGame(*rt_);
+    rt_->SetAdService(std::make_unique<ScriptedAdService>());
+    Open(level);
+  }
+
+  Runtime& rt() { return *rt_; }
+
+  // Opens a level scene and runs its first frame.
+  void Open(int level) {
+    if (!rt_->FindWithTag("music")) rt_->Instantiate(rt_->catalog().Template("Music"), {});
+    rt_->OpenScene("Level" + std::to_string(level));
+    rt_->RunFrames(1);
+  }
+
+  bool TapElement(Object* o) {
+    if (!o || !o->activeInScene()) return false;
+    const Rect r = o->ScreenRect();
+    rt_->Tap(r.x + r.w / 2, r.y + r.h / 2);
+    return true;
+  }
+  // Answers a rate-the-app prompt with its later button, when the level shows one.
+  void DismissPrompt() {
+    Object* prompt = rt_->FindByName("Rate Prompt");
+    if (!prompt || !prompt->activeInScene() || prompt->destroyPending()) return;
+    Object* inner = prompt->child(0) ? prompt->child(0)->child(0) : nullptr;
+    if (inner && TapElement(inner->child(2))) rt_->RunFrames(1);
+  }
+  // The start button: gravity comes on and the fruits fall into their glasses.
+  bool TapStart() {
+    DismissPrompt();
+    NavigationController* nav = FindNavigation(*rt_);
+    return nav && TapElement(nav->startScreen() ? nav->startScreen()->child(4) : nullptr);
+  }
+
+  // The glasses in creation order.
+  std::vector<Object*> Glasses() const {
+    std::vector<Object*> out;
+    rt_->ForEachObject([&](Object& o) {
+      if (o.Get<glasstrigger>()) out.push_back(&o);
+    });
+    return out;
+  }
+  void TapGlass(Object* glass) { rt_->TapWorld({glass->position().x, glass->position().y}); }
+
+  // True while a fruit that gravity pulls still moves.
+  bool Moving() const {
+    bool moving = false;
+    rt_->ForEachObject([&](Object& o) {
+      if (Body* b = o.Get<Body>(); b && b->kind == Body::Kind::Dynamic && o.activeInScene() && b->GravityScale() != 0) {
+        const Vec2 v = b->Velocity();
+        moving = moving || std::abs(v.x) + std::abs(v.y) > 0.05f;
+      }
+    });
+    return moving;
+  }
+  // Runs frames until nothing moves, at most `seconds`; returns the frames run.
+  int Settle(double seconds = 6) {
+    int frames = 3;
+    rt_->RunFrames(3);  // a moved body reports its new place only after a step
+    while (Moving() && frames < seconds * 60) {
+      rt_->RunFrames(1);
+      ++frames;
+    }
+    return frames;
+  }
+
+  // What the glasses hold, bottom first, as kind numbers.
+  test::SortState Observe() const {
+    std::vector<std::vector<std::string>> names;
+    for (Object* g : Glasses()) {
+      std::vector<std::string> kinds;
+      for (Object* f : g->Get<glasstrigger>()->Fruits()) kinds.push_back(f ? f->tag() : "?");
+      names.push_back(std::move(kinds));
+    }
+    return test::StateFromNames(names);
+  }
+
+  // Lifts the top fruit of glass `from`, then drops it on glass `to` and lets it settle.
+  void Move(const test::SortMove& m) {
+    const auto glasses = Glasses();
+    TapGlass(glasses[static_cast<std::size_t>(m.from)]);
+    rt_->RunFrames(3);
+    TapGlass(glasses[static_cast<std::size_t>(m.to)]);
+    Settle();
+  }
+
+ private:
+  std::unique_ptr<Runtime> rt_;
+};
+
+// The physics world of a runtime copied into a bare Box2D world: every enabled body with
+// its place, speed, sleep and fixtures (shapes, sensors, friction, density, filters), the
+// same gravity. Stepped alone with the engine's fixed step and iterations.
+class BareWorld {
+ public:
+  explicit BareWorld(b2World& from) : world_(from.GetGravity()) {
+    for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+      if (!b->IsEnabled()) continue;
+      b2BodyDef def;
+      def.type = b->GetType();
+      def.position = b->GetPosition();
+      def.angle = b->GetAngle();
+      def.linearVelocity = b->GetLinearVelocity();
+      def.angularVelocity = b->GetAngularVelocity();
+      def.linearDamping = b->GetLinearDamping();
+      def.angularDamping = b->GetAngularDamping();
+      def.allowSleep = b->IsSleepingAllowed();
+      def.awake = b->IsAwake();
+      def.fixedRotation = b->IsFixedRotation();
+      def.bullet = b->IsBullet();
+      def.gravityScale = b->GetGravityScale();
+      b2Body* copy = world_.CreateBody(&def);
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        b2FixtureDef fd;
+        fd.shape = f->GetShape();
+        fd.friction = f->GetFriction();
+        fd.restitution = f->GetRestitution();
+        fd.density = f->GetDensity();
+        fd.isSensor = f->IsSensor();
+        fd.filter = f->GetFilterData();
+        copy->CreateFixture(&fd);
+      }
+      if (def.type == b2_dynamicBody) ++dynamicBodies_;
+      ++bodies_;
+    }
+  }
+  void Step() { world_.Step(Physics::kFixedStep, 8, 3); }
+  int bodies() const { return bodies_; }
+  int dynamicBodies() const { return dynamicBodies_; }
+  b2World& world() { return world_; }
+
+ private:
+  b2World world_;
+  int bodies_ = 0;
+  int dynamicBodies_ = 0;
+};
+
+}  // namespace fg::bench
