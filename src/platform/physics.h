@@ -105,6 +105,8 @@ void SetCollisionLayer(Object& root, std::uint16_t layer);
 class Physics : public b2ContactListener {
  public:
   static constexpr float kFixedStep = 0.02f;
+  // Bodies marked as bullets move as bullets while one of them travels more than this in a step.
+  static constexpr float kBulletTravel = 0.1f;
 
   Physics();
   ~Physics() override;
