@@ -1,6 +1,8 @@
 // Bodies, colliders, trigger reports and taps on colliders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fixture.h"
 #include "platform/physics.h"
 #include "platform/screen.h"
@@ -71,6 +73,24 @@ TEST_F(EnginePhysics, FourBallsDroppedIntoACupAreReportedInTheOrderTheyEnter) {
   EXPECT_EQ(cup->Names(), (std::vector<std::string>{"b4", "b3", "b2", "b1"}));
   EXPECT_LT(h.Named("b4")->position().y, h.Named("b1")->position().y);
   EXPECT_NEAR(h.Named("b4")->position().x, 0, 0.2);
+}
+
+TEST_F(EnginePhysics, BodiesInABoxAndWhetherTheyAreInsideATrigger) {
+  Cup({0, 0, -1});
+  Object* in = Ball("in", {0, 2, 0});
+  Object* above = Ball("above", {0, 20, 0});
+  Object* aside = Ball("aside", {6, 20, 0});
+  h.Frames(3);  // overlaps are known after a step
+  EXPECT_TRUE(in->Get<Body>()->InsideTrigger());
+  EXPECT_FALSE(above->Get<Body>()->InsideTrigger());
+  EXPECT_FALSE(aside->Get<Body>()->InsideTrigger());
+  std::vector<Body*> column = h.rt().physics().DynamicBodiesIn({-1, 0}, {1, 100});
+  std::vector<std::string> names;
+  for (Body* b : column) names.push_back(b->object().name());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"above", "in"})) << "the cup's static body is no dynamic body";
+  aside->SetActive(false);
+  EXPECT_TRUE(h.rt().physics().DynamicBodiesIn({5, 0}, {7, 100}).empty()) << "a hidden body is out of the world";
 }
 
 TEST_F(EnginePhysics, ASleepingBodyMovedOutOfATriggerReportsItsLeaveAndStops) {

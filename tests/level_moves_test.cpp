@@ -112,6 +112,49 @@ TEST_F(Level2, TapsOverAScreenElementAreIgnored) {
   EXPECT_EQ(Plays(3), 0);
 }
 
+// A glass with a fruit still falling into it takes no taps until the fruit lands: a lift
+// would put its top fruit into the falling one's path, a drop would count without it.
+TEST_F(Level2, AGlassWaitsForAFruitFallingIntoIt) {
+  p.TapGlass(0);
+  p.Frames(3);
+  p.TapGlass(2);  // cherry1 now falls into the empty glass
+  for (int frame = 0; frame < 3; ++frame) {
+    p.TapGlass(2);
+    EXPECT_EQ(S().GetInt("onMove"), 0) << "frame " << frame;
+    p.Frames(1);
+  }
+  EXPECT_EQ(Undo().UndoList.size(), 1u);
+
+  // A drop onto it waits too: the lifted fruit keeps hovering.
+  p.TapGlass(1);
+  EXPECT_EQ(S().GetString("collidername"), "orange1");
+  p.TapGlass(2);
+  EXPECT_EQ(S().GetInt("onMove"), 1);
+  EXPECT_EQ(S().GetString("collidername"), "orange1");
+
+  ASSERT_TRUE(p.Settle());
+  EXPECT_EQ(p.Contents(2), (Names{"cherry1"}));
+  p.TapGlass(0);  // orange1 onto orange3
+  ASSERT_TRUE(p.Settle());
+  EXPECT_EQ(p.Contents(0), (Names{"orange4", "cherry2", "orange3", "orange1"}));
+  p.TapGlass(2);
+  EXPECT_EQ(S().GetString("collidername"), "cherry1");
+}
+
+TEST(LevelStart, GlassesTakeTapsOnceTheFruitsHaveFallenIn) {
+  test::LevelPlay p;
+  p.Open(2);
+  ASSERT_TRUE(p.TapStart());
+  // The first fruit is in, the others still fall onto it.
+  ASSERT_TRUE(p.RunUntil([&] { return !p.Contents(0).empty(); }, 3));
+  p.TapGlass(0);
+  EXPECT_EQ(p.settings().GetInt("onMove"), 0);
+  ASSERT_TRUE(p.Settle());
+  p.TapGlass(0);
+  EXPECT_EQ(p.settings().GetInt("onMove"), 1);
+  EXPECT_EQ(p.settings().GetString("collidername"), "cherry1");
+}
+
 // Plays level 2 to the end: oranges into glass 0, cherries into glass 2.
 const std::vector<std::pair<int, int>> kSolution = {{0, 2}, {1, 0}, {1, 2}, {0, 1}, {0, 1},
                                                     {0, 2}, {1, 0}, {1, 0}, {1, 0}, {1, 2}};

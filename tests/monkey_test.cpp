@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <deque>
 #include <random>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "levels/level_rows.h"
 #include "platform/screen.h"
 #include "play/boards.h"
+#include "play/glass_trigger.h"
 
 namespace fg {
 namespace {
@@ -116,8 +118,10 @@ class Monkey : public ::testing::TestWithParam<MonkeyCase> {
   }
   void TapScreenPoint(Vec2 s, const std::string& what) {
     if (!StaysInPlay(s)) return;
-    Note(what);
     p.rt().Tap(s.x, s.y);
+    ++taps;
+    Note(what + " -> \"onMove\" " + std::to_string(p.settings().GetInt("onMove")) + " \"" +
+         p.settings().GetString("collidername") + "\"");
   }
   void TapInside(Object* element, const std::string& what) {
     const Rect r = element->ScreenRect();
@@ -147,6 +151,23 @@ class Monkey : public ::testing::TestWithParam<MonkeyCase> {
       what << "board point (" << w.x << ", " << w.y << ")";
       TapScreenPoint(s, what.str());
     }
+  }
+
+  // Where every fruit is, and what each glass counts inside.
+  std::string Dump() {
+    std::ostringstream out;
+    out << "\nfruits:";
+    for (const ObjectRef& r : fruits)
+      if (Object* f = r.get()) {
+        const Body* b = f->Get<Body>();
+        out << "\n  " << f->name() << " at (" << f->position().x << ", " << f->position().y << "), velocity ("
+            << b->Velocity().x << ", " << b->Velocity().y << "), gravity scale " << b->GravityScale();
+      }
+    for (std::size_t i = 0; i < glasses.size(); ++i) {
+      out << "\nglass " << i << " at (" << glasses[i]->position().x << ", " << glasses[i]->position().y << ") holds";
+      for (Object* f : glasses[i]->Get<glasstrigger>()->Fruits()) out << " " << (f ? f->name() : "(gone)");
+    }
+    return out.str();
   }
 
   bool Hovers(const Object& f) const {
@@ -219,6 +240,8 @@ class Monkey : public ::testing::TestWithParam<MonkeyCase> {
   std::vector<Object*> glasses;
   ObjectRef undoButton, timerPanel;
   std::deque<std::string> recent;
+  int taps = 0;
+  double solvedAt = 0;
 };
 
 TEST_P(Monkey, RandomTapsKeepTheFruitsOnTheBoardInGlassesAndOnMoveTrue) {
@@ -243,8 +266,10 @@ TEST_P(Monkey, RandomTapsKeepTheFruitsOnTheBoardInGlassesAndOnMoveTrue) {
     if (std::string broken = Broken(); !broken.empty())
       FAIL() << "level " << GetParam().level << " seed " << GetParam().seed << ", t " << p.rt().time() << ": " << broken
              << "\n\"onMove\" " << p.settings().GetInt("onMove") << ", \"collidername\" \""
-             << p.settings().GetString("collidername") << "\"" << Recent();
+             << p.settings().GetString("collidername") << "\"" << Recent() << Dump();
+    if (!solvedAt && test::FindSolvedCheck(p.rt())->successScreen()->activeInScene()) solvedAt = p.rt().time();
   }
+  std::cout << "taps " << taps << ", solved at " << solvedAt << "\n";
 }
 
 std::vector<MonkeyCase> Cases() {

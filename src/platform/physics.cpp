@@ -59,6 +59,18 @@ void Body::SetVelocity(Vec2 v) {
 
 bool Body::Awake() const { return body_ && body_->IsAwake(); }
 
+bool Body::InsideTrigger() const {
+  if (!body_) return false;
+  for (const b2ContactEdge* e = body_->GetContactList(); e; e = e->next) {
+    const b2Contact* c = e->contact;
+    if (!c->IsTouching()) continue;
+    const b2Fixture* mine = c->GetFixtureA()->GetBody() == body_ ? c->GetFixtureA() : c->GetFixtureB();
+    const b2Fixture* other = mine == c->GetFixtureA() ? c->GetFixtureB() : c->GetFixtureA();
+    if (other->IsSensor() && !mine->IsSensor()) return true;
+  }
+  return false;
+}
+
 void Body::IgnoreUntilMoved(std::uint16_t layers) {
   ignored_ = layers;
   if (!body_) return;
@@ -339,6 +351,17 @@ Collider* Physics::ColliderAt(Vec2 point) const {
   box.upperBound = {point.x + 0.001f, point.y + 0.001f};
   world_.QueryAABB(&q, box);
   return q.best;
+}
+
+std::vector<Body*> Physics::DynamicBodiesIn(Vec2 lo, Vec2 hi) {
+  std::vector<Body*> out;
+  for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) {
+    if (b->GetType() != b2_dynamicBody || !b->IsEnabled()) continue;
+    const b2Vec2 c = b->GetPosition();
+    if (c.x < lo.x || c.x > hi.x || c.y < lo.y || c.y > hi.y) continue;
+    out.push_back(reinterpret_cast<Body*>(b->GetUserData().pointer));
+  }
+  return out;
 }
 
 }  // namespace fg

@@ -46,6 +46,8 @@ class Body : public Component {
   Vec2 Velocity() const;
   void SetVelocity(Vec2 v);
   bool Awake() const;
+  // Whether one of the body's colliders overlaps a trigger region (as of the last step).
+  bool InsideTrigger() const;
   // The body ignores colliders on `layers` until it is next moved by code.
   void IgnoreUntilMoved(std::uint16_t layers);
   std::uint16_t ignoredLayers() const { return ignored_; }
@@ -130,6 +132,8 @@ class Physics : public b2ContactListener {
 
   // The collider under a world point whose object has the smallest z.
   Collider* ColliderAt(Vec2 worldPoint) const;
+  // The enabled dynamic bodies whose centres lie in the box [lo, hi].
+  std::vector<Body*> DynamicBodiesIn(Vec2 lo, Vec2 hi);
 
   b2World& world() { return world_; }
   int stepCount() const { return steps_; }

@@ -1,6 +1,7 @@
 #include "play/glass_trigger.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/runtime.h"
 #include "play/music_class.h"
@@ -65,12 +66,36 @@ void glasstrigger::SetGlass() {
   }
 }
 
+bool glasstrigger::FruitOnItsWay() const {
+  const BoxCollider* inside = nullptr;
+  for (const auto& c : object().components())
+    if (auto* box = dynamic_cast<const BoxCollider*>(c.get()); box && box->trigger) inside = box;
+  if (!inside) return false;
+  const Vec3 g = object().position();
+  const Vec2 lo{g.x + inside->offset.x - inside->size.x / 2, g.y + inside->offset.y - inside->size.y / 2};
+  const Vec2 hi{g.x + inside->offset.x + inside->size.x / 2, std::numeric_limits<float>::max()};
+  for (Body* b : runtime().physics().DynamicBodiesIn(lo, hi)) {
+    // The lifted fruit hovers without gravity; it is not falling anywhere.
+    if (b->GravityScale() == 0) continue;
+    // Fruits inside a glass (this one's, or one higher up in the column) have arrived.
+    if (b->InsideTrigger()) continue;
+    const Object* fruit = &b->object();
+    const bool counted = std::any_of(listCollider.begin(), listCollider.end(),
+                                     [&](const ColliderRef& c) { return c.object() == fruit; });
+    if (!counted) return true;
+  }
+  return false;
+}
+
 bool glasstrigger::IsPointerOverUIObject() const {
   return !runtime().RaycastScreenElements(runtime().pointer()).empty();
 }
 
 void glasstrigger::Tapped() {
   if (IsPointerOverUIObject()) return;
+  // While a fruit is still falling into this glass, a lift would put the top fruit into its
+  // path and a drop would be judged on a count without it: the glass waits until it lands.
+  if (FruitOnItsWay()) return;
   Runtime& rt = runtime();
   SettingsStore& settings = rt.settings();
   MusicClass* sound = music ? music->Get<MusicClass>() : nullptr;

@@ -29,6 +29,9 @@ class glasstrigger : public Component {
 
   // Seconds after the glass's first frame before it checks its contents (then every frame).
   static constexpr double kCheckDelay = 2.0;
+  // Whether a fruit is still on its way into this glass: in the glass's column, above its
+  // bottom, with gravity, and inside no glass yet.
+  bool FruitOnItsWay() const;
 
  private:
   void SetGlass();
