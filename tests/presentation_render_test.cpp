@@ -2,6 +2,10 @@
 // pictures the catalog does not know; and a screenshot of the showcase scene.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <cstring>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -283,6 +287,54 @@ TEST_F(PresentationRender, TextTexturesAreKeptWhileUsedAndLetGoLater) {
   EXPECT_EQ(renderer.cachedTexts(), 2u);
   for (int i = 0; i < 400; ++i) Draw();
   EXPECT_EQ(renderer.cachedTexts(), 1u) << "the countdown's old digit is let go";
+}
+
+// The pictures a frame draws for the first time are read side by side; they must come out
+// exactly as when each is read on its own, and a file that cannot be read spoils no other.
+TEST_F(PresentationRender, PicturesReadTogetherLookAsReadOneByOne) {
+  std::ofstream(dir.path / "broken.svg") << "<svg this is not";
+  h.rt().catalog().AddPicture("test/broken", dir.path / "broken.svg");
+  h.OpenInline("Many", json::parse(R"({"objects": [
+    {"name": "Ui", "components": [{"type": "Screen"}], "children": [
+      {"name": "Back", "rect": [0, 0, 1080, 1920], "components": [{"type": "Image", "picture": "background/default"}]},
+      {"name": "Play", "rect": [100, 300, 880, 260], "components": [{"type": "Image", "picture": "button/green"}]},
+      {"name": "Banner", "rect": [40, 700, 1000, 300], "components": [{"type": "Image", "picture": "panel/banner"}]},
+      {"name": "Broken", "rect": [0, 1100, 300, 300], "components": [{"type": "Image", "picture": "test/broken"}]},
+      {"name": "Glass", "rect": [400, 1100, 240, 800], "components": [{"type": "Image", "picture": "glass"}]}]}]})"));
+  Draw();
+  EXPECT_EQ(renderer.stats().missing, 1);
+  EXPECT_EQ(renderer.stats().images, 4);
+  const SDL_Surface* together = renderer.surface();
+
+  // The same frame from a renderer that met the pictures one frame at a time.
+  SdlRenderer alone{SdlRenderer::Target::Offscreen};
+  Object* ui = h.Named("Ui");
+  for (std::size_t shown = 1; shown <= ui->childCount(); ++shown) {
+    for (std::size_t i = 0; i < ui->childCount(); ++i) ui->child(i)->SetActive(i < shown);
+    alone.Draw(h.rt());
+  }
+  const SDL_Surface* oneByOne = alone.surface();
+  ASSERT_EQ(together->pitch, oneByOne->pitch);
+  int differ = 0;
+  for (int y = 0; y < together->h; ++y)
+    differ += std::memcmp(static_cast<const char*>(together->pixels) + y * together->pitch,
+                          static_cast<const char*>(oneByOne->pixels) + y * oneByOne->pitch,
+                          static_cast<std::size_t>(together->w) * 4) != 0;
+  EXPECT_EQ(differ, 0) << "rows that differ";
+  EXPECT_EQ(renderer.cachedPictures(), alone.cachedPictures());
+}
+
+TEST_F(PresentationRender, AScreenshotNamedBmpIsABmp) {
+  h.rt().OpenScene("Showcase");
+  h.Frames(1);
+  const auto file = dir.path / "showcase.bmp";
+  ASSERT_TRUE(SaveScreenshot(h.rt(), file));
+  SDL_Surface* shot = SDL_LoadBMP(file.string().c_str());
+  ASSERT_NE(shot, nullptr) << SDL_GetError();
+  EXPECT_EQ(shot->w, 1080);
+  EXPECT_EQ(shot->h, 1920);
+  SDL_FreeSurface(shot);
+  EXPECT_FALSE(SaveScreenshot(h.rt(), dir.path / "no" / "such" / "folder.bmp"));
 }
 
 TEST_F(PresentationRender, AScreenshotOfTheShowcaseShowsItsParts) {

@@ -151,7 +151,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
 }  // namespace
 
 const char* AppUsage() {
-  return "usage: fruitglass [--scene NAME] [--settings FILE] [--frames N] [--screenshot FILE.png]\n"
+  return "usage: fruitglass [--scene NAME] [--settings FILE] [--frames N] [--screenshot FILE.png|FILE.bmp]\n"
          "                  [--headless] [--ads finish|skip|fail|never] [--seed N]\n";
 }
 

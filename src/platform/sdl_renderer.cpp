@@ -4,8 +4,13 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
+#include <future>
+#include <map>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -73,7 +78,58 @@ SDL_Texture* TextureFrom(SDL_Renderer* renderer, SDL_Surface* surface) {
   return texture;
 }
 
+// The raster size a vector picture held at old (w, h) grows to when it is drawn at need
+// (w, h): it covers the need, keeps the picture's proportions, and has some headroom, which
+// stops at the screen's longer side: a picture that size has no room left to grow into (a
+// full-screen shade from a small square).
+std::pair<int, int> GrownSize(int oldW, int oldH, int needW, int needH, float screenSide) {
+  const float cover = std::max(static_cast<float>(needW) / oldW, static_cast<float>(needH) / oldH);
+  const float k = std::max(cover, std::min(cover * kRasterHeadroom, screenSide / std::max(oldW, oldH)));
+  return {std::clamp(static_cast<int>(std::ceil(oldW * k)), 1, kMaxRaster),
+          std::clamp(static_cast<int>(std::ceil(oldH * k)), 1, kMaxRaster)};
+}
+
 }  // namespace
+
+SdlRenderer::Decoded SdlRenderer::Decode(const std::filesystem::path& file, const Need& need,
+                                         std::optional<std::pair<int, int>> held) const {
+  Decoded d;
+  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+  if (!rw) {
+    d.error = std::string("cannot open picture ") + need.name + ": " + SDL_GetError();
+    return d;
+  }
+  d.vector = IMG_isSVG(rw) != 0;
+  if (d.vector && held) {
+    const auto [w, h] = GrownSize(held->first, held->second, need.width, need.height, need.screenSide);
+    d.surface = IMG_LoadSizedSVG_RW(rw, w, h);
+  } else {
+    d.surface = IMG_Load_RW(rw, 0);
+    // A vector picture first read at its own size may still be too small.
+    if (d.surface && d.vector && (need.width > d.surface->w || need.height > d.surface->h) &&
+        SDL_RWseek(rw, 0, RW_SEEK_SET) == 0) {
+      const auto [w, h] = GrownSize(d.surface->w, d.surface->h, need.width, need.height, need.screenSide);
+      SDL_FreeSurface(d.surface);
+      d.surface = IMG_LoadSizedSVG_RW(rw, w, h);
+    }
+  }
+  SDL_RWclose(rw);
+  if (!d.surface) {
+    d.error = std::string("cannot read picture ") + need.name + ": " + IMG_GetError();
+    return d;
+  }
+  if (software_) {
+    // An opaque picture is kept in the target's own format, so that drawing it is a copy.
+    d.opaque = Opaque(d.surface);
+    if (d.opaque && targetFormat_ != SDL_PIXELFORMAT_UNKNOWN && d.surface->format->format != targetFormat_) {
+      if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(d.surface, targetFormat_, 0)) {
+        SDL_FreeSurface(d.surface);
+        d.surface = converted;
+      }
+    }
+  }
+  return d;
+}
 
 SdlRenderer::SdlRenderer(Target target, int windowWidth, int windowHeight) : target_(target) {
   if (target == Target::Window) {
@@ -104,6 +160,8 @@ SdlRenderer::SdlRenderer(Target target, int windowWidth, int windowHeight) : tar
   software_ = target == Target::Offscreen ||
               (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0);
   targetFormat_ = surface_ ? surface_->format->format : SDL_GetWindowPixelFormat(window_);
+  // The picture loaders are set up here, before pictures are read on other threads.
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   ttf_ = TTF_Init() == 0;
   if (!ttf_) LogWarning(std::string("no text drawing: ") + TTF_GetError());
 }
@@ -121,21 +179,30 @@ SdlRenderer::~SdlRenderer() {
 
 // ---------------------------------------------------------------- pictures
 
-SdlRenderer::Picture SdlRenderer::MakePicture(SDL_Surface* surface, bool vector) {
-  Picture p;
-  p.width = surface->w;
-  p.height = surface->h;
-  p.vector = vector;
-  SDL_Surface* converted = nullptr;
-  if (software_) {
-    // An opaque picture is kept in the target's own format, so that drawing it is a copy.
-    p.opaque = Opaque(surface);
-    if (p.opaque && targetFormat_ != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != targetFormat_)
-      converted = SDL_ConvertSurfaceFormat(surface, targetFormat_, 0);
+SdlRenderer::Picture* SdlRenderer::Install(const std::string& name, Decoded& d) {
+  auto it = pictures_.find(name);
+  Picture fresh;
+  if (d.surface) {
+    fresh.width = d.surface->w;
+    fresh.height = d.surface->h;
+    fresh.vector = d.vector;
+    fresh.opaque = d.opaque;
+    fresh.texture = TextureFrom(renderer_, d.surface);
+    SDL_FreeSurface(d.surface);
+    d.surface = nullptr;
+  } else {
+    LogWarning(d.error);
   }
-  p.texture = TextureFrom(renderer_, converted ? converted : surface);
-  if (converted) SDL_FreeSurface(converted);
-  return p;
+  // What cannot be read is remembered as such; a picture held already stays as it was.
+  if (!fresh.texture) {
+    if (it != pictures_.end()) return it->second.texture ? &it->second : nullptr;
+    pictures_[name] = {};
+    return nullptr;
+  }
+  Picture& slot = pictures_[name];
+  FreePicture(name, slot);
+  slot = fresh;
+  return &slot;
 }
 
 void SdlRenderer::FreePicture(const std::string& name, Picture& picture) {
@@ -212,64 +279,59 @@ void SdlRenderer::DropUnusedSizes() {
   }
 }
 
+SdlRenderer::Need SdlRenderer::NeedFor(const std::string& name, float w, float h) const {
+  float scaleX = 1, scaleY = 1;
+  if (window_) SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  Need n;
+  n.name = name;
+  // A size a rounding error above a whole number of pixels (1080.00004) needs no more.
+  n.width = std::clamp(static_cast<int>(std::ceil(std::fabs(w) * scaleX - kSizeSlack)), 1, kMaxRaster);
+  n.height = std::clamp(static_cast<int>(std::ceil(std::fabs(h) * scaleY - kSizeSlack)), 1, kMaxRaster);
+  n.screenSide = kReferenceHeight * std::max(scaleX, scaleY);
+  return n;
+}
+
 SdlRenderer::Picture* SdlRenderer::PictureFor(const Catalog& catalog, const std::string& name, float w, float h) {
   if (name.empty()) return nullptr;
   // Only catalog names reach the file system.
   const std::filesystem::path file = catalog.PictureFile(name);
   if (file.empty()) return nullptr;
-
-  float scaleX = 1, scaleY = 1;
-  if (window_) SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-  // A size a rounding error above a whole number of pixels (1080.00004) needs no more.
-  const int needW = std::clamp(static_cast<int>(std::ceil(std::fabs(w) * scaleX - kSizeSlack)), 1, kMaxRaster);
-  const int needH = std::clamp(static_cast<int>(std::ceil(std::fabs(h) * scaleY - kSizeSlack)), 1, kMaxRaster);
-
-  auto it = pictures_.find(name);
-  if (it != pictures_.end()) {
+  const Need need = NeedFor(name, w, h);
+  std::optional<std::pair<int, int>> held;
+  if (auto it = pictures_.find(name); it != pictures_.end()) {
     Picture& p = it->second;
     if (!p.texture) return nullptr;
     const bool atMax = p.width >= kMaxRaster || p.height >= kMaxRaster;
-    if (!p.vector || atMax || (needW <= p.width && needH <= p.height)) return &p;
+    if (!p.vector || atMax || (need.width <= p.width && need.height <= p.height)) return &p;
+    held = std::make_pair(p.width, p.height);
   }
+  Decoded d = Decode(file, need, held);
+  return Install(name, d);
+}
 
-  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-  if (!rw) {
-    LogWarning("cannot open picture " + name + ": " + SDL_GetError());
-    pictures_[name] = {};
-    return nullptr;
+void SdlRenderer::ReadNewPictures(const Catalog& catalog, const std::vector<Need>& wanted) {
+  // The largest size each picture not read yet is asked for in this frame.
+  std::map<std::string, Need> fresh;
+  for (const Need& n : wanted) {
+    if (pictures_.count(n.name) || catalog.PictureFile(n.name).empty()) continue;
+    auto [it, added] = fresh.emplace(n.name, n);
+    if (!added) {
+      it->second.width = std::max(it->second.width, n.width);
+      it->second.height = std::max(it->second.height, n.height);
+    }
   }
-  const bool vector = IMG_isSVG(rw) != 0;
-  SDL_Surface* surface = nullptr;
-  if (vector && it != pictures_.end()) {
-    // Grows the raster to cover the size asked for, keeping the picture's proportions.
-    const Picture& old = it->second;
-    const float cover = std::max(static_cast<float>(needW) / old.width, static_cast<float>(needH) / old.height);
-    // The room to grow stops at the screen's longer side: a picture that size has no room
-    // left to grow into (a full-screen shade from a small square).
-    const float screenSide = kReferenceHeight * std::max(scaleX, scaleY);
-    const float k = std::max(cover, std::min(cover * kRasterHeadroom, screenSide / std::max(old.width, old.height)));
-    const int width = std::clamp(static_cast<int>(std::ceil(old.width * k)), 1, kMaxRaster);
-    const int height = std::clamp(static_cast<int>(std::ceil(old.height * k)), 1, kMaxRaster);
-    surface = IMG_LoadSizedSVG_RW(rw, width, height);
-  } else {
-    surface = IMG_Load_RW(rw, 0);
+  if (fresh.size() < 2) return;
+  // Reading and rasterising a picture touches no renderer state: they run side by side,
+  // and only the textures are made here.
+  std::vector<std::pair<std::string, std::future<Decoded>>> reads;
+  for (const auto& [name, need] : fresh)
+    reads.emplace_back(name, std::async(std::launch::async, [this, file = catalog.PictureFile(name), need] {
+                         return Decode(file, need, std::nullopt);
+                       }));
+  for (auto& [name, read] : reads) {
+    Decoded d = read.get();
+    Install(name, d);
   }
-  SDL_RWclose(rw);
-  if (!surface) {
-    LogWarning("cannot read picture " + name + ": " + IMG_GetError());
-    if (it == pictures_.end()) pictures_[name] = {};
-    return it == pictures_.end() ? nullptr : &it->second;
-  }
-  Picture fresh = MakePicture(surface, vector);
-  SDL_FreeSurface(surface);
-  if (!fresh.texture) return it == pictures_.end() ? nullptr : &it->second;
-  Picture& slot = pictures_[name];
-  FreePicture(name, slot);
-  slot = fresh;
-  // A vector picture first read at its own size may still be too small.
-  if (vector && it == pictures_.end() && (needW > slot.width || needH > slot.height))
-    return PictureFor(catalog, name, w, h);
-  return &slot;
 }
 
 void SdlRenderer::DrawPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint,
@@ -467,12 +529,28 @@ void SdlRenderer::Draw(Runtime& runtime) {
   };
   for (Object* root : runtime.Roots()) visit(visit, *root, false);
 
+  // The pictures this frame draws that were never read are read together first.
+  std::vector<Need> wanted;
+  const float scale = kReferenceHeight / Runtime::kViewHeight;
+  for (const WorldSprite& s : sprites)
+    if (!s.sprite->picture.name.empty() && !pictures_.count(s.sprite->picture.name))
+      wanted.push_back(NeedFor(s.sprite->picture.name, s.sprite->size.x * scale, s.sprite->size.y * scale));
+  auto images = [&](auto& self, const Object& o) -> void {
+    if (!o.activeSelf()) return;
+    const Rect r = o.ScreenRect();
+    for (const Image* image : o.GetAll<Image>())
+      if (!image->picture.name.empty() && !pictures_.count(image->picture.name))
+        wanted.push_back(NeedFor(image->picture.name, r.w, r.h));
+    for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i));
+  };
+  for (const ScreenRoot& s : screens) images(images, *s.object);
+  ReadNewPictures(runtime.catalog(), wanted);
+
   // Larger z first, so that smaller z is drawn over it.
   std::stable_sort(sprites.begin(), sprites.end(), [](const WorldSprite& a, const WorldSprite& b) {
     if (a.z != b.z) return a.z > b.z;
     return a.rank < b.rank;
   });
-  const float scale = kReferenceHeight / Runtime::kViewHeight;
   for (const WorldSprite& s : sprites) {
     if (s.sprite->picture.name.empty()) continue;
     const Vec2 c = Runtime::WorldToScreen({s.position.x, s.position.y});
@@ -498,9 +576,13 @@ void SdlRenderer::Draw(Runtime& runtime) {
 
 // ---------------------------------------------------------------- offscreen
 
-bool SdlRenderer::SavePng(const std::filesystem::path& file) const {
+bool SdlRenderer::SavePicture(const std::filesystem::path& file) const {
   if (!surface_) return false;
-  if (IMG_SavePNG(surface_, file.string().c_str()) != 0) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const bool bmp = extension == ".bmp";
+  if ((bmp ? SDL_SaveBMP(surface_, file.string().c_str()) : IMG_SavePNG(surface_, file.string().c_str())) != 0) {
     LogError("cannot write " + file.string() + ": " + IMG_GetError());
     return false;
   }
@@ -519,11 +601,11 @@ Color SdlRenderer::PixelAt(int x, int y) const {
   return c;
 }
 
-bool SaveScreenshot(Runtime& runtime, const std::filesystem::path& png) {
+bool SaveScreenshot(Runtime& runtime, const std::filesystem::path& file) {
   try {
     SdlRenderer offscreen(SdlRenderer::Target::Offscreen);
     offscreen.Draw(runtime);
-    return offscreen.SavePng(png);
+    return offscreen.SavePicture(file);
   } catch (const std::runtime_error& e) {
     LogError(e.what());
     return false;

@@ -20,6 +20,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "platform/render.h"
@@ -55,8 +58,9 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* sdl() const { return renderer_; }
   // The offscreen picture (1080 x 1920), nullptr for a window.
   SDL_Surface* surface() const { return surface_; }
-  // Writes the offscreen picture to a PNG file.
-  bool SavePng(const std::filesystem::path& file) const;
+  // Writes the offscreen picture to a file: BMP when its name ends in .bmp (quick to
+  // write, as big as the pixels), otherwise PNG.
+  bool SavePicture(const std::filesystem::path& file) const;
   // The colour of an offscreen pixel (reference pixels).
   Color PixelAt(int x, int y) const;
 
@@ -107,9 +111,30 @@ class SdlRenderer : public Renderer {
     std::uint64_t lastUsed = 0;
   };
 
+  // A picture to draw at a size in pixels.
+  struct Need {
+    std::string name;
+    int width = 1, height = 1;
+    float screenSide = 0;  // the screen's longer side in pixels
+  };
+  // A picture read from its file, not yet a texture.
+  struct Decoded {
+    SDL_Surface* surface = nullptr;
+    bool vector = false;
+    bool opaque = false;
+    std::string error;  // why there is no surface
+  };
+
   // The texture of a picture for drawing at (w, h) reference pixels, or nullptr.
   Picture* PictureFor(const Catalog& catalog, const std::string& name, float w, float h);
-  Picture MakePicture(SDL_Surface* surface, bool vector);
+  Need NeedFor(const std::string& name, float w, float h) const;
+  // Reads a picture's file for drawing at `need`; `held`, the raster size held now of a
+  // vector picture that has to grow. Touches no renderer state: safe on any thread.
+  Decoded Decode(const std::filesystem::path& file, const Need& need, std::optional<std::pair<int, int>> held) const;
+  // Makes the texture of a decoded picture and keeps it under its name.
+  Picture* Install(const std::string& name, Decoded& d);
+  // Reads the pictures not read yet that a frame is about to draw, side by side.
+  void ReadNewPictures(const Catalog& catalog, const std::vector<Need>& wanted);
   void FreePicture(const std::string& name, Picture& picture);
   // The texture to draw a picture with at a size, and the size to draw it at.
   SDL_Texture* SizedTexture(const std::string& name, const Picture& picture, SDL_FRect& dst);
@@ -140,7 +165,8 @@ class SdlRenderer : public Renderer {
   Stats stats_;
 };
 
-// Draws the runtime's present state once, offscreen, and writes it to a PNG file.
-bool SaveScreenshot(Runtime& runtime, const std::filesystem::path& png);
+// Draws the runtime's present state once, offscreen, and writes it to a picture file
+// (BMP for a name ending in .bmp, otherwise PNG).
+bool SaveScreenshot(Runtime& runtime, const std::filesystem::path& file);
 
 }  // namespace fg

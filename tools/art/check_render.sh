@@ -30,7 +30,7 @@ U=$P/ui
   $U/confetti3.svg $U/confetti4.svg $U/button/green.svg $U/button/orange.svg $U/button/blue.svg \
   $U/button/round.svg $U/icon/undo.svg $U/icon/theme.svg $U/icon/ad.svg $U/icon/lock.svg \
   $U/icon/check.svg $U/icon/star.svg $U/icon/next.svg $U/icon/retry.svg $U/icon/close.svg \
-  $U/panel/board.svg $U/panel/banner.svg $U/panel/bar.svg $U/panel/dim.svg $U/panel/timer.svg \
+  $U/panel/board.svg $U/panel/banner.svg $U/panel/bar.svg $U/panel/timer.svg \
   $U/panel/tab.svg $U/panel/tab_active.svg
 
 # mock play fields: each scene with four glasses of fruit from different sets

@@ -5,6 +5,13 @@ Run:  python3 tools/art/gen_art.py
 Writes SVG files under assets/pictures/ and assets/catalog/pictures.json.
 Deterministic: the same script always produces the same bytes.
 
+The six full-screen backgrounds ship as rasters made from their SVG sources
+by rasterise.cpp, through the game's own SVG loader: rasterising them live
+costs a tenth of a second at start-up. They are JPEG at quality 95, quickest
+to read and with no visible difference. Building the rasteriser needs g++
+and the SDL2/SDL2_image development files. (The shades behind the screens are
+no pictures: they are plain see-through colour fills in the scene data.)
+
   fruits.py       the twelve fruit kinds as style-independent geometry
   styles.py       the nine looks of the fruit sets
   backgrounds.py  the six full-screen scenes
@@ -18,6 +25,7 @@ sheets into /tmp).
 
 import json
 import os
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -43,6 +51,34 @@ def write(rel, text):
     return rel
 
 
+# Pictures shipped as rasters: catalog name -> (size in pixels, file type).
+# The backgrounds fill the 1080 x 1920 reference screen.
+RASTERS = {
+    "background/default": ((1080, 1920), ".jpg"),
+    "background/background1": ((1080, 1920), ".jpg"),
+    "background/background2": ((1080, 1920), ".jpg"),
+    "background/background3": ((1080, 1920), ".jpg"),
+    "background/background4": ((1080, 1920), ".jpg"),
+    "background/background5": ((1080, 1920), ".jpg"),
+}
+RASTERISE = os.path.join("/tmp", "fruitglass_rasterise")
+
+
+def build_rasteriser():
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2", "SDL2_image"],
+                           check=True, capture_output=True, text=True).stdout.split()
+    subprocess.run(["g++", "-O2", "-std=c++20", os.path.join(HERE, "rasterise.cpp"), "-o", RASTERISE] + flags,
+                   check=True)
+
+
+def rasterise(svg_rel, size, extension):
+    """Writes the raster of assets/<svg_rel> beside it; returns its rel."""
+    raster_rel = os.path.splitext(svg_rel)[0] + extension
+    subprocess.run([RASTERISE, os.path.join(ASSETS, svg_rel), str(size[0]), str(size[1]),
+                    os.path.join(ASSETS, raster_rel)], check=True)
+    return raster_rel
+
+
 def main():
     pictures = {}
     sets = {}
@@ -62,6 +98,10 @@ def main():
 
     for name, text in ui.all_pictures():
         pictures[name] = write("pictures/ui/%s.svg" % name, text)
+
+    build_rasteriser()
+    for name, (size, extension) in RASTERS.items():
+        pictures[name] = rasterise(pictures[name], size, extension)
 
     os.makedirs(os.path.dirname(CATALOG), exist_ok=True)
     with open(CATALOG, "w", newline="\n") as f:

@@ -391,12 +391,6 @@ def panel_bar():
     return svg.text()
 
 
-def panel_dim():
-    svg = Svg(64, 64, id_prefix="pd")
-    svg.rect(0, 0, 64, 64, fill="#000000", fill_opacity=0.55)
-    return svg.text()
-
-
 def panel_timer():
     w, h = 360, 140
     svg = Svg(w, h, id_prefix="pt")
@@ -444,7 +438,6 @@ def all_pictures():
         ("panel/board", panel_board()),
         ("panel/banner", panel_banner()),
         ("panel/bar", panel_bar()),
-        ("panel/dim", panel_dim()),
         ("panel/timer", panel_timer()),
         ("panel/tab", panel_tab(False)),
         ("panel/tab_active", panel_tab(True)),
