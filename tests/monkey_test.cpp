@@ -32,28 +32,13 @@ constexpr int kRestFrames = 30;
 
 // Sets the level clock's "timeLeft" (whatever the board's clock class) back up, so that a
 // long session plays on instead of ending in the failed screen.
-class TimeLeftTopUp : public Fields {
+class TimeLeftTopUp : public FieldPicker {
  public:
   TimeLeftTopUp(float below, float to) : below_(below), to_(to) {}
+  using FieldPicker::Field;
   void Field(const char* name, float& v) override {
     if (std::string(name) == "timeLeft" && v < below_) v = to_;
   }
-  void Field(const char*, bool&) override {}
-  void Field(const char*, int&) override {}
-  void Field(const char*, std::string&) override {}
-  void Field(const char*, Vec2&) override {}
-  void Field(const char*, Vec3&) override {}
-  void Field(const char*, Color&) override {}
-  void Field(const char*, ObjectRef&) override {}
-  void Field(const char*, std::vector<ObjectRef>&) override {}
-  void Field(const char*, TemplateRef&) override {}
-  void Field(const char*, std::vector<TemplateRef>&) override {}
-  void Field(const char*, PictureRef&) override {}
-  void Field(const char*, std::vector<PictureRef>&) override {}
-  void Field(const char*, std::vector<SoundRef>&) override {}
-  void Field(const char*, SoundRef&) override {}
-  void Field(const char*, std::vector<ClickBinding>&) override {}
-  void Choice(const char*, std::string&, const std::vector<std::string>&) override {}
 
  private:
   float below_, to_;

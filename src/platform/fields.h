@@ -62,4 +62,27 @@ class Fields {
   virtual void Choice(const char* name, std::string& v, const std::vector<std::string>& words) = 0;
 };
 
+// A visitor after a few fields: every kind of field it does not override is passed over.
+// (Derived classes bring the others into scope with `using FieldPicker::Field;`.)
+class FieldPicker : public Fields {
+ public:
+  void Field(const char*, bool&) override {}
+  void Field(const char*, int&) override {}
+  void Field(const char*, float&) override {}
+  void Field(const char*, std::string&) override {}
+  void Field(const char*, Vec2&) override {}
+  void Field(const char*, Vec3&) override {}
+  void Field(const char*, Color&) override {}
+  void Field(const char*, ObjectRef&) override {}
+  void Field(const char*, std::vector<ObjectRef>&) override {}
+  void Field(const char*, TemplateRef&) override {}
+  void Field(const char*, std::vector<TemplateRef>&) override {}
+  void Field(const char*, PictureRef&) override {}
+  void Field(const char*, std::vector<PictureRef>&) override {}
+  void Field(const char*, std::vector<SoundRef>&) override {}
+  void Field(const char*, SoundRef&) override {}
+  void Field(const char*, std::vector<ClickBinding>&) override {}
+  void Choice(const char*, std::string&, const std::vector<std::string>&) override {}
+};
+
 }  // namespace fg

@@ -33,28 +33,13 @@ std::string Quoted(const std::string& text) {
 }
 
 // Finds the object-list field of a component by its name, as the component declares it.
-class ListFieldReader : public Fields {
+class ListFieldReader : public FieldPicker {
  public:
   explicit ListFieldReader(std::string name) : name_(std::move(name)) {}
-  void Field(const char*, bool&) override {}
-  void Field(const char*, int&) override {}
-  void Field(const char*, float&) override {}
-  void Field(const char*, std::string&) override {}
-  void Field(const char*, Vec2&) override {}
-  void Field(const char*, Vec3&) override {}
-  void Field(const char*, Color&) override {}
-  void Field(const char*, ObjectRef&) override {}
+  using FieldPicker::Field;
   void Field(const char* name, std::vector<ObjectRef>& v) override {
     if (name_ == name) list = &v;
   }
-  void Field(const char*, TemplateRef&) override {}
-  void Field(const char*, std::vector<TemplateRef>&) override {}
-  void Field(const char*, PictureRef&) override {}
-  void Field(const char*, std::vector<PictureRef>&) override {}
-  void Field(const char*, std::vector<SoundRef>&) override {}
-  void Field(const char*, SoundRef&) override {}
-  void Field(const char*, std::vector<ClickBinding>&) override {}
-  void Choice(const char*, std::string&, const std::vector<std::string>&) override {}
 
   const std::vector<ObjectRef>* list = nullptr;
 
