@@ -9,11 +9,12 @@
 #include <set>
 #include <sstream>
 
+#include "bot.h"
 #include "level_fixture.h"
+#include "level_range_checks.h"
 #include "levels/level_rows.h"
 #include "play/boards.h"
 #include "play/check_success.h"
-#include "play/level_dump.h"
 #include "play/navigation.h"
 #include "solver.h"
 
@@ -21,6 +22,7 @@ namespace fg {
 namespace {
 
 using nlohmann::ordered_json;
+using test::Dump;
 using test::LevelPlay;
 
 // ---------------------------------------------------------------- what a level holds
@@ -94,8 +96,6 @@ std::map<std::string, Slot> SlotsFromRow(const LevelRow& row, int columns) {
   }
   return slots;
 }
-
-ordered_json Dump(LevelPlay& p, int level) { return ordered_json::parse(DumpLevel(p.rt(), level)); }
 
 class LevelsTwoToThirty : public ::testing::TestWithParam<int> {};
 
@@ -301,32 +301,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- playing to the end
 
-// What the glasses hold, bottom first, as kind numbers.
-test::SortState Observe(LevelPlay& p) {
-  test::SortState s;
-  for (std::size_t g = 0; g < p.Glasses().size(); ++g) {
-    test::GlassStack stack;
-    for (const std::string& tag : p.Kinds(static_cast<int>(g))) {
-      auto kind = KindFromTag(tag);
-      stack.push_back(kind ? static_cast<int>(*kind) : -1);
-    }
-    s.push_back(stack);
-  }
-  return s;
-}
-
-SolvedCheck* FindSolvedCheck(Runtime& rt) {
-  Object* bg = rt.FindWithTag("background");
-  if (!bg) return nullptr;
-  if (auto* c = bg->Get<CheckSuccess>()) return &c->check;
-  if (auto* c = bg->Get<CheckSuccessLv3>()) return &c->check;
-  if (auto* c = bg->Get<CheckSuccessLv5>()) return &c->check;
-  if (auto* c = bg->Get<CheckSuccessLv10>()) return &c->check;
-  if (auto* c = bg->Get<CheckSuccessLv31>()) return &c->check;
-  if (auto* c = bg->Get<CheckSuccessLv101>()) return &c->check;
-  return nullptr;
-}
-
 class ScriptedPlay : public ::testing::TestWithParam<int> {};
 
 TEST_P(ScriptedPlay, SortsEveryKindIntoOneGlassAndShowsTheSuccessScreen) {
@@ -336,11 +310,11 @@ TEST_P(ScriptedPlay, SortsEveryKindIntoOneGlassAndShowsTheSuccessScreen) {
   ASSERT_TRUE(p.TapStart());
   p.Seconds(1);
   ASSERT_TRUE(p.Settle(10));
-  test::SortState state = Observe(p);
+  test::SortState state = test::ReadGlasses(p);
   const auto moves = test::Solve(state);
   ASSERT_TRUE(moves.has_value()) << "no way to sort level " << level;
   ASSERT_FALSE(moves->empty());
-  SolvedCheck* check = FindSolvedCheck(p.rt());
+  SolvedCheck* check = test::FindSolvedCheck(p.rt());
   ASSERT_NE(check, nullptr);
   ASSERT_NE(check->successScreen(), nullptr);
   for (std::size_t i = 0; i < moves->size(); ++i) {
@@ -348,7 +322,7 @@ TEST_P(ScriptedPlay, SortsEveryKindIntoOneGlassAndShowsTheSuccessScreen) {
     EXPECT_FALSE(check->successScreen()->activeInScene()) << "shown before move " << i;
     state = test::Apply(state, m);
     p.Move(m.from, m.to);
-    ASSERT_EQ(Observe(p), state) << "after move " << i << " (" << m.from << " -> " << m.to << ")";
+    ASSERT_EQ(test::ReadGlasses(p), state) << "after move " << i << " (" << m.from << " -> " << m.to << ")";
   }
   p.Frames(2);
   for (FruitKind k : KindsOf(*BoardFromName(FindLevelRow(level)->board)))
