@@ -118,16 +118,9 @@ SdlRenderer::Decoded SdlRenderer::Decode(const std::filesystem::path& file, cons
     d.error = std::string("cannot read picture ") + need.name + ": " + IMG_GetError();
     return d;
   }
-  if (software_) {
-    // An opaque picture is kept in the target's own format, so that drawing it is a copy.
-    d.opaque = Opaque(d.surface);
-    if (d.opaque && targetFormat_ != SDL_PIXELFORMAT_UNKNOWN && d.surface->format->format != targetFormat_) {
-      if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(d.surface, targetFormat_, 0)) {
-        SDL_FreeSurface(d.surface);
-        d.surface = converted;
-      }
-    }
-  }
+  // An opaque picture drawn without a GPU becomes a texture in the target's own format
+  // (see Install), so that drawing it is a copy.
+  if (software_) d.opaque = Opaque(d.surface);
   return d;
 }
 
@@ -179,6 +172,25 @@ SdlRenderer::~SdlRenderer() {
 
 // ---------------------------------------------------------------- pictures
 
+SDL_Texture* SdlRenderer::ConvertedTexture(SDL_Surface* surface) {
+  // Converted straight into the texture's pixels: no converted copy of the surface first.
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+  if (!texture) return TextureFrom(renderer_, surface);
+  void* pixels = nullptr;
+  int pitch = 0;
+  const bool done = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0 &&
+                    SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                                      targetFormat_, pixels, pitch) == 0;
+  if (pixels) SDL_UnlockTexture(texture);
+  if (!done) {
+    SDL_DestroyTexture(texture);
+    return TextureFrom(renderer_, surface);
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
 SdlRenderer::Picture* SdlRenderer::Install(const std::string& name, Decoded& d) {
   auto it = pictures_.find(name);
   Picture fresh;
@@ -187,7 +199,8 @@ SdlRenderer::Picture* SdlRenderer::Install(const std::string& name, Decoded& d) 
     fresh.height = d.surface->h;
     fresh.vector = d.vector;
     fresh.opaque = d.opaque;
-    fresh.texture = TextureFrom(renderer_, d.surface);
+    const bool convert = d.opaque && targetFormat_ != SDL_PIXELFORMAT_UNKNOWN && d.surface->format->format != targetFormat_;
+    fresh.texture = convert ? ConvertedTexture(d.surface) : TextureFrom(renderer_, d.surface);
     SDL_FreeSurface(d.surface);
     d.surface = nullptr;
   } else {

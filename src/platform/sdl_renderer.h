@@ -133,6 +133,8 @@ class SdlRenderer : public Renderer {
   Decoded Decode(const std::filesystem::path& file, const Need& need, std::optional<std::pair<int, int>> held) const;
   // Makes the texture of a decoded picture and keeps it under its name.
   Picture* Install(const std::string& name, Decoded& d);
+  // A texture in the target's format made from a surface in another.
+  SDL_Texture* ConvertedTexture(SDL_Surface* surface);
   // Reads the pictures not read yet that a frame is about to draw, side by side.
   void ReadNewPictures(const Catalog& catalog, const std::vector<Need>& wanted);
   void FreePicture(const std::string& name, Picture& picture);
