@@ -168,6 +168,178 @@ TEST_F(EngineObjects, AStartStepCanHideAnObjectBeforeItsOwnStartRuns) {
   EXPECT_EQ(Journal(), (std::vector<std::string>{"first.created", "second.created", "first.start"}));
 }
 
+// Writes its start and frame steps, with the frame number, into the journal; makes its
+// `spawn` template in its start step; a test gives it more to do in its frame steps.
+class Stepper : public Component {
+ public:
+  std::string label = "stepper";
+  TemplateRef spawn;
+  std::function<void(Runtime&, std::uint64_t frame)> onFrame;
+
+  void Describe(Fields& f) override {
+    f.Field("label", label);
+    f.Field("spawn", spawn);
+  }
+  void BeforeFirstFrame() override {
+    Journal().push_back(label + ".start@" + std::to_string(runtime().frameCount()));
+    if (spawn) runtime().Instantiate(spawn, {});
+  }
+  void EveryFrame() override {
+    Journal().push_back(label + ".frame@" + std::to_string(runtime().frameCount()));
+    if (onFrame) onFrame(runtime(), runtime().frameCount());
+  }
+};
+
+class EarlyStepper : public Stepper {};
+class LateStepper : public Stepper {};
+
+class FrameSteps : public EngineObjects {
+ protected:
+  void SetUp() override {
+    EngineObjects::SetUp();
+    h.rt().registry().Add<Stepper>("Stepper");
+    h.rt().registry().Add<EarlyStepper>("EarlyStepper", -100);
+    h.rt().registry().Add<LateStepper>("LateStepper", 100);
+  }
+  Stepper& StepperOf(const std::string& object) { return *h.Named(object)->Get<Stepper>(); }
+  // The journal entries of one frame, in the order they were written.
+  static std::vector<std::string> Frame(std::uint64_t frame) {
+    const std::string at = "@" + std::to_string(frame);
+    std::vector<std::string> out;
+    for (const std::string& line : Journal())
+      if (line.size() > at.size() && line.compare(line.size() - at.size(), at.size(), at) == 0) out.push_back(line);
+    return out;
+  }
+  using Lines = std::vector<std::string>;
+};
+
+TEST_F(FrameSteps, ComponentsThatJoinDuringAFrameStartBeforeTheirFirstFrameStep) {
+  h.AddTemplate("Spawn", json::parse(R"({"name": "Spawn",
+      "components": [{"type": "Stepper", "label": "s1", "spawn": "Spawn2"}]})"));
+  h.AddTemplate("Spawn2", json::parse(R"({"name": "Spawn2", "components": [{"type": "Stepper", "label": "s2"}]})"));
+  h.AddTemplate("Extra", json::parse(R"({"name": "Extra", "components": [{"type": "Stepper", "label": "extra"}]})"));
+  h.OpenInline("S", json::parse(R"({"objects": [
+      {"name": "A", "components": [{"type": "Stepper", "label": "a"}]},
+      {"name": "Hidden", "active": false, "components": [{"type": "Stepper", "label": "hidden"}]},
+      {"name": "B", "components": [{"type": "Stepper", "label": "b", "spawn": "Spawn"}]}]})"));
+  StepperOf("A").onFrame = [](Runtime& rt, std::uint64_t frame) {
+    if (frame == 2) rt.FindByName("B")->Add<Stepper>()->label = "added";
+    if (frame == 3) rt.FindByName("Hidden")->SetActive(true);
+    if (frame == 4) rt.Instantiate(rt.catalog().Template("Extra"), {});
+  };
+  h.Frames(5);
+  // What start steps make starts in the same frame, however deep the chain.
+  EXPECT_EQ(Frame(1), (Lines{"a.start@1", "b.start@1", "s1.start@1", "s2.start@1", "a.frame@1", "b.frame@1",
+                             "s1.frame@1", "s2.frame@1"}));
+  // What frame steps add, show or make waits for the next frame's start steps.
+  EXPECT_EQ(Frame(2), (Lines{"a.frame@2", "b.frame@2", "s1.frame@2", "s2.frame@2"}));
+  EXPECT_EQ(Frame(3), (Lines{"added.start@3", "a.frame@3", "b.frame@3", "s1.frame@3", "s2.frame@3", "added.frame@3"}));
+  // The hidden object's component was made with the scene, before the others.
+  EXPECT_EQ(Frame(4), (Lines{"hidden.start@4", "a.frame@4", "hidden.frame@4", "b.frame@4", "s1.frame@4", "s2.frame@4",
+                             "added.frame@4"}));
+  EXPECT_EQ(Frame(5), (Lines{"extra.start@5", "a.frame@5", "hidden.frame@5", "b.frame@5", "s1.frame@5", "s2.frame@5",
+                             "added.frame@5", "extra.frame@5"}));
+}
+
+TEST_F(FrameSteps, ObjectsHiddenOrDestroyedDuringAFrameAreLeftOutFromThen) {
+  h.OpenInline("S", json::parse(R"({"objects": [
+      {"name": "Boss", "components": [{"type": "EarlyStepper", "label": "boss"}]},
+      {"name": "X", "children": [{"name": "XChild", "components": [{"type": "Stepper", "label": "x"}]}]},
+      {"name": "Y", "components": [{"type": "Stepper", "label": "y"}]},
+      {"name": "W", "children": [{"name": "WChild", "components": [{"type": "Stepper", "label": "w"}]}]},
+      {"name": "Z", "components": [{"type": "LateStepper", "label": "z"}]}]})"));
+  // Held on to, as a service may hold a component: they outlive their objects.
+  const std::shared_ptr<Stepper> y = h.Named("Y")->Share(&StepperOf("Y"));
+  const std::shared_ptr<Stepper> w = h.Named("WChild")->Share(&StepperOf("WChild"));
+  StepperOf("Boss").onFrame = [](Runtime& rt, std::uint64_t frame) {
+    switch (frame) {
+      case 2:
+        rt.FindByName("X")->SetActive(false);  // later in this frame's order: not called
+        break;
+      case 3:
+        rt.Destroy(rt.FindByName("Y"));  // goes when the frame ends
+        break;
+      case 5:
+        rt.FindByName("Z")->SetActive(false);  // hidden and shown again: still called after
+        rt.FindByName("Z")->SetActive(true);
+        break;
+      case 6:
+        rt.FindByName("X")->SetActive(true);  // shown after the frame steps began
+        break;
+      case 7:
+        rt.Destroy(rt.FindByName("WChild"));
+        break;
+    }
+  };
+  h.Frames(8);
+  EXPECT_EQ(Frame(1), (Lines{"boss.start@1", "x.start@1", "y.start@1", "w.start@1", "z.start@1", "boss.frame@1",
+                             "x.frame@1", "y.frame@1", "w.frame@1", "z.frame@1"}));
+  EXPECT_EQ(Frame(2), (Lines{"boss.frame@2", "y.frame@2", "w.frame@2", "z.frame@2"}));
+  EXPECT_EQ(Frame(3), (Lines{"boss.frame@3", "y.frame@3", "w.frame@3", "z.frame@3"}));
+  EXPECT_EQ(Frame(4), (Lines{"boss.frame@4", "w.frame@4", "z.frame@4"}));
+  EXPECT_EQ(Frame(5), (Lines{"boss.frame@5", "w.frame@5", "z.frame@5"}));
+  EXPECT_EQ(Frame(6), (Lines{"boss.frame@6", "w.frame@6", "z.frame@6"}));
+  // Started before it was hidden: no second start step.
+  EXPECT_EQ(Frame(7), (Lines{"boss.frame@7", "x.frame@7", "w.frame@7", "z.frame@7"}));
+  EXPECT_EQ(Frame(8), (Lines{"boss.frame@8", "x.frame@8", "z.frame@8"}));
+  EXPECT_FALSE(y->objectAlive());
+  EXPECT_FALSE(w->objectAlive());
+}
+
+TEST_F(FrameSteps, AnObjectTakenOutOfTheTreeIsLeftOutUntilItIsPutBack) {
+  h.OpenInline("S", json::parse(R"({"objects": [
+      {"name": "Shelf", "children": [
+        {"name": "One", "components": [{"type": "Stepper", "label": "one"}]},
+        {"name": "Two", "components": [{"type": "Stepper", "label": "two"}]}]},
+      {"name": "Other", "components": [{"type": "Stepper", "label": "other"}]}]})"));
+  h.Frames(1);
+  Object* shelf = h.Named("Shelf");
+  std::shared_ptr<Object> one = shelf->DetachChild(h.Named("One"));
+  std::shared_ptr<Object> two = shelf->DetachChild(h.Named("Two"));
+  h.Frames(1);
+  EXPECT_EQ(Frame(2), (Lines{"other.frame@2"}));
+  h.rt().AddRoot(one);
+  h.Frames(1);
+  EXPECT_EQ(Frame(3), (Lines{"one.frame@3", "other.frame@3"}));
+  h.Named("Other")->AddChild(two);
+  h.Frames(1);
+  EXPECT_EQ(Frame(4), (Lines{"one.frame@4", "two.frame@4", "other.frame@4"}));
+}
+
+TEST_F(FrameSteps, AfterASceneLoadSurvivorsAndNewcomersRunInExecutionThenCreationOrder) {
+  h.rt().catalog().AddScene("Second", [] {
+    return SceneSource{"second.json", json::parse(R"({"objects": [
+        {"name": "N1", "components": [{"type": "Stepper", "label": "n1"}]},
+        {"name": "N2", "components": [
+          {"type": "EarlyStepper", "label": "n2"}, {"type": "LateStepper", "label": "n3"}]}]})")};
+  });
+  h.rt().catalog().AddScene("Empty", [] { return SceneSource{"empty.json", json::parse(R"({"objects": []})")}; });
+  h.OpenInline("First", json::parse(R"({"objects": [
+      {"name": "Old", "components": [{"type": "EarlyStepper", "label": "old"}]},
+      {"name": "Shelf", "children": [
+        {"name": "Keeper", "components": [
+          {"type": "LateStepper", "label": "keeper"}, {"type": "Stepper", "label": "k"}]}]}]})"));
+  h.Frames(1);
+  EXPECT_EQ(Frame(1),
+            (Lines{"old.start@1", "k.start@1", "keeper.start@1", "old.frame@1", "k.frame@1", "keeper.frame@1"}));
+  // The keeper leaves its shelf to outlive the load; the shelf and the rest of the first
+  // scene go when the frame ends.
+  h.rt().SurviveLoads(*h.Named("Keeper"));
+  h.rt().LoadScene("Second");
+  h.Frames(1);
+  EXPECT_EQ(Frame(2), (Lines{"old.frame@2", "k.frame@2", "keeper.frame@2"}));
+  EXPECT_EQ(h.Named("Shelf"), nullptr);
+  h.Frames(1);
+  EXPECT_EQ(Frame(3), (Lines{"n2.start@3", "n1.start@3", "n3.start@3", "n2.frame@3", "k.frame@3", "n1.frame@3",
+                             "keeper.frame@3", "n3.frame@3"}));
+  // An empty scene leaves only the keeper's, even for a component held past its object.
+  const std::shared_ptr<Stepper> n1 = h.Named("N1")->Share(&StepperOf("N1"));
+  h.rt().LoadScene("Empty");
+  h.Frames(2);
+  EXPECT_EQ(Frame(5), (Lines{"k.frame@5", "keeper.frame@5"}));
+  EXPECT_FALSE(n1->objectAlive());
+}
+
 TEST_F(EngineObjects, InvokeRunsAfterItsDelayInGameSeconds) {
   h.OpenInline("S", json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})"));
   Probe* p = h.Named("A")->Get<Probe>();

@@ -52,6 +52,7 @@ void Object::SetActive(bool active) {
   if (activeSelf_ == active) return;
   const bool parentActive = !parent_ || parent_->activeInScene();
   activeSelf_ = active;
+  runtime_->ObjectsChanged();
   if (parentActive) runtime_->ActivationChanged(*this);
 }
 
@@ -103,9 +104,16 @@ Component* Object::AttachComponent(std::shared_ptr<Component> component, const s
   return raw;
 }
 
+void Object::SetInitialState(bool active, const Vec3& local) {
+  activeSelf_ = active;
+  local_ = local;
+  runtime_->ObjectsChanged();
+}
+
 void Object::AddChild(std::shared_ptr<Object> child) {
   child->parent_ = this;
   children_.push_back(std::move(child));
+  runtime_->ObjectsChanged();
 }
 
 std::shared_ptr<Object> Object::DetachChild(Object* child) {
@@ -114,6 +122,7 @@ std::shared_ptr<Object> Object::DetachChild(Object* child) {
   std::shared_ptr<Object> owned = *it;
   children_.erase(it);
   owned->parent_ = nullptr;
+  runtime_->ObjectsChanged();
   return owned;
 }
 

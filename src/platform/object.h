@@ -30,8 +30,9 @@ class ObjectRef {
   ObjectRef(Object* object);  // NOLINT: references are made from objects everywhere
   Object* get() const;
   Object* operator->() const { return get(); }
-  explicit operator bool() const { return get() != nullptr; }
-  bool alive() const { return get() != nullptr; }
+  explicit operator bool() const { return alive(); }
+  // Asks without taking a share of the object (the runtime holds the only owning one).
+  bool alive() const { return !weak_.expired(); }
   bool operator==(const ObjectRef& o) const;
   // True when this handle was made from an object (alive or not).
   bool empty() const { return weak_.expired() && id_ == 0; }
@@ -204,10 +205,7 @@ class Object : public std::enable_shared_from_this<Object> {
   bool survivesLoads() const { return survivesLoads_; }
 
   // Engine internals.
-  void SetInitialState(bool active, const Vec3& local) {
-    activeSelf_ = active;
-    local_ = local;
-  }
+  void SetInitialState(bool active, const Vec3& local);
   Component* AttachComponent(std::shared_ptr<Component> component, const std::string& className);
   void AddChild(std::shared_ptr<Object> child);
   std::shared_ptr<Object> DetachChild(Object* child);

@@ -71,6 +71,7 @@ void Runtime::ClearScene() {
   std::vector<std::shared_ptr<Object>> gone;
   gone.swap(roots_);
   roots_ = std::move(keep);
+  ObjectsChanged();
   pendingDestroy_.clear();
   physics_->DeliverReports();
   gone.clear();
@@ -91,6 +92,7 @@ void Runtime::SurviveLoads(Object& object) {
     auto owned = parent->DetachChild(&object);
     roots_.push_back(owned);
     root = owned.get();
+    ObjectsChanged();
   }
   root->survivesLoads_ = true;
 }
@@ -101,7 +103,10 @@ std::shared_ptr<Object> Runtime::NewObject(const std::string& name) {
   return std::make_shared<Object>(*this, nextObjectId_++, name);
 }
 
-void Runtime::AddRoot(std::shared_ptr<Object> object) { roots_.push_back(std::move(object)); }
+void Runtime::AddRoot(std::shared_ptr<Object> object) {
+  roots_.push_back(std::move(object));
+  ObjectsChanged();
+}
 
 void Runtime::Attach(Object& object, std::shared_ptr<Component> component, const std::string& className) {
   Component* c = component.get();
@@ -112,6 +117,7 @@ void Runtime::Attach(Object& object, std::shared_ptr<Component> component, const
   c->executionOrder_ = registry_.OrderOf(c->className_);
   c->sequence_ = nextSequence_++;
   object.components_.push_back(std::move(component));
+  ObjectsChanged();
   // Components added at run time to a live object are created at once.
   const bool live = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) {
                       for (const Object* o = &object; o; o = o->parent())
@@ -136,6 +142,7 @@ Object* Runtime::CreateObject(const std::string& name, Object* parent) {
     parent->AddChild(std::move(object));
   } else {
     roots_.push_back(std::move(object));
+    ObjectsChanged();
   }
   return raw;
 }
@@ -194,6 +201,7 @@ void Runtime::RunCreation(Object& root) {
     for (std::size_t i = 0; i < o.children_.size(); ++i) collect(*o.children_[i]);
   };
   collect(root);
+  if (!pending.empty()) ObjectsChanged();  // created components now wait for their start steps
   for (Component* c : pending) {
     if (c->created_ || !c->objectAlive() || !c->object().activeInScene()) continue;
     c->created_ = true;
@@ -208,26 +216,41 @@ void Runtime::ActivationChanged(Object& root) {
 
 // ---------------------------------------------------------------- frames
 
-std::vector<Component*> Runtime::ActiveComponents() const {
-  std::vector<Component*> out;
-  std::function<void(Object&)> collect = [&](Object& o) {
-    if (!o.activeSelf()) return;
-    for (auto& c : o.components_) out.push_back(c.get());
-    for (std::size_t i = 0; i < o.children_.size(); ++i) collect(*o.children_[i]);
-  };
-  for (std::size_t i = 0; i < roots_.size(); ++i) collect(*roots_[i]);
-  std::stable_sort(out.begin(), out.end(), [](const Component* a, const Component* b) {
-    if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
-    return a->sequence_ < b->sequence_;
+void Runtime::CollectActive(Object& o, ComponentList& out) const {
+  if (!o.activeSelf()) return;
+  for (auto& c : o.components_) out.push_back({c.get(), ObjectRef(&o)});
+  for (std::size_t i = 0; i < o.children_.size(); ++i) CollectActive(*o.children_[i], out);
+}
+
+std::shared_ptr<const Runtime::ComponentList> Runtime::ActiveComponents() {
+  if (active_ && activeVersion_ == objectsVersion_) return active_;
+  // A list still in a caller's hands stays as it is; otherwise its storage is reused.
+  if (!active_ || active_.use_count() > 1) {
+    auto fresh = std::make_shared<ComponentList>();
+    if (active_) fresh->reserve(active_->size());
+    active_ = std::move(fresh);
+  }
+  ComponentList& out = *active_;
+  out.clear();
+  for (std::size_t i = 0; i < roots_.size(); ++i) CollectActive(*roots_[i], out);
+  std::stable_sort(out.begin(), out.end(), [](const ActiveComponent& a, const ActiveComponent& b) {
+    if (a.component->executionOrder_ != b.component->executionOrder_)
+      return a.component->executionOrder_ < b.component->executionOrder_;
+    return a.component->sequence_ < b.component->sequence_;
   });
-  return out;
+  activeVersion_ = objectsVersion_;
+  return active_;
 }
 
 void Runtime::RunStarts() {
-  for (;;) {
+  // A component starts to wait for its start step only when it is created or shown, and
+  // both count as changes to the objects: while there are none, nothing waits.
+  while (startsDoneVersion_ != objectsVersion_) {
+    startsDoneVersion_ = objectsVersion_;
     std::vector<Component*> pending;
-    for (Component* c : ActiveComponents())
-      if (c->created_ && !c->started_) pending.push_back(c);
+    const std::shared_ptr<const ComponentList> list = ActiveComponents();
+    for (const ActiveComponent& a : *list)
+      if (a.component->created_ && !a.component->started_) pending.push_back(a.component);
     if (pending.empty()) return;
     for (Component* c : pending) {
       // An earlier start step may have hidden or destroyed this one's object.
@@ -235,17 +258,20 @@ void Runtime::RunStarts() {
       c->started_ = true;
       c->BeforeFirstFrame();
     }
+    // Start steps that changed no object left nothing else waiting.
   }
 }
 
 void Runtime::RunUpdates() {
-  std::vector<ObjectRef> owners;
-  std::vector<Component*> list = ActiveComponents();
-  owners.reserve(list.size());
-  for (Component* c : list) owners.emplace_back(&c->object());
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
-    if (!owners[i].alive() || !c->started_ || !c->object().activeInScene()) continue;
+  // The list as the frame steps begin: components created or shown by a frame step get
+  // their start step first, next frame.
+  const std::shared_ptr<const ComponentList> list = ActiveComponents();
+  const std::uint64_t version = objectsVersion_;
+  for (const ActiveComponent& a : *list) {
+    Component* c = a.component;
+    // Until a frame step changes the objects, every listed one is there and active.
+    if (objectsVersion_ != version && (!a.owner.alive() || !c->object().activeInScene())) continue;
+    if (!c->started_) continue;
     c->EveryFrame();
   }
 }
@@ -310,6 +336,7 @@ void Runtime::RunDestroys() {
       parent->DetachChild(o);
     } else {
       std::erase_if(roots_, [&](const auto& r) { return r.get() == o; });
+      ObjectsChanged();
     }
   }
   physics_->DeliverReports();

@@ -123,6 +123,9 @@ class Runtime {
 
   // Called by Object when an object's activation in the scene changes.
   void ActivationChanged(Object& root);
+  // Called whenever objects join or leave the tree, are shown or hidden, or gain or create
+  // components: the frame steps' list of components is made again before its next use.
+  void ObjectsChanged() { ++objectsVersion_; }
   // Runs the creation step of every component of the subtree that is active and has
   // not been created yet.
   void RunCreation(Object& root);
@@ -141,13 +144,24 @@ class Runtime {
     double every;  // 0: once
     std::uint64_t order;
   };
+  // A component of an object active in the scene, with a handle that tells whether the
+  // object is still there.
+  struct ActiveComponent {
+    Component* component;
+    ObjectRef owner;
+  };
+  using ComponentList = std::vector<ActiveComponent>;
   void RunStarts();
   void RunUpdates();
   void RunDueCalls();
   void RunDestroys();
   void ApplyPendingLoad();
   void ClearScene();
-  std::vector<Component*> ActiveComponents() const;
+  // The components of the objects active in the scene, in execution order, then creation
+  // order. Made again only after ObjectsChanged; a caller that keeps the list while
+  // components run keeps the list as it was.
+  std::shared_ptr<const ComponentList> ActiveComponents();
+  void CollectActive(Object& object, ComponentList& out) const;
 
   RuntimeOptions options_;
   Registry registry_;
@@ -165,6 +179,11 @@ class Runtime {
   std::uint64_t callOrder_ = 0;
   std::uint64_t nextObjectId_ = 1;
   std::uint64_t nextSequence_ = 1;
+  std::uint64_t objectsVersion_ = 1;
+  std::shared_ptr<ComponentList> active_;
+  std::uint64_t activeVersion_ = 0;
+  // The version of the objects the start steps last looked through.
+  std::uint64_t startsDoneVersion_ = 0;
 
   std::string activeScene_;
   std::optional<std::string> pendingScene_;
