@@ -2,7 +2,6 @@
 // pictures the catalog does not know; and a screenshot of the showcase scene.
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include <cstring>
 
@@ -292,8 +291,8 @@ TEST_F(PresentationRender, TextTexturesAreKeptWhileUsedAndLetGoLater) {
 // The pictures a frame draws for the first time are read side by side; they must come out
 // exactly as when each is read on its own, and a file that cannot be read spoils no other.
 TEST_F(PresentationRender, PicturesReadTogetherLookAsReadOneByOne) {
-  std::ofstream(dir.path / "broken.svg") << "<svg this is not";
-  h.rt().catalog().AddPicture("test/broken", dir.path / "broken.svg");
+  // (A missing file: SDL_image's own SVG reader leaks a little on a malformed one.)
+  h.rt().catalog().AddPicture("test/broken", dir.path / "gone.png");
   h.OpenInline("Many", json::parse(R"({"objects": [
     {"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Back", "rect": [0, 0, 1080, 1920], "components": [{"type": "Image", "picture": "background/default"}]},

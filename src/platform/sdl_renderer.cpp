@@ -339,7 +339,10 @@ void SdlRenderer::ReadNewPictures(const Catalog& catalog, const std::vector<Need
   std::vector<std::pair<std::string, std::future<Decoded>>> reads;
   for (const auto& [name, need] : fresh)
     reads.emplace_back(name, std::async(std::launch::async, [this, file = catalog.PictureFile(name), need] {
-                         return Decode(file, need, std::nullopt);
+                         Decoded d = Decode(file, need, std::nullopt);
+                         // SDL keeps an error text per thread; this thread is not SDL's own.
+                         SDL_TLSCleanup();
+                         return d;
                        }));
   for (auto& [name, read] : reads) {
     Decoded d = read.get();
