@@ -323,17 +323,33 @@ TEST_F(PresentationRender, PicturesReadTogetherLookAsReadOneByOne) {
   EXPECT_EQ(renderer.cachedPictures(), alone.cachedPictures());
 }
 
-TEST_F(PresentationRender, AScreenshotNamedBmpIsABmp) {
+TEST_F(PresentationRender, AScreenshotNamedBmpIsABmpOfTheFrameAsDrawn) {
   h.rt().OpenScene("Showcase");
   h.Frames(1);
+  Draw();
   const auto file = dir.path / "showcase.bmp";
-  ASSERT_TRUE(SaveScreenshot(h.rt(), file));
-  SDL_Surface* shot = SDL_LoadBMP(file.string().c_str());
+  ASSERT_TRUE(renderer.SavePicture(file));
+  SDL_Surface* loaded = SDL_LoadBMP(file.string().c_str());
+  ASSERT_NE(loaded, nullptr) << SDL_GetError();
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
   ASSERT_NE(shot, nullptr) << SDL_GetError();
-  EXPECT_EQ(shot->w, 1080);
-  EXPECT_EQ(shot->h, 1920);
+  const SDL_Surface* drawn = renderer.surface();
+  ASSERT_EQ(shot->w, 1080);
+  ASSERT_EQ(shot->h, 1920);
+  // Every row in its place (the file stores them bottom first), alpha included.
+  int differ = 0;
+  for (int y = 0; y < shot->h; ++y)
+    differ += std::memcmp(static_cast<const char*>(shot->pixels) + y * shot->pitch,
+                          static_cast<const char*>(drawn->pixels) + y * drawn->pitch,
+                          static_cast<std::size_t>(shot->w) * 4) != 0;
   SDL_FreeSurface(shot);
-  EXPECT_FALSE(SaveScreenshot(h.rt(), dir.path / "no" / "such" / "folder.bmp"));
+  EXPECT_EQ(differ, 0) << "rows that differ";
+
+  EXPECT_TRUE(SaveScreenshot(h.rt(), dir.path / "again.bmp"));
+  const auto nowhere = dir.path / "no" / "such" / "folder.bmp";
+  EXPECT_FALSE(SaveScreenshot(h.rt(), nowhere));
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
 TEST_F(PresentationRender, AScreenshotOfTheShowcaseShowsItsParts) {

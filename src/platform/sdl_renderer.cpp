@@ -2,16 +2,24 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <future>
 #include <map>
 #include <optional>
 #include <utility>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/log.h"
@@ -87,6 +95,87 @@ std::pair<int, int> GrownSize(int oldW, int oldH, int needW, int needH, float sc
   const float k = std::max(cover, std::min(cover * kRasterHeadroom, screenSide / std::max(oldW, oldH)));
   return {std::clamp(static_cast<int>(std::ceil(oldW * k)), 1, kMaxRaster),
           std::clamp(static_cast<int>(std::ceil(oldH * k)), 1, kMaxRaster)};
+}
+
+// Writes every part, in order, however the system splits the writes.
+bool WriteAll(int fd, std::vector<iovec>& parts) {
+  constexpr std::size_t kAtOnce = 1024;  // the least IOV_MAX a system may have
+  std::size_t next = 0;
+  while (next < parts.size()) {
+    const int count = static_cast<int>(std::min(kAtOnce, parts.size() - next));
+    const ssize_t wrote = ::writev(fd, &parts[next], count);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    auto left = static_cast<std::size_t>(wrote);
+    while (next < parts.size() && left >= parts[next].iov_len) left -= parts[next++].iov_len;
+    if (left > 0) {
+      parts[next].iov_base = static_cast<std::uint8_t*>(parts[next].iov_base) + left;
+      parts[next].iov_len -= left;
+    }
+  }
+  return true;
+}
+
+// A 32-bit BMP with an alpha mask (the layout SDL_SaveBMP writes for such a picture),
+// written in a few large writes: a row at a time is thousands of small writes for a
+// full-screen picture.
+bool WriteBmp(const SDL_Surface& picture, const std::filesystem::path& file) {
+  SDL_Surface* converted = nullptr;
+  const SDL_Surface* s = &picture;
+  if (picture.format->format != SDL_PIXELFORMAT_ARGB8888) {
+    converted = SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(&picture), SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!converted) {
+      LogError("cannot write " + file.string() + ": " + SDL_GetError());
+      return false;
+    }
+    s = converted;
+  }
+  const std::uint32_t row = static_cast<std::uint32_t>(s->w) * 4;
+  const std::uint32_t imageSize = row * static_cast<std::uint32_t>(s->h);
+  constexpr std::uint32_t kFileHeader = 14, kInfoHeader = 108;
+  std::vector<std::uint8_t> header(kFileHeader + kInfoHeader, 0);
+  auto put16 = [&](std::size_t at, std::uint16_t v) {
+    header[at] = static_cast<std::uint8_t>(v);
+    header[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) header[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  header[0] = 'B';
+  header[1] = 'M';
+  put32(2, kFileHeader + kInfoHeader + imageSize);
+  put32(10, kFileHeader + kInfoHeader);
+  put32(14, kInfoHeader);
+  put32(18, static_cast<std::uint32_t>(s->w));
+  put32(22, static_cast<std::uint32_t>(s->h));  // positive: the bottom row comes first
+  put16(26, 1);                                  // planes
+  put16(28, 32);                                 // bits per pixel
+  put32(30, 3);                                  // the channels are given by masks
+  put32(34, imageSize);
+  put32(54, 0x00ff0000);  // red
+  put32(58, 0x0000ff00);  // green
+  put32(62, 0x000000ff);  // blue
+  put32(66, 0xff000000);  // alpha
+  put32(70, 0x57696e20);  // "Win ": the system's own colour space
+
+  // The rows go out in large gathered writes, bottom row first, straight from the picture.
+  bool ok = false;
+  const int out = ::open(file.string().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out >= 0) {
+    std::vector<iovec> parts;
+    parts.push_back({header.data(), header.size()});
+    auto* pixels = static_cast<std::uint8_t*>(s->pixels);
+    for (int y = s->h - 1; y >= 0; --y) parts.push_back({pixels + static_cast<std::ptrdiff_t>(y) * s->pitch, row});
+    ok = WriteAll(out, parts);
+    ok = ::close(out) == 0 && ok;
+    // Nothing half-written is left behind.
+    if (!ok) std::remove(file.string().c_str());
+  }
+  if (!ok) LogError("cannot write " + file.string() + ": " + std::strerror(errno));
+  if (converted) SDL_FreeSurface(converted);
+  return ok;
 }
 
 }  // namespace
@@ -344,9 +433,18 @@ void SdlRenderer::ReadNewPictures(const Catalog& catalog, const std::vector<Need
                          SDL_TLSCleanup();
                          return d;
                        }));
-  for (auto& [name, read] : reads) {
-    Decoded d = read.get();
-    Install(name, d);
+  // Textures are made as the reads finish, so that the slowest read is the last thing waited on.
+  while (!reads.empty()) {
+    auto ready = std::find_if(reads.begin(), reads.end(), [](const auto& read) {
+      return read.second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    if (ready == reads.end()) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      continue;
+    }
+    Decoded d = ready->second.get();
+    Install(ready->first, d);
+    reads.erase(ready);
   }
 }
 
@@ -597,8 +695,8 @@ bool SdlRenderer::SavePicture(const std::filesystem::path& file) const {
   std::string extension = file.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const bool bmp = extension == ".bmp";
-  if ((bmp ? SDL_SaveBMP(surface_, file.string().c_str()) : IMG_SavePNG(surface_, file.string().c_str())) != 0) {
+  if (extension == ".bmp") return WriteBmp(*surface_, file);
+  if (IMG_SavePNG(surface_, file.string().c_str()) != 0) {
     LogError("cannot write " + file.string() + ": " + IMG_GetError());
     return false;
   }
