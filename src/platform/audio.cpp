@@ -9,14 +9,55 @@
 
 namespace fg {
 
+// The few mixer functions the game uses, from the library opened at run time.
+struct Audio::Mixer {
+  static constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
+
+  void* library = nullptr;
+  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&Mix_Playing) Playing = nullptr;
+
+  // Null (with SDL's error text saying why) when the library or one of its functions is missing.
+  static std::unique_ptr<Mixer> Load() {
+    auto m = std::make_unique<Mixer>();
+    m->library = SDL_LoadObject(kLibrary);
+    if (!m->library) return nullptr;
+    const bool found = Find(*m, m->OpenAudio, "Mix_OpenAudio") && Find(*m, m->CloseAudio, "Mix_CloseAudio") &&
+                       Find(*m, m->AllocateChannels, "Mix_AllocateChannels") &&
+                       Find(*m, m->LoadWAV_RW, "Mix_LoadWAV_RW") && Find(*m, m->FreeChunk, "Mix_FreeChunk") &&
+                       Find(*m, m->PlayChannelTimed, "Mix_PlayChannelTimed") &&
+                       Find(*m, m->HaltChannel, "Mix_HaltChannel") && Find(*m, m->Playing, "Mix_Playing");
+    return found ? std::move(m) : nullptr;
+  }
+  template <class F>
+  static bool Find(Mixer& m, F& function, const char* name) {
+    function = reinterpret_cast<F>(SDL_LoadFunction(m.library, name));
+    return function != nullptr;
+  }
+  // The library stays loaded once opened: the codec libraries it pulls in are not all
+  // made to be unloaded.
+};
+
 Audio::Audio(const Catalog& catalog, bool openDevice) : catalog_(catalog) {
   if (!openDevice) return;
+  mixer_ = Mixer::Load();
+  if (!mixer_) {
+    LogWarning(std::string("no sound: cannot load ") + Mixer::kLibrary + ": " + SDL_GetError());
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     LogWarning(std::string("no sound device: ") + SDL_GetError());
     return;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    LogWarning(std::string("no sound device: ") + Mix_GetError());
+  if (mixer_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    LogWarning(std::string("no sound device: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   open_ = true;
@@ -24,15 +65,17 @@ Audio::Audio(const Catalog& catalog, bool openDevice) : catalog_(catalog) {
 
 Audio::~Audio() {
   if (open_) {
-    Mix_HaltChannel(-1);
-    for (auto& [_, chunk] : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+    mixer_->HaltChannel(-1);
+    for (auto& [_, chunk] : chunks_)
+      if (chunk) mixer_->FreeChunk(chunk);
+    mixer_->CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 }
 
 int Audio::AllocateChannel() {
   const int channel = channels_++;
-  if (open_) Mix_AllocateChannels(channels_);
+  if (open_) mixer_->AllocateChannels(channels_);
   state_[channel] = {};
   return channel;
 }
@@ -40,8 +83,8 @@ int Audio::AllocateChannel() {
 Mix_Chunk* Audio::Chunk(const std::string& clip) {
   auto it = chunks_.find(clip);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* chunk = Mix_LoadWAV(catalog_.SoundFile(clip).string().c_str());
-  if (!chunk) LogWarning("cannot load sound " + clip + ": " + Mix_GetError());
+  Mix_Chunk* chunk = mixer_->LoadWAV_RW(SDL_RWFromFile(catalog_.SoundFile(clip).string().c_str(), "rb"), 1);
+  if (!chunk) LogWarning("cannot load sound " + clip + ": " + SDL_GetError());
   chunks_[clip] = chunk;
   return chunk;
 }
@@ -72,7 +115,7 @@ bool Audio::Play(int channel, const std::string& clip, bool loop, double now) {
   s.length = Length(clip);
   ++plays_;
   if (open_) {
-    if (Mix_Chunk* chunk = Chunk(clip)) Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+    if (Mix_Chunk* chunk = Chunk(clip)) mixer_->PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1);
   }
   return true;
 }
@@ -80,13 +123,13 @@ bool Audio::Play(int channel, const std::string& clip, bool loop, double now) {
 void Audio::Stop(int channel) {
   auto it = state_.find(channel);
   if (it != state_.end()) it->second.playing = false;
-  if (open_) Mix_HaltChannel(channel);
+  if (open_) mixer_->HaltChannel(channel);
 }
 
 bool Audio::Playing(int channel, double now) const {
   auto it = state_.find(channel);
   if (it == state_.end() || !it->second.playing) return false;
-  if (open_) return Mix_Playing(channel) != 0;
+  if (open_) return mixer_->Playing(channel) != 0;
   return it->second.loop || now - it->second.started < it->second.length;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Audio: sources on objects, each its own mixer channel. Starting a source that still
 // plays starts its clip again from the beginning. Headless runs open no sound device but
-// keep the same state (playing, looping) so it can be read back.
+// keep the same state (playing, looping) so it can be read back. The mixer library is
+// loaded with the sound device: a run without one never loads it or its codecs.
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/fields.h"
@@ -39,9 +41,11 @@ class Audio {
     double started = 0;
     double length = 0;
   };
+  struct Mixer;
   Mix_Chunk* Chunk(const std::string& clip);
 
   const Catalog& catalog_;
+  std::unique_ptr<Mixer> mixer_;
   bool open_ = false;
   int channels_ = 0;
   int plays_ = 0;
