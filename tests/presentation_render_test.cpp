@@ -4,6 +4,7 @@
 
 
 #include <cstring>
+#include <fstream>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -286,6 +287,99 @@ TEST_F(PresentationRender, TextTexturesAreKeptWhileUsedAndLetGoLater) {
   EXPECT_EQ(renderer.cachedTexts(), 2u);
   for (int i = 0; i < 400; ++i) Draw();
   EXPECT_EQ(renderer.cachedTexts(), 1u) << "the countdown's old digit is let go";
+}
+
+// A vector picture drawn larger than its own size is rasterised at the size it is drawn:
+// the same whether it states its size (read once, straight at that size) or leaves it to
+// its view box (read at its own size first, then again larger).
+TEST_F(PresentationRender, AVectorPictureDrawnLargeComesOutTheSameWhetherOrNotItStatesItsSize) {
+  const std::string body = R"(<rect x="0" y="0" width="100" height="50" fill="#204080"/>)"
+                           R"(<path d="M0 25 L100 25" stroke="#ffffff" stroke-width="1"/>)"
+                           R"(<circle cx="50" cy="25" r="20" fill="none" stroke="#ff0000" stroke-width="0.5"/></svg>)";
+  const std::string open = R"(<svg xmlns="http://www.w3.org/2000/svg" stroke-width="3" )";
+  const std::pair<std::string, std::string> files[] = {
+      {"test/viewbox", open + R"(viewBox="0 0 100 50">)" + body},
+      {"test/stated", open + R"(width="100" height="50" viewBox="0 0 100 50">)" + body},
+      {"test/pixels", open + R"(width="100px" height="50px" viewBox="0 0 100 50">)" + body},
+  };
+  for (const auto& [name, text] : files) {
+    const auto file = dir.path / (name.substr(5) + ".svg");
+    std::ofstream(file) << text;
+    h.rt().catalog().AddPicture(name, file);
+  }
+  std::vector<std::vector<std::uint8_t>> drawn;
+  for (const auto& [name, _] : files) {
+    h.OpenInline("Big", json{{"objects",
+                              {{{"name", "Ui"},
+                                {"components", {{{"type", "Screen"}}}},
+                                {"children", {{{"name", "P"}, {"rect", {0, 0, 400, 200}},
+                                               {"components", {{{"type", "Image"}, {"picture", name}}}}}}}}}}});
+    h.Frames(1);
+    SdlRenderer fresh{SdlRenderer::Target::Offscreen};
+    fresh.Draw(h.rt());
+    const SDL_Surface* s = fresh.surface();
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < 200; ++y) {
+      const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+      rows.insert(rows.end(), row, row + 400 * 4);
+    }
+    drawn.push_back(std::move(rows));
+  }
+  EXPECT_TRUE(drawn[0] == drawn[1]) << "stated width and height";
+  EXPECT_TRUE(drawn[0] == drawn[2]) << "stated in pixels";
+}
+
+// Translucent colour fills (screen shades) are laid over the frame with exactly the pixels
+// SDL's own software fill gives, edges and all.
+TEST_F(PresentationRender, ShadesBlendAsSdlsOwnFillDoes) {
+  struct Shade {
+    SDL_FRect rect;
+    Color color;
+  };
+  const Shade shades[] = {
+      {{0, 0, 1080, 1920}, {0, 0, 0, 153}},          // the whole screen
+      {{10.5f, 20.7f, 500.3f, 300.9f}, {255, 128, 10, 77}},  // cut to whole pixels
+      {{-20.2f, 1800.6f, 300, 400}, {30, 200, 90, 1}},        // partly off the screen
+      {{5, 5, 0.4f, 0.4f}, {255, 255, 255, 254}},             // less than a pixel: one pixel
+      {{700, 900, 200, 100}, {12, 34, 56, 255}},              // opaque
+  };
+  json ui = json::array();
+  ui.push_back(json::parse(
+      R"({"name": "Back", "rect": [0, 0, 1080, 1920], "components": [{"type": "Image", "picture": "background/default"}]})"));
+  for (std::size_t i = 0; i < std::size(shades); ++i) {
+    const Shade& s = shades[i];
+    ui.push_back({{"name", "Shade" + std::to_string(i)},
+                  {"rect", {s.rect.x, s.rect.y, s.rect.w, s.rect.h}},
+                  {"components", {{{"type", "Image"}, {"color", {s.color.r, s.color.g, s.color.b, s.color.a}}}}}});
+  }
+  h.OpenInline("Shades", json{{"objects", {{{"name", "Ui"}, {"components", {{{"type", "Screen"}}}}, {"children", ui}}}}});
+  Draw();
+  const SDL_Surface* shaded = renderer.surface();
+
+  // The same frame without the shades, then SDL's software renderer lays them on.
+  SdlRenderer bare{SdlRenderer::Target::Offscreen};
+  for (std::size_t i = 0; i < std::size(shades); ++i) h.Named("Shade" + std::to_string(i))->SetActive(false);
+  bare.Draw(h.rt());
+  SDL_Surface* expected = SDL_ConvertSurfaceFormat(bare.surface(), SDL_PIXELFORMAT_ARGB8888, 0);
+  ASSERT_NE(expected, nullptr);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(expected);
+  ASSERT_NE(sdl, nullptr) << SDL_GetError();
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  for (const Shade& s : shades) {
+    SDL_SetRenderDrawColor(sdl, s.color.r, s.color.g, s.color.b, s.color.a);
+    SDL_RenderFillRectF(sdl, &s.rect);
+  }
+  SDL_RenderFlush(sdl);
+  int differ = 0;
+  for (int y = 0; y < expected->h; ++y)
+    differ += std::memcmp(static_cast<const char*>(expected->pixels) + y * expected->pitch,
+                          static_cast<const char*>(shaded->pixels) + y * shaded->pitch,
+                          static_cast<std::size_t>(expected->w) * 4) != 0;
+  EXPECT_EQ(differ, 0) << "rows that differ";
+  EXPECT_NE(std::memcmp(expected->pixels, bare.surface()->pixels, static_cast<std::size_t>(expected->pitch)), 0)
+      << "the shade darkens the top row";
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(expected);
 }
 
 // The pictures a frame draws for the first time are read side by side; they must come out

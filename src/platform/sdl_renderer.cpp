@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <utility>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -95,6 +97,73 @@ std::pair<int, int> GrownSize(int oldW, int oldH, int needW, int needH, float sc
   const float k = std::max(cover, std::min(cover * kRasterHeadroom, screenSide / std::max(oldW, oldH)));
   return {std::clamp(static_cast<int>(std::ceil(oldW * k)), 1, kMaxRaster),
           std::clamp(static_cast<int>(std::ceil(oldH * k)), 1, kMaxRaster)};
+}
+
+// The size in pixels a vector picture gives itself: the width and height of its root
+// element, when both are plain numbers (or pixels). Nothing when it says it otherwise.
+std::optional<std::pair<int, int>> StatedSvgSize(std::string_view text) {
+  const std::size_t open = text.find("<svg");
+  if (open == std::string_view::npos) return std::nullopt;
+  const std::size_t close = text.find('>', open);
+  if (close == std::string_view::npos) return std::nullopt;
+  const std::string_view root = text.substr(open, close - open);
+  // Each key starts with a space, so that "width" is not found in "stroke-width".
+  auto number = [&](std::string_view key) -> std::optional<int> {
+    const std::size_t at = root.find(key);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::size_t from = at + key.size();
+    const std::size_t end = root.find('"', from);
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string_view value = root.substr(from, end - from);
+    if (value.size() > 2 && value.substr(value.size() - 2) == "px") value.remove_suffix(2);
+    double v = 0;
+    const auto [last, error] = std::from_chars(value.data(), value.data() + value.size(), v);
+    if (error != std::errc() || last != value.data() + value.size() || !(v >= 1) || v > kMaxRaster) return std::nullopt;
+    return static_cast<int>(std::ceil(v));
+  };
+  const auto w = number(" width=\""), h = number(" height=\"");
+  if (!w || !h) return std::nullopt;
+  return std::make_pair(*w, *h);
+}
+
+// A translucent colour laid over a rectangle of an ARGB picture, with the pixels and
+// rectangle SDL's software renderer gives (the rectangle cut to whole pixels, at least one
+// wide; each channel c becomes c * (255 - a) / 255 plus the colour's own c * a / 255,
+// rounded down). SDL blends a pixel at a time: a shade over the whole screen cost more than
+// all the rest of a frame. Here sixteen channels go at once.
+void BlendFill(SDL_Surface& target, const SDL_FRect& rect, Color color) {
+  using Bytes = std::uint8_t __attribute__((vector_size(16)));
+  using Wide = std::uint16_t __attribute__((vector_size(32)));
+  const int x0 = std::max(0, static_cast<int>(rect.x));
+  const int y0 = std::max(0, static_cast<int>(rect.y));
+  const int x1 = std::min(target.w, static_cast<int>(rect.x) + std::max(static_cast<int>(rect.w), 1));
+  const int y1 = std::min(target.h, static_cast<int>(rect.y) + std::max(static_cast<int>(rect.h), 1));
+  if (x0 >= x1 || y0 >= y1) return;
+  // x / 255 rounded down, for x up to 255 * 255, without a division.
+  auto div255 = [](std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
+  const std::uint16_t keep = static_cast<std::uint16_t>(255 - color.a);
+  // The colour's share of each channel, in the order the bytes of a pixel lie in memory.
+  const std::uint32_t a = color.a;
+  const std::uint32_t own = (a << 24) | (div255(color.r * a) << 16) | (div255(color.g * a) << 8) | div255(color.b * a);
+  std::uint8_t ownBytes[4];
+  std::memcpy(ownBytes, &own, 4);
+  Bytes ownVector;
+  for (int i = 0; i < 16; ++i) ownVector[i] = ownBytes[i % 4];
+
+  const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 4;
+  for (int y = y0; y < y1; ++y) {
+    std::uint8_t* row = static_cast<std::uint8_t*>(target.pixels) + static_cast<std::ptrdiff_t>(y) * target.pitch + x0 * 4;
+    std::size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+      Bytes in;
+      std::memcpy(&in, row + i, 16);
+      Wide x = __builtin_convertvector(in, Wide) * keep;
+      x = (x + 1 + (x >> 8)) >> 8;  // div255, sixteen at once
+      const Bytes out = __builtin_convertvector(x, Bytes) + ownVector;
+      std::memcpy(row + i, &out, 16);
+    }
+    for (; i < bytes; ++i) row[i] = static_cast<std::uint8_t>(div255(row[i] * keep) + ownBytes[i % 4]);
+  }
 }
 
 // Writes every part, in order, however the system splits the writes.
@@ -183,18 +252,25 @@ bool WriteBmp(const SDL_Surface& picture, const std::filesystem::path& file) {
 SdlRenderer::Decoded SdlRenderer::Decode(const std::filesystem::path& file, const Need& need,
                                          std::optional<std::pair<int, int>> held) const {
   Decoded d;
-  SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-  if (!rw) {
+  // Read whole, so that telling its kind and decoding it do not go back to the file.
+  std::size_t size = 0;
+  void* bytes = SDL_LoadFile(file.string().c_str(), &size);
+  if (!bytes) {
     d.error = std::string("cannot open picture ") + need.name + ": " + SDL_GetError();
     return d;
   }
-  d.vector = IMG_isSVG(rw) != 0;
-  if (d.vector && held) {
-    const auto [w, h] = GrownSize(held->first, held->second, need.width, need.height, need.screenSide);
+  SDL_RWops* rw = size <= INT_MAX ? SDL_RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
+  d.vector = rw && IMG_isSVG(rw) != 0;
+  // A vector picture wanted larger than it is held (or than it says it is) is rasterised
+  // once, at the size it grows to.
+  std::optional<std::pair<int, int>> from = held;
+  if (d.vector && !from) from = StatedSvgSize(std::string_view(static_cast<const char*>(bytes), size));
+  if (d.vector && from && (held || need.width > from->first || need.height > from->second)) {
+    const auto [w, h] = GrownSize(from->first, from->second, need.width, need.height, need.screenSide);
     d.surface = IMG_LoadSizedSVG_RW(rw, w, h);
-  } else {
+  } else if (rw) {
     d.surface = IMG_Load_RW(rw, 0);
-    // A vector picture first read at its own size may still be too small.
+    // A vector picture that does not say its size, first read at that size, may still be too small.
     if (d.surface && d.vector && (need.width > d.surface->w || need.height > d.surface->h) &&
         SDL_RWseek(rw, 0, RW_SEEK_SET) == 0) {
       const auto [w, h] = GrownSize(d.surface->w, d.surface->h, need.width, need.height, need.screenSide);
@@ -202,7 +278,8 @@ SdlRenderer::Decoded SdlRenderer::Decode(const std::filesystem::path& file, cons
       d.surface = IMG_LoadSizedSVG_RW(rw, w, h);
     }
   }
-  SDL_RWclose(rw);
+  if (rw) SDL_RWclose(rw);
+  SDL_free(bytes);
   if (!d.surface) {
     d.error = std::string("cannot read picture ") + need.name + ": " + IMG_GetError();
     return d;
@@ -484,6 +561,13 @@ void SdlRenderer::DrawPicture(const Catalog& catalog, const std::string& name, c
 
 void SdlRenderer::FillRect(const SDL_FRect& rect, Color color) {
   if (color.a == 0) return;
+  if (color.a < 255 && surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+      !SDL_GetRenderTarget(renderer_)) {
+    // What is queued is drawn first; the shade goes over it.
+    SDL_RenderFlush(renderer_);
+    BlendFill(*surface_, rect, color);
+    return;
+  }
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_RenderFillRectF(renderer_, &rect);
 }
