@@ -1,12 +1,12 @@
 // Frames of level 101 with its 48 fruits: while they settle after the start button, while a
 // lifted fruit drops into another glass, the same physics in a bare Box2D world stepped
-// alone, and drawing a play frame to the offscreen 1080 x 1920 target.
+// alone (the engine's own world, from the same state), and drawing a play frame to the
+// offscreen 1080 x 1920 target.
 //
 // Each timed window starts from the same state (a fresh runtime, fixed seed); the set-up
 // is not timed. Counters are per frame of 1/60 s; the bare world's are per the same
 // simulated time (the same number of 0.02 s steps the engine took in the window).
 #include <chrono>
-#include <optional>
 
 #include "harness.h"
 #include "platform/sdl_renderer.h"
@@ -127,25 +127,30 @@ void PlayFrameMove(benchmark::State& state) {
   totals.Report(state);
 }
 
-// The same bodies and fixtures in a bare world, stepped as many times as the engine steps
-// in the window.
-template <class MakeWorld>
-void BareSteps(benchmark::State& state, int frames, MakeWorld make) {
+// The same world stepped by Box2D alone, as many times as the engine steps in the window.
+// `start` makes the level at the window's start; it is made twice, alike (fixed seed): once
+// to count the engine's steps in the window, once for Box2D to step.
+template <class Start>
+void BareSteps(benchmark::State& state, int frames, Start start) {
   double wall = 0, cpu = 0;
   long steps = 0, totalFrames = 0;
   int bodies = 0;
   for (auto _ : state) {
-    std::optional<BareWorld> bare;
-    int count = 0;
-    make(bare, count);
-    if (!bare) {
-      state.SkipWithError("no world to copy");
+    auto counted = start();
+    auto level = start();
+    if (!counted || !level) {
+      state.SkipWithError("the level did not start");
       return;
     }
-    bodies = bare->dynamicBodies();
+    Physics& engine = counted->rt().physics();
+    const int before = engine.stepCount();
+    counted->rt().RunFrames(frames);
+    const int count = engine.stepCount() - before;
+    BareWorld bare(level->rt().physics());
+    bodies = bare.dynamicBodies();
     const double cpu0 = ThreadSeconds();
     const auto t0 = Clock::now();
-    for (int i = 0; i < count; ++i) bare->Step();
+    for (int i = 0; i < count; ++i) bare.Step();
     const double w = std::chrono::duration<double>(Clock::now() - t0).count();
     cpu += ThreadSeconds() - cpu0;
     wall += w;
@@ -160,29 +165,15 @@ void BareSteps(benchmark::State& state, int frames, MakeWorld make) {
   state.counters["fruits"] = bodies;
 }
 
-void BareWorldSettle(benchmark::State& state) {
-  BareSteps(state, kSettleFrames, [&](std::optional<BareWorld>& bare, int& count) {
-    auto level = Started();
-    if (!level) return;
-    bare.emplace(level->rt().physics().world());
-    const int before = level->rt().physics().stepCount();
-    level->rt().RunFrames(kSettleFrames);
-    count = level->rt().physics().stepCount() - before;
-  });
-}
+void BareWorldSettle(benchmark::State& state) { BareSteps(state, kSettleFrames, [] { return Started(); }); }
 
 void BareWorldMove(benchmark::State& state) {
-  BareSteps(state, kDropFrames, [&](std::optional<BareWorld>& bare, int& count) {
+  BareSteps(state, kDropFrames, []() -> std::unique_ptr<Level> {
+    // Right after the drop tap: the fruit is over its new glass and falls.
     test::SortMove move{};
     auto level = Lifted(move);
-    if (!level) return;
-    // The drop tap moves the fruit over its new glass and lets it fall; the bare world
-    // starts from there, and takes the steps the engine takes in the window's frames.
-    level->TapGlass(level->Glasses()[static_cast<std::size_t>(move.to)]);
-    bare.emplace(level->rt().physics().world());
-    const int before = level->rt().physics().stepCount();
-    level->rt().RunFrames(kDropFrames);
-    count = level->rt().physics().stepCount() - before;
+    if (level) level->TapGlass(level->Glasses()[static_cast<std::size_t>(move.to)]);
+    return level;
   });
 }
 

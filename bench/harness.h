@@ -129,50 +129,25 @@ class Level {
   std::unique_ptr<Runtime> rt_;
 };
 
-// The physics world of a runtime copied into a bare Box2D world: every enabled body with
-// its place, speed, sleep and fixtures (shapes, sensors, friction, density, filters), the
-// same gravity. Stepped alone with the engine's fixed step and iterations.
+// Box2D alone on a runtime's own world, from the state it is in: the same bodies, contacts
+// (warm-start impulses included) and sleep timers, with no contact listener. Each step gets
+// the bullet flags the engine's rule gives, since they choose what Box2D computes; then the
+// engine's fixed step and iterations. The runtime must not run frames after this.
 class BareWorld {
  public:
-  explicit BareWorld(b2World& from) : world_(from.GetGravity()) {
-    for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
-      if (!b->IsEnabled()) continue;
-      b2BodyDef def;
-      def.type = b->GetType();
-      def.position = b->GetPosition();
-      def.angle = b->GetAngle();
-      def.linearVelocity = b->GetLinearVelocity();
-      def.angularVelocity = b->GetAngularVelocity();
-      def.linearDamping = b->GetLinearDamping();
-      def.angularDamping = b->GetAngularDamping();
-      def.allowSleep = b->IsSleepingAllowed();
-      def.awake = b->IsAwake();
-      def.fixedRotation = b->IsFixedRotation();
-      def.bullet = b->IsBullet();
-      def.gravityScale = b->GetGravityScale();
-      b2Body* copy = world_.CreateBody(&def);
-      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-        b2FixtureDef fd;
-        fd.shape = f->GetShape();
-        fd.friction = f->GetFriction();
-        fd.restitution = f->GetRestitution();
-        fd.density = f->GetDensity();
-        fd.isSensor = f->IsSensor();
-        fd.filter = f->GetFilterData();
-        copy->CreateFixture(&fd);
-      }
-      if (def.type == b2_dynamicBody) ++dynamicBodies_;
-      ++bodies_;
-    }
+  explicit BareWorld(Physics& physics) : physics_(physics) {
+    physics.world().SetContactListener(nullptr);
+    for (b2Body* b = physics.world().GetBodyList(); b; b = b->GetNext())
+      if (b->GetType() == b2_dynamicBody && b->IsEnabled()) ++dynamicBodies_;
   }
-  void Step() { world_.Step(Physics::kFixedStep, 8, 3); }
-  int bodies() const { return bodies_; }
+  void Step() {
+    physics_.ChooseBullets();
+    physics_.world().Step(Physics::kFixedStep, 8, 3);
+  }
   int dynamicBodies() const { return dynamicBodies_; }
-  b2World& world() { return world_; }
 
  private:
-  b2World world_;
-  int bodies_ = 0;
+  Physics& physics_;
   int dynamicBodies_ = 0;
 };
 

@@ -273,12 +273,11 @@ void Physics::LeaveAll(b2Body* body, const std::function<void()>& change) {
 void Physics::BeginContact(b2Contact* contact) { Queue(contact, true); }
 void Physics::EndContact(b2Contact* contact) { Queue(contact, false); }
 
-void Physics::Step() {
-  auto t0 = std::chrono::steady_clock::now();
-  // Bodies marked as bullets get continuous collision against each other while any of them
-  // moves fast, and not while all are slow. Box2D moves a bullet that rests more than three
-  // slops deep against another body back to the start of every step, undoing the step's
-  // correction: a resting stack of bullets would keep its overlap and never sleep.
+// Bodies marked as bullets get continuous collision against each other while any of them
+// moves fast, and not while all are slow. Box2D moves a bullet that rests more than three
+// slops deep against another body back to the start of every step, undoing the step's
+// correction: a resting stack of bullets would keep its overlap and never sleep.
+void Physics::ChooseBullets() {
   bool fast = false;
   for (b2Body* b = world_.GetBodyList(); b && !fast; b = b->GetNext()) {
     const Body* body = reinterpret_cast<const Body*>(b->GetUserData().pointer);
@@ -289,6 +288,11 @@ void Physics::Step() {
     const Body* body = reinterpret_cast<const Body*>(b->GetUserData().pointer);
     if (b->GetType() == b2_dynamicBody && body && body->bullet) b->SetBullet(fast);
   }
+}
+
+void Physics::Step() {
+  auto t0 = std::chrono::steady_clock::now();
+  ChooseBullets();
   world_.Step(kFixedStep, 8, 3);
   // Bodies that moved carry their objects along; z stays.
   for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) {

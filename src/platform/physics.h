@@ -127,6 +127,9 @@ class Physics : public b2ContactListener {
 
   // One fixed step; trigger reports are then handed out in the order they happened.
   void Step();
+  // Continuous collision for the next step: bodies marked as bullets move as bullets while
+  // one of them travels fast, and not while all are slow. Step does this first.
+  void ChooseBullets();
   // Trigger reports made outside a step (a body disabled or destroyed) go out here too.
   void DeliverReports();
 
