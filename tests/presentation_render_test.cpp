@@ -289,6 +289,45 @@ TEST_F(PresentationRender, TextTexturesAreKeptWhileUsedAndLetGoLater) {
   EXPECT_EQ(renderer.cachedTexts(), 1u) << "the countdown's old digit is let go";
 }
 
+// Offscreen, a frame whose first sprite covers the picture opaquely skips the clear; every
+// frame still comes out as the same frame drawn by a renderer that never drew before, also
+// when the first sprite falls short, is see-through or is flipped.
+TEST_F(PresentationRender, EachFrameShowsNothingOfTheFrameBefore) {
+  h.OpenInline("Back", json::parse(R"({"objects": [
+    {"name": "Back", "position": [0, 5, 10], "components": [{"type": "Sprite", "picture": "test/red", "size": [28.2, 50.1]}]},
+    {"name": "Spot", "position": [3, 8, 0], "components": [{"type": "Sprite", "picture": "test/white", "size": [2, 2]}]}]})"));
+  Sprite* back = h.Named("Back")->Get<Sprite>();
+  struct Case {
+    const char* what;
+    const char* picture;
+    Vec2 size;
+    Color tint;
+  };
+  const Case cases[] = {
+      {"covering", "test/blue", {28.2f, 50.1f}, Color::White()},
+      {"a pixel short on the right", "test/blue", {28.1f, 50.1f}, Color::White()},
+      {"covering, tinted", "test/white", {28.2f, 50.1f}, {40, 200, 90, 255}},
+      {"see-through", "test/blue", {28.2f, 50.1f}, {255, 255, 255, 128}},
+      {"flipped", "test/blue", {-28.2f, 50.1f}, Color::White()},
+      {"short at the top", "test/blue", {28.2f, 49.0f}, Color::White()},
+  };
+  Draw();  // red all over, and a white spot
+  h.Named("Spot")->SetActive(false);
+  for (const Case& c : cases) {
+    back->SetPicture(PictureRef{c.picture});
+    back->size = c.size;
+    back->color = c.tint;
+    Draw();
+    SdlRenderer fresh{SdlRenderer::Target::Offscreen};
+    fresh.Draw(h.rt());
+    int differ = 0;
+    for (int y = 0; y < 1920; ++y)
+      differ += std::memcmp(static_cast<const char*>(renderer.surface()->pixels) + y * renderer.surface()->pitch,
+                            static_cast<const char*>(fresh.surface()->pixels) + y * fresh.surface()->pitch, 1080 * 4) != 0;
+    EXPECT_EQ(differ, 0) << c.what << ": rows that differ";
+  }
+}
+
 // A vector picture drawn larger than its own size is rasterised at the size it is drawn:
 // the same whether it states its size (read once, straight at that size) or leaves it to
 // its view box (read at its own size first, then again larger).

@@ -559,6 +559,15 @@ void SdlRenderer::DrawPicture(const Catalog& catalog, const std::string& name, c
   SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
+bool SdlRenderer::CoversTarget(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint) {
+  if (!surface_ || tint.a != 255 || rect.w < 0 || rect.h < 0) return false;
+  const Picture* p = PictureFor(catalog, name, rect.w, rect.h);
+  if (!p || !p->opaque) return false;
+  // The whole pixels the software renderer draws the picture over.
+  const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+  return x <= 0 && y <= 0 && x + static_cast<int>(rect.w) >= surface_->w && y + static_cast<int>(rect.h) >= surface_->h;
+}
+
 void SdlRenderer::FillRect(const SDL_FRect& rect, Color color) {
   if (color.a == 0) return;
   if (color.a < 255 && surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 &&
@@ -689,10 +698,6 @@ void SdlRenderer::DrawScreenTree(Runtime& runtime, const Object& object) {
 void SdlRenderer::Draw(Runtime& runtime) {
   ++frame_;
   stats_ = {};
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
   struct WorldSprite {
     float z;
@@ -749,12 +754,26 @@ void SdlRenderer::Draw(Runtime& runtime) {
     if (a.z != b.z) return a.z > b.z;
     return a.rank < b.rank;
   });
-  for (const WorldSprite& s : sprites) {
-    if (s.sprite->picture.name.empty()) continue;
+  auto rectOf = [&](const WorldSprite& s) {
     const Vec2 c = Runtime::WorldToScreen({s.position.x, s.position.y});
     const float w = s.sprite->size.x * scale, h = s.sprite->size.y * scale;
+    return SDL_FRect{c.x - w / 2, c.y - h / 2, w, h};
+  };
+  // Offscreen, a first sprite that covers the whole picture opaquely (a background) leaves
+  // nothing to clear.
+  const auto first = std::find_if(sprites.begin(), sprites.end(),
+                                  [](const WorldSprite& s) { return !s.sprite->picture.name.empty(); });
+  if (!(surface_ && first != sprites.end() &&
+        CoversTarget(runtime.catalog(), first->sprite->picture.name, rectOf(*first), first->sprite->color))) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  for (const WorldSprite& s : sprites) {
+    if (s.sprite->picture.name.empty()) continue;
     const int before = stats_.missing;
-    DrawPicture(runtime.catalog(), s.sprite->picture.name, {c.x - w / 2, c.y - h / 2, w, h}, s.sprite->color);
+    DrawPicture(runtime.catalog(), s.sprite->picture.name, rectOf(s), s.sprite->color);
     if (stats_.missing == before) ++stats_.sprites;
   }
   for (const ParticleEffect* effect : effects) DrawParticles(runtime, *effect);

@@ -144,6 +144,8 @@ class SdlRenderer : public Renderer {
   // `steady`: drawn at this size on other frames too (not a particle).
   void DrawPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint,
                    bool steady = true);
+  // Whether a picture drawn at rect with tint leaves no pixel of the offscreen target as it was.
+  bool CoversTarget(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint);
   void FillRect(const SDL_FRect& rect, Color color);
   void DrawScreenTree(Runtime& runtime, const Object& object);
   void DrawText(const Catalog& catalog, const Text& text, const Rect& rect);
