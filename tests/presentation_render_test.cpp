@@ -37,6 +37,15 @@ bool NearBy(Color a, Color b, int tolerance) {
 }
 bool Near(Color a, Color b) { return NearBy(a, b, 3); }
 
+// How many rows of two ARGB pictures of one size differ.
+int RowsThatDiffer(const SDL_Surface* a, const SDL_Surface* b) {
+  int differ = 0;
+  for (int y = 0; y < a->h; ++y)
+    differ += std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
+                          static_cast<const char*>(b->pixels) + y * b->pitch, static_cast<std::size_t>(a->w) * 4) != 0;
+  return differ;
+}
+
 // Writes a small PNG of one colour.
 void WritePng(const std::filesystem::path& file, Color c) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
@@ -320,11 +329,7 @@ TEST_F(PresentationRender, EachFrameShowsNothingOfTheFrameBefore) {
     Draw();
     SdlRenderer fresh{SdlRenderer::Target::Offscreen};
     fresh.Draw(h.rt());
-    int differ = 0;
-    for (int y = 0; y < 1920; ++y)
-      differ += std::memcmp(static_cast<const char*>(renderer.surface()->pixels) + y * renderer.surface()->pitch,
-                            static_cast<const char*>(fresh.surface()->pixels) + y * fresh.surface()->pitch, 1080 * 4) != 0;
-    EXPECT_EQ(differ, 0) << c.what << ": rows that differ";
+    EXPECT_EQ(RowsThatDiffer(renderer.surface(), fresh.surface()), 0) << c.what << ": rows that differ";
   }
 }
 
@@ -409,12 +414,7 @@ TEST_F(PresentationRender, ShadesBlendAsSdlsOwnFillDoes) {
     SDL_RenderFillRectF(sdl, &s.rect);
   }
   SDL_RenderFlush(sdl);
-  int differ = 0;
-  for (int y = 0; y < expected->h; ++y)
-    differ += std::memcmp(static_cast<const char*>(expected->pixels) + y * expected->pitch,
-                          static_cast<const char*>(shaded->pixels) + y * shaded->pitch,
-                          static_cast<std::size_t>(expected->w) * 4) != 0;
-  EXPECT_EQ(differ, 0) << "rows that differ";
+  EXPECT_EQ(RowsThatDiffer(expected, shaded), 0) << "rows that differ";
   EXPECT_NE(std::memcmp(expected->pixels, bare.surface()->pixels, static_cast<std::size_t>(expected->pitch)), 0)
       << "the shade darkens the top row";
   SDL_DestroyRenderer(sdl);
@@ -447,12 +447,7 @@ TEST_F(PresentationRender, PicturesReadTogetherLookAsReadOneByOne) {
   }
   const SDL_Surface* oneByOne = alone.surface();
   ASSERT_EQ(together->pitch, oneByOne->pitch);
-  int differ = 0;
-  for (int y = 0; y < together->h; ++y)
-    differ += std::memcmp(static_cast<const char*>(together->pixels) + y * together->pitch,
-                          static_cast<const char*>(oneByOne->pixels) + y * oneByOne->pitch,
-                          static_cast<std::size_t>(together->w) * 4) != 0;
-  EXPECT_EQ(differ, 0) << "rows that differ";
+  EXPECT_EQ(RowsThatDiffer(together, oneByOne), 0) << "rows that differ";
   EXPECT_EQ(renderer.cachedPictures(), alone.cachedPictures());
 }
 
@@ -471,13 +466,8 @@ TEST_F(PresentationRender, AScreenshotNamedBmpIsABmpOfTheFrameAsDrawn) {
   ASSERT_EQ(shot->w, 1080);
   ASSERT_EQ(shot->h, 1920);
   // Every row in its place (the file stores them bottom first), alpha included.
-  int differ = 0;
-  for (int y = 0; y < shot->h; ++y)
-    differ += std::memcmp(static_cast<const char*>(shot->pixels) + y * shot->pitch,
-                          static_cast<const char*>(drawn->pixels) + y * drawn->pitch,
-                          static_cast<std::size_t>(shot->w) * 4) != 0;
+  EXPECT_EQ(RowsThatDiffer(shot, drawn), 0) << "rows that differ";
   SDL_FreeSurface(shot);
-  EXPECT_EQ(differ, 0) << "rows that differ";
 
   EXPECT_TRUE(SaveScreenshot(h.rt(), dir.path / "again.bmp"));
   const auto nowhere = dir.path / "no" / "such" / "folder.bmp";
