@@ -7,21 +7,21 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <future>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <stdexcept>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/log.h"
@@ -500,28 +500,46 @@ void SdlRenderer::ReadNewPictures(const Catalog& catalog, const std::vector<Need
     }
   }
   if (fresh.size() < 2) return;
-  // Reading and rasterising a picture touches no renderer state: they run side by side,
-  // and only the textures are made here.
+  // Reading and rasterising a picture touches no renderer state: they run side by side, and
+  // only the textures are made here, in the order the reads finish, so that the slowest read
+  // is the last thing waited on.
+  struct Finished {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::size_t> order;  // indices into reads
+  } finished;
+  // Told as the read's thread lets go of it, whether the read returned or threw.
+  struct Tell {
+    Finished& finished;
+    std::size_t index;
+    ~Tell() {
+      {
+        const std::lock_guard<std::mutex> hold(finished.lock);
+        finished.order.push_back(index);
+      }
+      finished.changed.notify_one();
+    }
+  };
   std::vector<std::pair<std::string, std::future<Decoded>>> reads;
-  for (const auto& [name, need] : fresh)
-    reads.emplace_back(name, std::async(std::launch::async, [this, file = catalog.PictureFile(name), need] {
+  for (const auto& [name, need] : fresh) {
+    const std::size_t index = reads.size();
+    reads.emplace_back(name, std::async(std::launch::async, [this, &finished, index, file = catalog.PictureFile(name), need] {
+                         const Tell tell{finished, index};
                          Decoded d = Decode(file, need, std::nullopt);
                          // SDL keeps an error text per thread; this thread is not SDL's own.
                          SDL_TLSCleanup();
                          return d;
                        }));
-  // Textures are made as the reads finish, so that the slowest read is the last thing waited on.
-  while (!reads.empty()) {
-    auto ready = std::find_if(reads.begin(), reads.end(), [](const auto& read) {
-      return read.second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
-    if (ready == reads.end()) {
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-      continue;
+  }
+  for (std::size_t taken = 0; taken < reads.size(); ++taken) {
+    std::size_t next = 0;
+    {
+      std::unique_lock<std::mutex> hold(finished.lock);
+      finished.changed.wait(hold, [&] { return finished.order.size() > taken; });
+      next = finished.order[taken];
     }
-    Decoded d = ready->second.get();
-    Install(ready->first, d);
-    reads.erase(ready);
+    Decoded d = reads[next].second.get();
+    Install(reads[next].first, d);
   }
 }
 
