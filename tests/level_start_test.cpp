@@ -41,10 +41,23 @@ TEST(Launch, ClearsRetryOpensLevelNowAfterFiveSecondsWithOneAudioObject) {
   EXPECT_EQ(MusicObjects(p.rt()), 1);
 }
 
+// A stored name of a scene that is no level must not send the start-up scene round in a
+// circle, one more audio object each time.
+TEST(Launch, AStoredNameOfTheStartUpSceneOpensTheTutorialOnce) {
+  LevelPlay p;
+  p.settings().SetString("LevelNow", "Startup");
+  p.rt().OpenScene("Startup");
+  p.Seconds(12);
+  EXPECT_EQ(p.rt().activeScene(), p.rt().catalog().HasScene("Level1") ? "Level1" : "Level2");
+  EXPECT_EQ(MusicObjects(p.rt()), 1);
+}
+
 struct LaunchCase {
   const char* levelNow;
   const char* opens;
 };
+
+void PrintTo(const LaunchCase& c, std::ostream* os) { *os << '"' << c.levelNow << '"'; }
 
 class LaunchNames : public ::testing::TestWithParam<LaunchCase> {};
 
@@ -62,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LaunchNames,
                          ::testing::Values(LaunchCase{"Level2", "Level2"}, LaunchCase{"level3", "Level3"},
                                            LaunchCase{"Level401", "last"}, LaunchCase{"Level99999", "last"},
                                            LaunchCase{"Theme/../../etc", "Level1"}, LaunchCase{"", "Level1"},
-                                           LaunchCase{"Level0", "Level1"}, LaunchCase{"Startup2", "Level1"}));
+                                           LaunchCase{"Level0", "Level1"}, LaunchCase{"Startup2", "Level1"},
+                                           LaunchCase{"Startup", "Level1"}, LaunchCase{"Theme", "Level1"},
+                                           LaunchCase{"Showcase", "Level1"}, LaunchCase{"Level 3", "Level1"}));
 
 // Start points the levels' rows give, held against what the scene creates.
 struct CopyCase {

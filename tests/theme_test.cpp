@@ -507,7 +507,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CloseTheme,
                                            CloseCase{"ALevel", "Level14", "Level14", false},
                                            CloseCase{"ALevelWithARatePrompt", "Level6", "Level6", true},
                                            CloseCase{"NoSuchScene", "Level9999", "Level2", false},
-                                           CloseCase{"APath", "../scenes/Level3", "Level2", false}),
+                                           CloseCase{"APath", "../scenes/Level3", "Level2", false},
+                                           CloseCase{"TheStartUpScene", "Startup", "Level2", false},
+                                           CloseCase{"TheThemeItself", "Theme", "Level2", false}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // ---------------------------------------------------------------- the choice in play

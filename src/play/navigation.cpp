@@ -38,23 +38,34 @@ void LoadingSplash::LoadLevel() {
   if (!scene.empty()) runtime().LoadScene(scene);
 }
 
+std::optional<int> LevelSceneNumber(const std::string& name) {
+  constexpr std::size_t kPrefix = 5;  // "Level"
+  if (name.size() <= kPrefix || name.size() > kPrefix + 9) return std::nullopt;
+  for (std::size_t i = 0; i < kPrefix; ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) != "level"[i]) return std::nullopt;
+  int n = 0;
+  for (std::size_t i = kPrefix; i < name.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return std::nullopt;
+    n = n * 10 + (name[i] - '0');
+  }
+  return n;
+}
+
 std::string LaunchScene(const Runtime& runtime, const std::string& levelNow) {
   const Catalog& catalog = runtime.catalog();
-  if (catalog.HasScene(levelNow)) return catalog.SceneName(levelNow);
+  const std::optional<int> wanted = LevelSceneNumber(levelNow);
+  // Only a level is ever resumed: the start-up scene would open itself again and again.
+  if (wanted && catalog.HasScene(levelNow)) return catalog.SceneName(levelNow);
   // The levels the catalog has.
   int first = 0, last = 0;
   for (const std::string& name : catalog.SceneNames()) {
-    if (name.rfind("Level", 0) != 0 || name.size() == 5) continue;
-    const std::string digits = name.substr(5);
-    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    const int n = std::stoi(digits);
-    if (!first || n < first) first = n;
-    last = std::max(last, n);
+    const std::optional<int> n = LevelSceneNumber(name);
+    if (!n) continue;
+    if (!first || *n < first) first = *n;
+    last = std::max(last, *n);
   }
   if (!last) return {};
-  if (levelNow.rfind("Level", 0) == 0 && levelNow.size() > 5 && levelNow.size() < 12 &&
-      levelNow.substr(5).find_first_not_of("0123456789") == std::string::npos && std::stoi(levelNow.substr(5)) > last)
-    return "Level" + std::to_string(last);
+  if (wanted && *wanted > last) return "Level" + std::to_string(last);
   return catalog.HasScene("Level1") ? "Level1" : "Level" + std::to_string(first);
 }
 

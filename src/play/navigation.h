@@ -16,6 +16,10 @@ class MusicClass;
 // Nothing when a chosen character is not a digit or the name is too short.
 std::optional<int> ParseLevelNumber(const std::string& sceneName, const SettingsStore& settings);
 
+// The level number of a level scene's name, "Level<N>" (the case of "Level" aside);
+// nothing for any other name, also for scenes that are not levels ("Startup", "Theme").
+std::optional<int> LevelSceneNumber(const std::string& sceneName);
+
 // The start-up scene's component: clears the retry flag, waits 5 s, creates the audio
 // object and opens the level that "LevelNow" names.
 class LoadingSplash : public Component {
@@ -30,8 +34,9 @@ class LoadingSplash : public Component {
   void LoadLevel();
 };
 
-// The scene a launch opens for a "LevelNow" value: that scene when the catalog has it;
-// for "Level<N>" past the last level the last level; otherwise the tutorial.
+// The scene a launch opens for a "LevelNow" value: that level when the catalog has it;
+// for "Level<N>" past the last level the last level; otherwise (another scene's name
+// among them) the tutorial.
 std::string LaunchScene(const Runtime& runtime, const std::string& levelNow);
 
 class NavigationController : public Component {

@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "play/game_config.h"
 #include "play/music_class.h"
+#include "play/navigation.h"
 #include "play/undo_system.h"
 
 namespace fg {
@@ -167,9 +168,10 @@ void ShopController::CloseTheme() {
   if (!sound) return;
   sound->ButtonSound();
   Runtime& rt = runtime();
-  // The name comes from the settings file: only a scene of the catalog is ever loaded, and
-  // a name it does not know returns to the first ordinary level instead.
-  if (!rt.LoadScene(rt.settings().GetString("lastToTheme", kDefaultReturnScene))) rt.LoadScene(kDefaultReturnScene);
+  // The name comes from the settings file: only a level of the catalog is ever loaded, and
+  // any other name returns to the first ordinary level instead.
+  const std::string back = rt.settings().GetString("lastToTheme", kDefaultReturnScene);
+  if (!LevelSceneNumber(back) || !rt.LoadScene(back)) rt.LoadScene(kDefaultReturnScene);
   // The load happens after this frame, so the level finds the flag already stored.
   rt.settings().SetString("isBackFromThemeToCanvasReview", "true");
 }
