@@ -42,5 +42,5 @@ int DumpLevels(const std::string& which) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--dump-level") == 0) return DumpLevels(argv[2]);
-  return fg::AppMain(argc, argv, {fg::SetUpGame, fg::kStartupScene});
+  return fg::AppMain(argc, argv, fg::TheGame());
 }

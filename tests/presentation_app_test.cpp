@@ -4,8 +4,10 @@
 #include <SDL_image.h>
 
 #include "fixture.h"
+#include "level_fixture.h"
 #include "platform/app.h"
 #include "platform/url.h"
+#include "play/game.h"
 
 namespace fg {
 namespace {
@@ -78,7 +80,7 @@ int RunGame(const std::vector<std::string>& args, const std::string& startup = k
                      return SceneSource{"broken.json", json::parse(R"({"objects": [{"components": [{"type": "Nope"}]}]})")};
                    });
                  },
-                 startup};
+                 startup, {}};
   return RunApp(*options, game);
 }
 
@@ -93,6 +95,50 @@ TEST(PresentationApp, AHeadlessRunWritesTheLastFrameAsAPng) {
   EXPECT_EQ(s->h, 1920);
   SDL_FreeSurface(s);
   EXPECT_TRUE(std::filesystem::exists(dir.path / "fruitglass.log")) << "the log sits beside the settings";
+}
+
+TEST(PresentationApp, OnlyAScenePickedOnTheCommandLineRunsTheDirectOpening) {
+  test::TempDir dir;
+  for (const bool direct : {true, false}) {
+    std::vector<std::string> args{"--frames", "2", "--settings", (dir.path / "settings.json").string()};
+    if (direct) args.insert(args.end(), {"--scene", "Level2"});
+    std::string error;
+    auto options = ParseAppArguments(args, error);
+    ASSERT_TRUE(options) << error;
+    int calls = 0;
+    std::string sceneAtTheCall = "none";
+    GameSetUp game = TheGame();
+    auto make = game.openDirectly;
+    game.openDirectly = [&](Runtime& runtime) {
+      ++calls;
+      sceneAtTheCall = runtime.activeScene();
+      make(runtime);
+    };
+    ASSERT_EQ(RunApp(*options, game), 0);
+    EXPECT_EQ(calls, direct ? 1 : 0);
+    if (direct) {
+      EXPECT_EQ(sceneAtTheCall, "") << "before the scene opens";
+    }
+  }
+}
+
+// A level opened straight from the command line plays: without the audio object that the
+// start-up scene makes, every button and glass would stop at its sound.
+TEST(PresentationApp, ALevelOpenedDirectlyIsPlayable) {
+  test::LevelPlay p;
+  TheGame().openDirectly(p.rt());
+  TheGame().openDirectly(p.rt());
+  int music = 0;
+  p.rt().ForEachObject([&](Object& o) { music += o.tag() == "music" ? 1 : 0; });
+  EXPECT_EQ(music, 1);
+  p.rt().OpenScene("Level2");
+  p.Frames(1);
+  ASSERT_TRUE(p.TapStart());
+  p.Frames(1);
+  EXPECT_FALSE(FindNavigation(p.rt())->startScreen()->activeSelf());
+  p.Settle();
+  p.TapGlass(0);
+  EXPECT_EQ(p.settings().GetInt("onMove"), 1) << "the lift went through";
 }
 
 struct ExitCase {

@@ -50,4 +50,6 @@ void SetUpGame(Runtime& runtime) {
   AddLevelScenes(runtime);
 }
 
+GameSetUp TheGame() { return {SetUpGame, kStartupScene, EnsureMusic}; }
+
 }  // namespace fg

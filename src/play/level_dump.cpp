@@ -9,6 +9,7 @@
 #include "platform/fields.h"
 #include "platform/runtime.h"
 #include "play/boards.h"
+#include "play/music_class.h"
 
 namespace fg {
 namespace {
@@ -117,7 +118,7 @@ std::string DumpNumber(double value) {
 std::string DumpLevel(Runtime& runtime, int level) {
   const std::string scene = "Level" + std::to_string(level);
   if (!runtime.catalog().HasScene(scene)) throw std::invalid_argument("no level " + std::to_string(level));
-  if (!runtime.FindWithTag("music")) runtime.Instantiate(runtime.catalog().Template("Music"), {});
+  EnsureMusic(runtime);
 
   // A milestone key that already reads "true" is emptied for the start, so that the
   // start's own write shows; it gets its "true" back when the start does not write it.

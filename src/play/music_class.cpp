@@ -53,4 +53,8 @@ MusicClass* FindMusic(Runtime& runtime) {
   return o ? o->Get<MusicClass>() : nullptr;
 }
 
+void EnsureMusic(Runtime& runtime) {
+  if (!runtime.FindWithTag("music")) runtime.Instantiate(runtime.catalog().Template("Music"), {});
+}
+
 }  // namespace fg

@@ -40,5 +40,7 @@ class MusicClass : public Component {
 
 // The MusicClass of the active object tagged "music", if there is one.
 MusicClass* FindMusic(Runtime& runtime);
+// Makes the audio object from its template, as the start-up scene does, unless one exists.
+void EnsureMusic(Runtime& runtime);
 
 }  // namespace fg
