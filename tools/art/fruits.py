@@ -155,6 +155,7 @@ class Fruit:
         self.name = name
         self.parts = []
         self.faces = []  # (x, y, scale) anchors for styles that draw faces
+        self.dark = False  # a naturally dark kind: styles may give it a light rim
 
     def add(self, kind, geom, role, color, **kw):
         p = Layer(kind, geom, role, color, **kw)
@@ -364,6 +365,7 @@ def strawberry(st):
 
 def eggplant(st):
     f = Fruit("eggplant")
+    f.dark = True
     c = st.c("eggplant")
     center = cubic((112, 46), (100, 68), (62, 76), (58, 112), 24)
     width = lambda s: 26 + 36 * s ** 0.7
@@ -439,6 +441,7 @@ def grape(st):
 
 def blackberry(st):
     f = Fruit("blackberry")
+    f.dark = True
     c = st.c("blackberry")
     f.line([(80, 40), (78, 26), (72, 14)], 5, "stem", st.c("stem_green"))
     cx, cy, rx, ry = 80, 92, 47, 52

@@ -24,6 +24,8 @@ class Style:
     textures = True  # draw decorative textures (peel dimples, bloom)
     jitter = 1.0     # random wobble in clustered fruit (grapes)
     cluster_fill = 1.0  # radius factor for clustered berries
+    rim = True       # dark kinds get a light rim so they still read on a night sky
+    rim_grow = 10.0  # stroke width of that rim; half of it shows outside the outline
 
     # clustered kinds ask the style for spacing and placement, so the pixel
     # style can line grapes and drupelets up with its block grid
@@ -55,6 +57,31 @@ class Style:
             attrs.setdefault("fill", "none")
             svg.polyline(part.geom, **attrs)
 
+    def main_body(self, fruit):
+        return max((p for p in fruit.parts if p.role == "body"), key=lambda p: p.radius())
+
+    def needs_rim(self, fruit):
+        return self.rim and fruit.dark and luminance(self.main_body(fruit).color) < 0.42
+
+    def rim_color(self, fruit):
+        return lighten(self.main_body(fruit).color, 0.7)
+
+    def silhouette(self, svg, fruit, color, grow, opacity=None):
+        """The fruit's outline shape (every part but the marks) grown by grow/2."""
+        for part in fruit.parts:
+            if part.role == "mark":
+                continue
+            if part.kind == "line":
+                self.emit(svg, part, stroke=color, stroke_opacity=opacity,
+                          stroke_width=part.width + grow)
+            else:
+                self.emit(svg, part, fill=color, fill_opacity=opacity, stroke=color,
+                          stroke_opacity=opacity, stroke_width=grow, stroke_linejoin="round")
+
+    def dark_rim(self, svg, fruit):
+        if self.needs_rim(fruit):
+            self.silhouette(svg, fruit, self.rim_color(fruit), self.rim_grow)
+
     @staticmethod
     def op(v):
         return None if v >= 0.999 else v
@@ -73,6 +100,7 @@ class Style:
         svg = Svg(SIZE, SIZE, id_prefix="f")
         self.backdrop(svg)
         svg.begin(**self.group_attrs())
+        self.dark_rim(svg, fruit)
         self.underlay(svg, fruit)
         pending = None
         for part in fruit.parts:
@@ -155,29 +183,93 @@ class Glossy(Style):
 
 
 # --------------------------------------------------------------------------
-# 2 flat minimal
+# 2 pop-art stickers: die-cut white edge, bold ink, loud flat colours, halftone
 # --------------------------------------------------------------------------
 
-class Flat(Style):
-    name = "flat"
+POP_INK = "#1c1030"
+
+
+class Pop(Style):
+    name = "pop"
     detail = 0.6
+    textures = False
     palette = {
-        "orange": "#ff9f1c", "cherry": "#e63946", "banana": "#ffd23f", "apple": "#9bc53d",
-        "melon": "#5fb548", "melon_stripe": "#2d6a33", "strawberry": "#ff4d5e",
-        "eggplant": "#6a3d9a", "pumpkin": "#f3722c", "grape": "#9d59d9",
-        "blackberry": "#4b2a60", "blueberry": "#4d7cf0", "crown": "#27336e",
-        "mango": "#ffb627", "leaf": "#43aa5b", "leaf_dark": "#2d7a42", "stem": "#8a5a33",
-        "stem_green": "#5f9a3b",
+        "orange": "#ff8a00", "cherry": "#ff1744", "banana": "#ffe014", "banana_tip": POP_INK,
+        "apple": "#7ed321", "melon": "#1fcf5a", "melon_stripe": "#0b6b2e",
+        "strawberry": "#ff2e63", "seed": "#fff6a8", "eggplant": "#8f3ff0", "pumpkin": "#ff5a1f",
+        "grape": "#c25bff", "blackberry": "#3d2296", "blueberry": "#1f8bff", "crown": "#0f2f80",
+        "mango": "#ffc21a", "blush": "#ff4d6d", "leaf": "#1fbf4a", "leaf_dark": "#0f8a35",
+        "stem": "#7a3f12", "stem_green": "#3f9a1f",
     }
+
+    rim = False  # the white sticker edge already lifts the dark kinds off a dark sky
+
+    def group_attrs(self):
+        # the sticker edge reaches past the fruit; a little smaller keeps it on the canvas
+        return {"transform": "translate(80 80) scale(0.94) translate(-80 -80)"}
+
+    def underlay(self, svg, fruit):
+        # die-cut sticker: a hard drop shadow, an inked cut line around a white edge,
+        # then the heavy ink contour of the fruit itself
+        svg.begin(transform="translate(2 4)")
+        self.silhouette(svg, fruit, POP_INK, 20, 0.35)
+        svg.end()
+        self.silhouette(svg, fruit, POP_INK, 20)
+        self.silhouette(svg, fruit, "#ffffff", 15)
+        self.silhouette(svg, fruit, POP_INK, 7)
 
     def paint_area(self, svg, part):
         c = part.color
-        shade = darken(c, 0.13)
-        fill = svg.linear([(0, c), (0.56, c), (0.56, shade), (1, shade)], 0.15, 0.05, 0.85, 0.95)
-        self.emit(svg, part, fill=fill)
+        self.emit(svg, part, fill=c)
+        if part.role == "body":
+            self.halftone(svg, part, darken(c, 0.32) if luminance(c) > 0.3 else lighten(c, 0.28))
+        self.emit(svg, part, fill="none", stroke=POP_INK, stroke_width=3.4, stroke_linejoin="round")
+
+    def halftone(self, svg, part, color):
+        """Comic-print dots on the side turned away from the light, growing toward the edge."""
+        cx, cy = part.center()
+        R = max(1.0, part.radius())
+        step = max(4.6, min(7.0, R / 6.5))
+        x0, y0, x1, y1 = part.bbox()
+        row = 0
+        y = y0 + step / 2
+        while y < y1:
+            x = x0 + (step / 2 if row % 2 else 0)
+            while x < x1:
+                u, v = (x - cx) / R, (y - cy) / R
+                t = (u * 0.55 + v * 0.83 - 0.05) / 0.8
+                r = min(1.0, t) * step * 0.4
+                if r > 0.55 and part.contains(x, y):
+                    svg.circle(x, y, r, fill=color)
+                x += step
+            y += step / 2
+            row += 1
+
+    def paint_line(self, svg, part):
+        self.emit(svg, part, stroke=POP_INK, stroke_width=part.width + 3.4)
+        self.emit(svg, part, stroke=part.color)
+
+    def paint_mark(self, svg, part):
+        if part.kind == "line":
+            self.emit(svg, part, stroke=POP_INK, stroke_width=2.4, stroke_opacity=0.7)
+        elif part.kind == "poly" and len(part.geom) > 12:
+            self.emit(svg, part, fill=part.color, stroke=POP_INK, stroke_width=1.6)
+        else:
+            self.emit(svg, part, fill=part.color, fill_opacity=self.op(part.opacity))
 
     def highlight(self, svg, part, shine):
-        self.emit_shine(svg, shine, opacity=0.35)
+        if part.kind == "circle":
+            # a comic gleam: a white arc hugging the lit edge and a dot after it
+            cx, cy, r = part.geom
+            arc = [(cx + 0.66 * r * math.cos(math.radians(a)), cy + 0.66 * r * math.sin(math.radians(a)))
+                   for a in range(196, 246, 5)]
+            svg.polyline(arc, stroke="#ffffff", stroke_width=max(2.2, 0.13 * r), stroke_linecap="round",
+                         fill="none")
+            a = math.radians(258)
+            svg.circle(cx + 0.66 * r * math.cos(a), cy + 0.66 * r * math.sin(a), max(1.3, 0.07 * r),
+                       fill="#ffffff")
+        else:
+            self.emit_shine(svg, shine, opacity=1.0, width_mul=0.8)
 
 
 # --------------------------------------------------------------------------
@@ -186,6 +278,7 @@ class Flat(Style):
 
 class Cartoon(Style):
     name = "cartoon"
+    rim_grow = 14.5
     palette = {"cherry": "#e0213a", "grape": "#a35fe0", "blackberry": "#4d2a64",
                "apple": "#9ad43f", "leaf": "#4cbb3f"}
 
@@ -254,15 +347,7 @@ class Pastel(Style):
         # sticker: soft offset shadow, then a white border around the silhouette
         for dx, dy, col, op, grow in ((2.5, 3.5, "#5a4a6a", 0.2, 11), (0, 0, "#ffffff", None, 10)):
             svg.begin(transform="translate(%s %s)" % (fmt(dx), fmt(dy)) if dx else None)
-            for part in fruit.parts:
-                if part.role == "mark":
-                    continue
-                if part.kind == "line":
-                    self.emit(svg, part, stroke=col, stroke_opacity=op,
-                              stroke_width=part.width + grow)
-                else:
-                    self.emit(svg, part, fill=col, fill_opacity=op, stroke=col,
-                              stroke_opacity=op, stroke_width=grow, stroke_linejoin="round")
+            self.silhouette(svg, fruit, col, grow, op)
             svg.end()
 
     def paint_area(self, svg, part):
@@ -276,58 +361,63 @@ class Pastel(Style):
 
 
 # --------------------------------------------------------------------------
-# 5 neon on a dark ring
+# 5 neon: white-hot tubes round bright fills, each kind glowing in its own colour
 # --------------------------------------------------------------------------
+
+NEON_NIGHT = "#120d2a"
+
 
 class Neon(Style):
     name = "neon"
     textures = False
+    rim = False  # the glow already lights every kind
     palette = {
-        "orange": "#ff9d2e", "cherry": "#ff2d55", "banana": "#fff23a", "banana_tip": "#ffb03a",
-        "apple": "#9dff3a", "melon": "#2dffa0", "melon_stripe": "#2dffa0",
-        "strawberry": "#ff4f7a", "seed": "#fff23a", "eggplant": "#b45cff", "pumpkin": "#ff6a1a",
-        "grape": "#8a7dff", "blackberry": "#ff3fd0", "blueberry": "#2fc6ff", "crown": "#2fc6ff",
-        "mango": "#ffc42e", "blush": "#ff6a3a", "leaf": "#4dff6a", "leaf_dark": "#4dff6a",
+        "orange": "#ff9a1f", "cherry": "#ff2d6a", "banana": "#fff04a", "banana_tip": "#ffb03a",
+        "apple": "#8cff3a", "melon": "#2dffa0", "melon_stripe": "#12c873",
+        "strawberry": "#ff4f8a", "seed": "#fff6a0", "eggplant": "#c06bff", "pumpkin": "#ff6a2a",
+        "grape": "#8f8aff", "blackberry": "#ff4fd8", "blueberry": "#33d0ff", "crown": "#1f7fd0",
+        "mango": "#ffd23a", "blush": "#ff6a3a", "leaf": "#4dff6a", "leaf_dark": "#4dff6a",
         "stem": "#ffb86b", "stem_green": "#4dff6a",
     }
 
-    def backdrop(self, svg):
-        g = svg.radial([(0, "#2a1f52"), (0.75, "#15112e"), (1, "#0c0a1c")], 0.5, 0.45, 0.55)
-        svg.circle(80, 80, 78, fill=g)
-        svg.circle(80, 80, 75, fill="none", stroke="#7a64ff", stroke_width=6, stroke_opacity=0.18)
-        svg.circle(80, 80, 75, fill="none", stroke="#a896ff", stroke_width=2, stroke_opacity=0.7)
-
     def group_attrs(self):
-        return {"transform": "translate(80 80) scale(0.84) translate(-80 -80)"}
+        # the glow reaches past the outline; a little smaller keeps it on the canvas
+        return {"transform": "translate(80 80) scale(0.95) translate(-80 -80)"}
+
+    def underlay(self, svg, fruit):
+        # a halo in the kind's own colour, fading out around its silhouette
+        c = self.main_body(fruit).color
+        for grow, op in ((22, 0.14), (15, 0.2), (9, 0.32)):
+            self.silhouette(svg, fruit, c, grow, op)
 
     def paint_area(self, svg, part):
+        # a dim seam under the tube keeps neighbouring parts apart
         c = part.color
-        for w, o in ((13, 0.13), (8, 0.26)):
-            self.emit(svg, part, fill="none", stroke=c, stroke_width=w, stroke_opacity=o,
-                      stroke_linejoin="round")
-        inner = svg.radial([(0, mix(c, "#0c0a1c", 0.3)), (1, mix(c, "#0c0a1c", 0.66))],
-                           cx=0.42, cy=0.38, r=0.7)
-        self.emit(svg, part, fill=inner, stroke=lighten(c, 0.35), stroke_width=3.4,
+        inner = svg.radial([(0, lighten(c, 0.3)), (0.5, c), (1, shade(c, 0.6))],
+                           cx=0.42, cy=0.38, r=0.72)
+        self.emit(svg, part, fill=inner, stroke=NEON_NIGHT, stroke_width=6.5, stroke_opacity=0.5,
+                  stroke_linejoin="round")
+        self.emit(svg, part, fill="none", stroke=lighten(c, 0.8), stroke_width=2.6,
                   stroke_linejoin="round")
 
     def paint_line(self, svg, part):
         c = part.color
-        self.emit(svg, part, stroke=c, stroke_width=part.width + 7, stroke_opacity=0.15)
-        self.emit(svg, part, stroke=lighten(c, 0.3), stroke_width=max(2.2, part.width * 0.6))
+        self.emit(svg, part, stroke=c, stroke_width=part.width + 5, stroke_opacity=0.45)
+        self.emit(svg, part, stroke=lighten(c, 0.6), stroke_width=max(2.4, part.width * 0.7))
 
     def paint_mark(self, svg, part):
         c = part.color
         if part.kind == "line":
-            self.emit(svg, part, stroke=lighten(c, 0.2), stroke_width=1.8, stroke_opacity=0.8)
+            self.emit(svg, part, stroke=lighten(c, 0.3), stroke_width=1.8, stroke_opacity=0.85)
         elif part.kind == "poly" and len(part.geom) > 12:
             # bigger marks (stripes, crowns) become glowing outlines
-            self.emit(svg, part, fill=c, fill_opacity=0.18, stroke=lighten(c, 0.2), stroke_width=1.6,
-                      stroke_opacity=0.85)
+            self.emit(svg, part, fill=shade(c, 0.2), fill_opacity=0.7, stroke=lighten(c, 0.5),
+                      stroke_width=1.6)
         else:
             self.emit(svg, part, fill=lighten(c, 0.3), fill_opacity=min(0.9, part.opacity + 0.3))
 
     def highlight(self, svg, part, shine):
-        self.emit_shine(svg, shine, color=lighten(part.color, 0.6), opacity=0.55, width_mul=0.6)
+        self.emit_shine(svg, shine, color="#ffffff", opacity=0.75, width_mul=0.6)
 
 
 # --------------------------------------------------------------------------
@@ -400,6 +490,7 @@ class Gem(Style):
 
     def render(self, fruit):
         svg = Svg(SIZE, SIZE, id_prefix="f")
+        self.dark_rim(svg, fruit)
         rng = random.Random(sum(map(ord, fruit.name)))
         for part in fruit.parts:
             if part.texture:
@@ -549,6 +640,8 @@ class Pixel(Style):
         # outlines: a dark edge around the silhouette and a softer one where
         # a part drawn later overlaps an earlier one (front grape over back
         # grape, leaf over body).  Stems keep their colour: they are thin.
+        # Dark kinds get a light silhouette edge instead, to read on a night sky.
+        rim = self.needs_rim(fruit)
         out = [row[:] for row in color]
         for gy in range(G):
             for gx in range(G):
@@ -556,14 +649,17 @@ class Pixel(Style):
                 if o is None or parts[o].kind == "line":
                     continue
                 edge = None
+                outside = False
                 for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                     nx, ny = gx + dx, gy + dy
                     if not (0 <= nx < G and 0 <= ny < G) or top[ny][nx] is None:
-                        edge = 0.6
+                        edge, outside = 0.6, True
                         break
                     if top[ny][nx] < o and parts[top[ny][nx]].kind != "line":
                         edge = 0.32
-                if edge:
+                if outside and rim and parts[o].role == "body":
+                    out[gy][gx] = lighten(parts[o].color, 0.5)
+                elif edge:
                     out[gy][gx] = darken(parts[o].color, edge)
         # one bright pixel highlight per body part, when that cell is its own
         for i, p in enumerate(parts):
@@ -626,6 +722,7 @@ class Pixel(Style):
 
 class Candy(Style):
     name = "candy"
+    rim_grow = 12.0
     palette = {
         "orange": "#ff9a2a", "cherry": "#ff1f4f", "banana": "#ffe03a", "apple": "#8ee03a",
         "melon": "#3fd07a", "melon_stripe": "#138a45", "strawberry": "#ff4f7a",
@@ -679,6 +776,7 @@ GOLD_DARK = "#6b4a10"
 
 class Metal(Style):
     name = "metal"
+    rim = False  # the gold outline already stands off any background
     palette = {
         "orange": "#e8891e", "cherry": "#c41a3a", "banana": "#e8c82a", "apple": "#6fb83a",
         "melon": "#2f9a52", "melon_stripe": "#f4cf5e", "strawberry": "#e0304a", "seed": GOLD,
@@ -722,4 +820,4 @@ class Metal(Style):
             self.emit_shine(svg, shine, opacity=0.55, width_mul=0.6)
 
 
-STYLES = [Glossy(), Flat(), Cartoon(), Pastel(), Neon(), Gem(), Pixel(), Candy(), Metal()]
+STYLES = [Glossy(), Pop(), Cartoon(), Pastel(), Neon(), Gem(), Pixel(), Candy(), Metal()]
