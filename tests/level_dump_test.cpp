@@ -1,9 +1,14 @@
 // The level dump: one line of JSON per level, read from what the level scene creates.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "fixture.h"
 #include "level_fixture.h"
 #include "levels/level_rows.h"
 #include "play/level_dump.h"
@@ -163,7 +168,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, DumpMilestones,
 
 TEST(LevelDump, MilestoneOfLevel50) {
   LevelPlay p;
-  if (!p.rt().catalog().HasScene("Level50")) GTEST_SKIP() << "no level 50 in the catalog";
   p.settings().SetString("level50", "true");
   EXPECT_EQ(Parse(DumpLevel(p.rt(), 50))["milestone"], "level50");
   EXPECT_TRUE(Parse(DumpLevel(p.rt(), 49))["milestone"].is_null());
@@ -188,6 +192,129 @@ TEST(LevelDump, AllLevelsGivesOneLinePerLevelInOrder) {
   for (std::size_t i : {std::size_t{0}, std::size_t{4}, std::size_t{10}, levels.size() - 1}) {
     LevelPlay alone;
     EXPECT_EQ(lines[i], DumpLevel(alone.rt(), levels[i]));
+  }
+}
+
+// Where a dump differs from the expected one, as a path into the JSON ("copies.banana2[0]")
+// and the two values; empty when the documents are equal.
+std::string FirstDifference(const ordered_json& got, const ordered_json& want, const std::string& path) {
+  const std::string at = path.empty() ? std::string("the line") : path;
+  if (got.type() != want.type() || (!got.is_structured() && got != want))
+    return at + " is " + got.dump() + ", expected " + want.dump();
+  if (got.is_object()) {
+    auto g = got.begin();
+    auto w = want.begin();
+    for (; g != got.end() && w != want.end(); ++g, ++w) {
+      const std::string inner = path.empty() ? w.key() : path + "." + w.key();
+      if (g.key() != w.key()) return at + " has " + g.key() + " where " + w.key() + " is expected";
+      if (std::string d = FirstDifference(g.value(), w.value(), inner); !d.empty()) return d;
+    }
+    if (w != want.end()) return at + " lacks " + w.key();
+    if (g != got.end()) return at + " has " + g.key() + " past the expected end";
+  } else if (got.is_array()) {
+    for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+      if (std::string d = FirstDifference(got[i], want[i], at + "[" + std::to_string(i) + "]"); !d.empty())
+        return d;
+    if (got.size() != want.size())
+      return at + " has " + std::to_string(got.size()) + " entries, expected " + std::to_string(want.size());
+  }
+  return "";
+}
+
+// Levels 2 to 100 at their start, one expected dump line a level, written out from the
+// level designs (each glass's column of kinds, the slot points, the reveal delays) and
+// not from the level rows in src/levels: a mistyped kind or point in a row, or a scene
+// that strays from its level's design, shows here. Level 70 lists "grape3" once in its
+// fruits, like every other copy.
+TEST(LevelDump, Levels2To100StartAsDesigned) {
+  const std::filesystem::path file =
+      std::filesystem::path(__FILE__).parent_path() / "data" / "levels_002_100.jsonl";
+  std::ifstream in(file);
+  ASSERT_TRUE(in) << file;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 99u) << file;
+
+  LevelPlay p;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int level = static_cast<int>(i) + 2;
+    const ordered_json want = ordered_json::parse(lines[i]);
+    ASSERT_EQ(want["level"], level) << file << " line " << i + 1;
+    const std::string got = DumpLevel(p.rt(), level);
+    if (got == lines[i]) continue;
+    std::string d = FirstDifference(ordered_json::parse(got), want, "");
+    if (d.empty()) {
+      std::size_t c = 0;
+      while (c < std::min(got.size(), lines[i].size()) && got[c] == lines[i][c]) ++c;
+      d = "the text differs from column " + std::to_string(c + 1);
+    }
+    ADD_FAILURE() << "level " << level << ": " << d;
+  }
+}
+
+// The command line, run as the built program.
+struct CommandRun {
+  int status = -1;  // the exit status, -1 when it did not exit
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+CommandRun RunGame(const std::string& arguments) {
+  test::TempDir dir;
+  const std::filesystem::path out = dir.path / "out";
+  const std::filesystem::path err = dir.path / "err";
+  const std::string command = std::string("'") + FG_GAME_PROGRAM + "' " + arguments + " >'" + out.string() +
+                              "' 2>'" + err.string() + "'";
+  const int raw = std::system(command.c_str());
+  CommandRun run;
+  if (raw != -1 && WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
+  run.out = ReadAll(out);
+  run.err = ReadAll(err);
+  return run;
+}
+
+TEST(DumpLevelCommand, PrintsTheLevelAsOneLine) {
+  LevelPlay p;
+  const std::string expected = DumpLevel(p.rt(), 10) + "\n";
+  for (const char* arguments : {"--dump-level 10", "--dump-level 10 --seed 7", "--seed 7 --dump-level 10"}) {
+    const CommandRun run = RunGame(arguments);
+    EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
+    EXPECT_EQ(run.out, expected) << arguments;
+    EXPECT_EQ(run.err, "") << arguments;
+  }
+}
+
+TEST(DumpLevelCommand, AllPrintsOneLinePerCatalogLevel) {
+  const CommandRun run = RunGame("--dump-level all");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_FALSE(run.out.empty());
+  EXPECT_EQ(run.out.back(), '\n');
+  std::istringstream in(run.out);
+  std::vector<int> levels;
+  for (std::string line; std::getline(in, line);) levels.push_back(Parse(line)["level"].get<int>());
+  LevelPlay p;
+  std::vector<int> expected;
+  for (int n = 2; n <= 400; ++n)
+    if (p.rt().catalog().HasScene("Level" + std::to_string(n))) expected.push_back(n);
+  EXPECT_EQ(levels, expected);
+}
+
+// A bad command line prints nothing on stdout, says why on stderr and exits with 2.
+TEST(DumpLevelCommand, RefusesABadCommandLine) {
+  for (const char* arguments : {"--dump-level 401", "--dump-level 5x", "--dump-level 0", "--dump-level",
+                                "--dump-level ''", "--dump-level 10 --frames 3", "--headless --dump-level 10",
+                                "--dump-level 10 --seed x", "--dump-level 10 --dump-level 11"}) {
+    const CommandRun run = RunGame(arguments);
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_EQ(run.out, "") << arguments;
+    EXPECT_EQ(run.err.rfind("fruitglass: ", 0), 0u) << arguments << ": " << run.err;
   }
 }
 
