@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "level_fixture.h"
+#include "platform/pictures.h"
 #include "platform/scene_file.h"
 
 namespace fg {
@@ -51,11 +54,34 @@ TEST(Catalog, EveryPictureAndSoundFileExists) {
   for (const std::string& name : c.PictureNames()) EXPECT_TRUE(std::filesystem::is_regular_file(c.PictureFile(name))) << name;
   for (const char* sound : {"before_lost", "button", "countdown", "fruit_up", "glass_full", "lost", "win"})
     EXPECT_TRUE(std::filesystem::is_regular_file(c.SoundFile(sound))) << sound;
-  for (int i = 1; i <= 9; ++i) EXPECT_EQ(c.PictureSet("Fruit/fruit" + std::to_string(i)).size(), 12u) << i;
   for (const char* bg : {"default", "background1", "background2", "background3", "background4", "background5"})
     EXPECT_TRUE(c.HasPicture(std::string("background/") + bg)) << bg;
   EXPECT_FALSE(c.HasPicture("background/../../etc/passwd"));
   EXPECT_TRUE(c.PictureFile("Fruit/../fruit1").empty());
+}
+
+// The order the fruit skins of every fruit picture set are stored in: the fruits take a set's
+// pictures by index, so a set out of order dresses one kind in another's skin.
+constexpr const char* kFruitSkinOrder[] = {
+    "orange", "cherry", "banana", "apple", "melon", "strawberry",
+    "eggplant", "pumpkin", "grape", "blackberry", "blueberry", "manggoes"};
+
+TEST(Catalog, EveryFruitPictureSetListsItsSkinsInTheFruitSkinOrder) {
+  test::LevelPlay p;
+  const Catalog& c = p.rt().catalog();
+  for (int n = 1; n <= 9; ++n) {
+    const std::string set = "Fruit/fruit" + std::to_string(n);
+    SCOPED_TRACE(set);
+    std::vector<std::string> expected;
+    for (const char* kind : kFruitSkinOrder) expected.push_back(set + "/" + kind);
+    ASSERT_TRUE(c.HasPictureSet(set));
+    EXPECT_EQ(c.PictureSet(set), expected);
+    std::vector<std::string> loaded;
+    for (const PictureRef& picture : p.rt().pictures().LoadAll(set)) loaded.push_back(picture.name);
+    EXPECT_EQ(loaded, expected) << "loading the set keeps its order";
+    for (const std::string& name : expected) EXPECT_TRUE(p.rt().pictures().Load(name).has_value()) << name;
+  }
+  EXPECT_TRUE(p.rt().pictures().LoadAll("Fruit/fruit10").empty());
 }
 
 }  // namespace

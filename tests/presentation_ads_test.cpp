@@ -1,8 +1,10 @@
 // The game's own rewarded videos, end to end through the runtime: loading, the overlay and
-// its countdown, skipping, the behaviour settings and late listeners.
+// its countdown, skipping, the behaviour settings and late listeners; and the scripted
+// double the other tests use in their place.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "fixture.h"
 #include "platform/local_ads.h"
@@ -204,6 +206,58 @@ TEST_F(PresentationAds, ALateListenerHearsOfPlacementsAlreadyReady) {
   EXPECT_EQ(late->events.back(), "start a") << "and hears everything after";
   EXPECT_EQ(recorder->events.back(), "start a");
 }
+
+// The scripted double that stands in for the service in the game's tests: what a load and a
+// show report, and that a show uses its placement up as the game's own service does.
+struct ScriptedCase {
+  const char* what;
+  bool readyOnLoad;
+  bool makeReady;               // the test makes the placement ready after the loads
+  std::optional<AdResult> end;  // how the test ends a show that started; nothing: it runs on
+  std::vector<std::string> events;  // after two loads, a show and the end
+};
+void PrintTo(const ScriptedCase& c, std::ostream* os) { *os << c.what; }
+
+class PresentationScriptedAds : public ::testing::TestWithParam<ScriptedCase> {};
+
+TEST_P(PresentationScriptedAds, ReportWhatTheTestScriptsAndAShowUsesThePlacementUp) {
+  const ScriptedCase& c = GetParam();
+  ScriptedAdService ads;
+  ads.readyOnLoad = c.readyOnLoad;
+  ads.Initialize("4302817", false);
+  auto recorder = std::make_shared<Recorder>();
+  ads.AddListener(recorder);
+  ads.Load("rv");
+  ads.Load("rv");
+  EXPECT_EQ(ads.IsReady("rv"), c.readyOnLoad);
+  if (c.makeReady) ads.MakeReady("rv");
+  ads.Show("rv");
+  EXPECT_FALSE(ads.IsReady("rv")) << "a show uses the placement up";
+  if (c.end) ads.Finish("rv", *c.end);
+  EXPECT_EQ(recorder->events, c.events);
+
+  auto late = std::make_shared<Recorder>();
+  ads.AddListener(late);
+  EXPECT_TRUE(late->events.empty()) << "a placement that was shown is not ready for a late listener";
+  ads.Show("rv");
+  EXPECT_EQ(recorder->events.back(), "finish rv Failed") << "a second show of the used placement";
+  EXPECT_EQ(late->events, std::vector<std::string>{"finish rv Failed"});
+  EXPECT_EQ(ads.loadRequests(), (std::vector<std::string>{"rv", "rv"}));
+  EXPECT_EQ(ads.showRequests(), (std::vector<std::string>{"rv", "rv"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PresentationScriptedAds,
+    ::testing::Values(ScriptedCase{"never_ready", false, false, std::nullopt, {"finish rv Failed"}},
+                      ScriptedCase{"ready_on_load_running", true, false, std::nullopt,
+                                   {"ready rv", "start rv"}},
+                      ScriptedCase{"ready_on_load_finished", true, false, AdResult::Finished,
+                                   {"ready rv", "start rv", "finish rv Finished"}},
+                      ScriptedCase{"made_ready_skipped", false, true, AdResult::Skipped,
+                                   {"ready rv", "start rv", "finish rv Skipped"}},
+                      ScriptedCase{"made_ready_failed", false, true, AdResult::Failed,
+                                   {"ready rv", "start rv", "finish rv Failed"}}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 struct WordCase {
   const char* word;

@@ -47,17 +47,16 @@ void AdService::ReportFinish(const std::string& placement, AdResult result) {
 
 void ScriptedAdService::Load(const std::string& placement) {
   loads_.push_back(placement);
-  if (readyOnLoad) MarkReady(placement);
+  if (readyOnLoad && !IsReady(placement)) MarkReady(placement);
 }
 
 void ScriptedAdService::Show(const std::string& placement) {
   shows_.push_back(placement);
-  switch (autoOutcome) {
-    case Outcome::None: ReportStart(placement); break;
-    case Outcome::Finish: ReportStart(placement); ReportFinish(placement, AdResult::Finished); break;
-    case Outcome::Skip: ReportStart(placement); ReportFinish(placement, AdResult::Skipped); break;
-    case Outcome::Fail: ReportFinish(placement, AdResult::Failed); break;
+  if (ready_.erase(placement) == 0) {
+    ReportFinish(placement, AdResult::Failed);
+    return;
   }
+  ReportStart(placement);
 }
 
 }  // namespace fg

@@ -63,18 +63,21 @@ class AdService {
   int initializeCount_ = 0;
 };
 
-// A double for tests: loads and shows are recorded; the test decides what happens.
+// A double for tests: loads and shows are recorded; the test decides what happens, and every
+// callback is made at once, from the call that causes it.
+//
+// Like the game's own service, a show of a ready placement uses it up and reports OnAdStart,
+// and a show of a placement that is not ready reports only OnAdFinish(placement, Failed).
+// The test ends a show that started with Finish().
 class ScriptedAdService : public AdService {
  public:
   void Initialize(const std::string& gameId, bool testMode) override { RecordInitialize(gameId, testMode); }
   void Load(const std::string& placement) override;
   void Show(const std::string& placement) override;
 
-  // When set, a load makes its placement ready at once.
+  // When set, a load makes its placement ready at once (a placement already ready is not
+  // announced again).
   bool readyOnLoad = false;
-  // What Show does by itself; None: the test finishes the show with Finish().
-  enum class Outcome { None, Finish, Skip, Fail };
-  Outcome autoOutcome = Outcome::None;
 
   void MakeReady(const std::string& placement) { MarkReady(placement); }
   void Error(const std::string& message) { ReportError(message); }

@@ -40,6 +40,11 @@ void OpenLogFile(const std::filesystem::path& file) {
   s.file.open(file, std::ios::app);
 }
 
+void CloseLogFile() {
+  LogState& s = State();
+  if (s.file.is_open()) s.file.close();
+}
+
 void SetLogQuiet(bool quiet) { State().quiet = quiet; }
 
 std::vector<LogLine> RecentLogLines() { return {State().recent.begin(), State().recent.end()}; }

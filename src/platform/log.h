@@ -15,6 +15,8 @@ void LogError(const std::string& message);
 
 // Opens (appends to) a log file beside the settings file. Safe to call more than once.
 void OpenLogFile(const std::filesystem::path& file);
+// Closes the log file, if one is open; lines then go to stderr only.
+void CloseLogFile();
 // Silences stderr (the lines are still kept and written to the file).
 void SetLogQuiet(bool quiet);
 
