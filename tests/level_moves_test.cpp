@@ -178,28 +178,26 @@ TEST_F(Level2, CompletingAGlassMarksItsKindShowsTheSparkleAndSoundsOnce) {
   EXPECT_EQ(Plays(4), 1);
 }
 
-TEST_F(Level2, AGlassCompleteInItsFirstTwoSecondsIsMarkedOnlyThen) {
-  // A fresh level: fill glass 2 with the four cherries before two seconds have passed is
-  // not possible by taps, so check the timing on a glass that is complete at once.
-  test::LevelPlay q;
-  q.Open(2);
-  q.TapStart();
-  glasstrigger* g = q.Glasses()[0]->Get<glasstrigger>();
-  (void)g;
-  q.settings().SetInt("orange", 0);
-  // Four oranges placed into glass 2 by code before the checks begin.
-  const Vec3 at = q.Glasses()[2]->position();
+// The completion check starts two seconds after a glass's first frame, later than the
+// fixture's level is ready: on a fresh level, four oranges put into glass 2 by code before
+// then are marked only once the checks begin.
+TEST(GlassCompletion, AGlassCompleteInItsFirstTwoSecondsIsMarkedOnlyThen) {
+  test::LevelPlay p;
+  p.Open(2);
+  ASSERT_TRUE(p.TapStart());
+  p.settings().SetInt("orange", 0);
+  const Vec3 at = p.Glasses()[2]->position();
   for (const char* name : {"orange1", "orange2", "orange3", "orange4"}) {
-    Object* f = q.Named(name);
+    Object* f = p.Named(name);
     f->SetPosition({at.x, at.y + 8, 0});
-    q.Seconds(0.25);
+    p.Seconds(0.25);
   }
-  q.Seconds(0.6);
-  EXPECT_EQ(q.Kinds(2), (Names{"orange", "orange", "orange", "orange"}));
-  EXPECT_EQ(q.settings().GetInt("orange"), 0) << "no check before two seconds";
-  q.RunUntil([&] { return q.settings().GetInt("orange") == 1; }, 1.0);
-  EXPECT_GE(q.rt().time(), 2.0);
-  EXPECT_EQ(q.settings().GetInt("orange"), 1);
+  p.Seconds(0.6);
+  EXPECT_EQ(p.Kinds(2), (Names{"orange", "orange", "orange", "orange"}));
+  EXPECT_EQ(p.settings().GetInt("orange"), 0) << "no check before two seconds";
+  p.RunUntil([&] { return p.settings().GetInt("orange") == 1; }, 1.0);
+  EXPECT_GE(p.rt().time(), 2.0);
+  EXPECT_EQ(p.settings().GetInt("orange"), 1);
 }
 
 TEST_F(Level2, SolvingShowsTheSuccessOnceAndStoresTheNextLevel) {
@@ -210,6 +208,7 @@ TEST_F(Level2, SolvingShowsTheSuccessOnceAndStoresTheNextLevel) {
   EXPECT_FALSE(check.confetti()->activeSelf());
   for (auto [a, b] : kSolution) p.Move(a, b);
   EXPECT_TRUE(check.solved());
+  EXPECT_EQ(Plays(4), 2) << "the full-glass sound, once per completed glass";
   EXPECT_TRUE(check.successScreen()->activeSelf());
   EXPECT_TRUE(check.confetti()->activeSelf());
   EXPECT_FALSE(p.Named("Button Bar")->activeSelf());
@@ -223,6 +222,7 @@ TEST_F(Level2, SolvingShowsTheSuccessOnceAndStoresTheNextLevel) {
   check.successScreen()->SetActive(false);
   p.Frames(5);
   EXPECT_FALSE(check.successScreen()->activeSelf());
+  EXPECT_EQ(Plays(4), 2);
 }
 
 TEST_F(Level2, AKindKeyNotExactlyOneIsNotComplete) {
@@ -253,6 +253,26 @@ TEST_F(Level2, UndoWhileLiftedPutsTheFruitBackAndCostsOne) {
   EXPECT_EQ(p.Contents(0), (Names{"orange4", "cherry2", "orange3", "cherry1"}));
 }
 
+// The player's way in: a tap on the undo button.
+TEST_F(Level2, TheUndoButtonTakesBackTheNewestMove) {
+  Object* button = p.Named("Button Bar")->FindChild("Undo Button");
+  ASSERT_NE(button, nullptr);
+  const Text* count = button->FindChild("Count")->Get<Text>();
+  EXPECT_EQ(count->text, "5");
+  p.Move(0, 2);
+  ASSERT_EQ(p.Contents(2), Names{"cherry1"});
+  const int sounds = Plays(3);
+  ASSERT_TRUE(p.TapElement(button));
+  EXPECT_EQ(Plays(3), sounds + 1);
+  EXPECT_EQ(count->text, "4");
+  EXPECT_EQ(S().GetInt("currentClickedUndo", 5), 4);
+  EXPECT_TRUE(Undo().UndoList.empty());
+  EXPECT_EQ(S().GetInt("onMove"), 0) << "the tap reaches no glass behind the button";
+  p.Settle();
+  EXPECT_EQ(p.Contents(0), (Names{"orange4", "cherry2", "orange3", "cherry1"}));
+  EXPECT_TRUE(p.Contents(2).empty());
+}
+
 TEST_F(Level2, UndoAfterADropReturnsTheFruitToItsFirstGlass) {
   p.Move(0, 2);
   EXPECT_EQ(p.Contents(2), Names{"cherry1"});
@@ -264,11 +284,18 @@ TEST_F(Level2, UndoAfterADropReturnsTheFruitToItsFirstGlass) {
 }
 
 TEST_F(Level2, UndosWalkBackNewestFirstUntilTheListIsEmpty) {
-  for (int i = 0; i < 4; ++i) p.Move(kSolution[i].first, kSolution[i].second);
-  S().SetInt("currentClickedUndo", 5);
+  // What the glasses held before each move: each undo must bring back the one before.
+  std::vector<std::vector<Names>> before;
   for (int i = 0; i < 4; ++i) {
+    before.push_back({p.Contents(0), p.Contents(1), p.Contents(2)});
+    p.Move(kSolution[i].first, kSolution[i].second);
+  }
+  S().SetInt("currentClickedUndo", 5);
+  for (int i = 3; i >= 0; --i) {
     Undo().Undo();
     p.Settle();
+    for (int g = 0; g < 3; ++g)
+      EXPECT_EQ(p.Contents(g), before[i][g]) << "after undoing move " << i << ", glass " << g;
   }
   EXPECT_EQ(p.Contents(0), (Names{"orange4", "cherry2", "orange3", "cherry1"}));
   EXPECT_EQ(p.Contents(1), (Names{"cherry4", "orange2", "cherry3", "orange1"}));
@@ -326,7 +353,6 @@ TEST(UndoAllowance, PersistsIntoTheNextLevelAndAcrossALaunch) {
     EXPECT_EQ(p.Named("Button Bar")->child(0)->child(1)->Get<Text>()->text, "2");
   }
   test::LevelPlay again(file);
-  again.settings().SetInt("currentClickedUndo", again.settings().GetInt("currentClickedUndo", 5));
   EXPECT_EQ(again.settings().GetInt("currentClickedUndo", 5), 2);
   again.settings().SetInt("currentClickedUndo", 0);
   again.Open(3);

@@ -1,6 +1,8 @@
 // Launch, level start, the fruit set-up and reveal, the start screen.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "level_fixture.h"
 #include "levels/level_rows.h"
 #include "play/check_success.h"
@@ -79,39 +81,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, LaunchNames,
                                            LaunchCase{"Startup", "Level1"}, LaunchCase{"Theme", "Level1"},
                                            LaunchCase{"Showcase", "Level1"}, LaunchCase{"Level 3", "Level1"}));
 
-// Start points the levels' rows give, held against what the scene creates.
-struct CopyCase {
+// Every copy the first level of each board creates, and its start point, as the levels' rows
+// give them: the scene creates exactly these copies, each at its point.
+struct CopyStart {
   int level;
   const char* name;
   Vec3 at;
 };
 
-class CopyStartPoints : public ::testing::TestWithParam<CopyCase> {};
+const CopyStart kFirstBoardCopies[] = {
+#include "data/first_board_start_points.inc"
+};
 
-TEST_P(CopyStartPoints, MatchTheRows) {
-  const CopyCase& c = GetParam();
+class CopyStartPoints : public ::testing::TestWithParam<int> {};
+
+TEST_P(CopyStartPoints, MatchTheRowsForEveryCopy) {
+  const int level = GetParam();
+  std::map<std::string, Vec3> expected;
+  for (const CopyStart& c : kFirstBoardCopies) {
+    if (c.level == level) {
+      ASSERT_TRUE(expected.emplace(c.name, c.at).second) << c.name << " twice";
+    }
+  }
+  ASSERT_FALSE(expected.empty());
   LevelPlay p;
-  p.Open(c.level);
-  Object* copy = p.Named(c.name);
-  ASSERT_NE(copy, nullptr) << c.name;
-  EXPECT_NEAR(copy->position().x, c.at.x, 1e-4) << c.name;
-  EXPECT_NEAR(copy->position().y, c.at.y, 1e-4) << c.name;
-  EXPECT_EQ(copy->position().z, 0) << c.name;
+  p.Open(level);
+  std::map<std::string, Vec3> created;
+  p.rt().ForEachObject([&](Object& o) {
+    if (KindFromTag(o.tag())) {
+      EXPECT_TRUE(created.emplace(o.name(), o.position()).second) << o.name() << " twice";
+    }
+  });
+  std::vector<std::string> expectedNames, createdNames;
+  for (const auto& entry : expected) expectedNames.push_back(entry.first);
+  for (const auto& entry : created) createdNames.push_back(entry.first);
+  EXPECT_EQ(createdNames, expectedNames);
+  for (auto& [name, at] : expected) {
+    auto it = created.find(name);
+    if (it == created.end()) continue;
+    EXPECT_NEAR(it->second.x, at.x, 1e-4) << name;
+    EXPECT_NEAR(it->second.y, at.y, 1e-4) << name;
+    EXPECT_EQ(it->second.z, at.z) << name;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FirstOfEachBoard, CopyStartPoints,
-    ::testing::Values(CopyCase{2, "orange1", {-0.08f, 18.47f, 0}}, CopyCase{2, "orange2", {-0.08f, 10.45f, 0}},
-                      CopyCase{2, "orange3", {-6.14f, 14.56f, 0}}, CopyCase{2, "orange4", {-6.14f, 6.49f, 0}},
-                      CopyCase{2, "cherry1", {-6.14f, 18.47f, 0}}, CopyCase{2, "cherry2", {-6.14f, 10.45f, 0}},
-                      CopyCase{2, "cherry3", {-0.08f, 14.56f, 0}}, CopyCase{2, "cherry4", {-0.08f, 6.49f, 0}},
-                      CopyCase{3, "banana1", {-7.41f, 16, 0}}, CopyCase{3, "orange4", {0, 12, 0}},
-                      CopyCase{5, "cherry1", {2.41f, 28, 0}}, CopyCase{5, "orange3", {2.41f, 24, 0}},
-                      CopyCase{5, "cherry2", {2.41f, 20, 0}}, CopyCase{5, "apple3", {2.41f, 16, 0}},
-                      CopyCase{5, "banana4", {-5.14f, 12, 0}}, CopyCase{10, "apple4", {-2, 5, 0}},
-                      CopyCase{10, "banana1", {-7, 28, 0}}, CopyCase{31, "apple4", {0, 0, 0}},
-                      CopyCase{31, "strawberry4", {0, 5, 0}}, CopyCase{101, "manggoes1", {0, 20, 0}},
-                      CopyCase{101, "manggoes4", {2.6f, 0, 0}}, CopyCase{101, "blueberry1", {-7.8f, 28, 0}}));
+INSTANTIATE_TEST_SUITE_P(FirstOfEachBoard, CopyStartPoints, ::testing::Values(2, 3, 5, 10, 31, 101),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 struct ListCase {
   int level;
@@ -226,6 +241,19 @@ TEST(LevelStart, ARetryStartsPlayAtOnceWithoutTheStartScreen) {
   const float y = p.Named("banana4")->position().y;
   p.Seconds(0.3);
   EXPECT_LT(p.Named("banana4")->position().y, y);
+}
+
+// A video that never finished leaves the clock's pause flag set; every level start, a retry
+// too, clears it so that the level's clock runs.
+TEST(LevelStart, ClearsAPauseLeftByAnEarlierVideo) {
+  LevelPlay p;
+  p.settings().SetString("isShowingAdsUndo", "true");
+  p.Open(3);
+  EXPECT_EQ(p.settings().GetString("isShowingAdsUndo"), "false");
+  p.settings().SetString("isShowingAdsUndo", "true");
+  FindNavigation(p.rt())->RepeatfromStart();
+  p.Frames(2);
+  EXPECT_EQ(p.settings().GetString("isShowingAdsUndo"), "false") << "after a retry";
 }
 
 struct BadgeCase {
