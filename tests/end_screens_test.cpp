@@ -10,6 +10,7 @@
 #include "play/check_success.h"
 #include "play/game_config.h"
 #include "play/level_scenes.h"
+#include "play/time_limit.h"
 #include "screens/end_screens.h"
 
 namespace fg {
@@ -137,6 +138,17 @@ TEST(FailedScreen, RetryReloadsTheLevelIntoPlayAndConsumesThePrompt) {
   NavigationController* nav = FindNavigation(p.rt());
   EXPECT_FALSE(nav->startScreen()->activeSelf());
   EXPECT_EQ(p.rt().physics().gravity(), (Vec2{0, -15}));
+  // Play resumes at once: the bar and the countdown are back, and the clock has counted its
+  // first frame from the level's full time.
+  ASSERT_EQ(TimeLimitOf(p.rt().options().assetDir, 6), 120) << "level 6 runs on its board's limit";
+  Object* timer = p.rt().FindWithTag("Timer");
+  ASSERT_NE(timer, nullptr) << "the countdown is shown";
+  EXPECT_TRUE(timer->activeSelf());
+  ASSERT_NE(nav->canvasButton.get(), nullptr);
+  EXPECT_TRUE(nav->canvasButton->activeSelf());
+  EXPECT_FLOAT_EQ(FindTimeLimit(*timer)->fullTime(), 120);
+  EXPECT_FLOAT_EQ(FindTimeLimit(*timer)->timeLeft, 120 - Runtime::kHeadlessFrame);
+  EXPECT_EQ(timer->Get<Text>()->text, "119");
   p.Frames(1);
   EXPECT_EQ(p.Named("Rate Prompt"), nullptr) << "the prompt removed itself";
   EXPECT_EQ(p.settings().GetString("isBackFromThemeToCanvasReview"), "false");
@@ -231,8 +243,12 @@ TEST(AdsManager, LoadsTheElevenPlacementsThreeSecondsAfterItStartsAcrossALoad) {
   p.Seconds(1.9);
   EXPECT_TRUE(p.ads->loadRequests().empty());
   p.Seconds(0.2);
-  EXPECT_EQ(p.ads->loadRequests(), AdsManager::Placements());
-  EXPECT_EQ(AdsManager::Placements().size(), 11u);
+  const std::vector<std::string> placements = {"Undo_Rewards", "Continue_Game", "Fruit_Theme2", "Fruit_Theme3",
+                                                "Fruit_Theme4", "Fruit_Theme5",  "bg_Theme1",    "bg_Theme2",
+                                                "bg_Theme3",    "bg_Theme4",     "bg_Theme5"};
+  EXPECT_EQ(p.ads->loadRequests(), placements);
+  p.Seconds(5);
+  EXPECT_EQ(p.ads->loadRequests().size(), placements.size()) << "loaded once";
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The level clock and the save-me offer, frame by frame, on level 2 (a 60 s limit).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "level_fixture.h"
+#include "platform/local_ads.h"
 #include "play/check_success.h"
 #include "play/time_limit.h"
 #include "play/undo_system.h"
@@ -191,6 +195,75 @@ TEST_F(Clock, SolvingStopsTheClockAndClosesAShowingSaveMeScreen) {
   EXPECT_FALSE(FailedShown());
   EXPECT_EQ(clock->timeLeft, 0);
   EXPECT_EQ(Display().text, "");
+}
+
+// The game's own video service, as the app runs it. Its start reaches the clock before the
+// next clock step, so the clock pauses at 0; but the pause is the undo's flag, and the end
+// of any other video (here the undo's video, refused while the continue shows) lifts it
+// while the continue video still runs. The window must not go on to a game over.
+TEST(ClockWithTheGamesOwnVideos, TakingTheContinueEndsTheSaveMeWindowForGood) {
+  test::LevelPlay p;
+  auto service = std::make_unique<LocalAdService>(p.rt());
+  LocalAdService& ads = *service;
+  p.rt().SetAdService(std::move(service));
+  p.ads = nullptr;
+  p.Open(2);
+  ASSERT_TRUE(p.TapStart());
+  p.Frames(1);
+  for (const char* placement : {"Undo_Rewards", "Continue_Game"}) ads.Load(placement);  // the ad manager's loads
+  p.Seconds(LocalAdService::kLoadSeconds + 0.1);
+  Object* timerObject = p.rt().FindWithTag("Timer");
+  ASSERT_NE(timerObject, nullptr);
+  TimeLimit* clock = FindTimeLimit(*timerObject);
+  NavigationController* nav = FindNavigation(p.rt());
+  MusicClass* music = FindMusic(p.rt());
+  ASSERT_TRUE(clock->ready());
+
+  clock->timeLeft = 0.5f * Runtime::kHeadlessFrame;
+  p.Frames(1);
+  ASSERT_TRUE(nav->saveMeScreen()->activeSelf());
+  p.Frames(293);  // 4.9 s of the window
+  ASSERT_NEAR(clock->saveMeSeconds(), 4.9, 0.01);
+  ASSERT_TRUE(p.TapElement(nav->saveMeScreen()->child(2)));
+  EXPECT_FALSE(nav->saveMeScreen()->activeSelf());
+  ASSERT_EQ(ads.showRequests(), std::vector<std::string>{"Continue_Game"});
+  ASSERT_TRUE(p.RunUntil([&] { return ads.showing(); }, 1));
+  EXPECT_EQ(p.settings().GetString("isShowingAdsUndo"), "true");
+  EXPECT_EQ(clock->timeLeft, 0);
+
+  // No undos left: the undo asks for its video, which the service refuses while the
+  // continue shows; that refusal unpauses the clock.
+  p.settings().SetInt("currentClickedUndo", 0);
+  p.rt().FindWithTag("Undo System")->Get<UndoSystem>()->Undo();
+  p.Frames(1);
+  ASSERT_EQ(ads.showRequests(), (std::vector<std::string>{"Continue_Game", "Undo_Rewards"}));
+  ASSERT_EQ(ads.showingPlacement(), "Continue_Game");
+  EXPECT_EQ(p.settings().GetString("isShowingAdsUndo"), "false");
+
+  // Past the 5 s mark of the window and the clock below 0, the video still showing.
+  p.Seconds(0.5);
+  ASSERT_TRUE(ads.showing());
+  EXPECT_LT(clock->timeLeft, 0);
+  EXPECT_FALSE(nav->failedScreen()->activeSelf()) << "no game over behind the video";
+  EXPECT_FALSE(nav->saveMeScreen()->activeSelf());
+  EXPECT_EQ(music->channel(5)->plays(), 0) << "no lost sound";
+  EXPECT_FALSE(music->channel(0)->isPlaying()) << "no save-me warning behind the video";
+  // The screen is hidden, so a second tap can only come from its button's action.
+  EXPECT_FALSE(p.TapElement(nav->saveMeScreen()->child(2)));
+  nav->saveMeScreen()->Get<CanvasSaveMeController>()->OnClickSaveMe();
+  p.Frames(1);
+  EXPECT_EQ(std::count(ads.showRequests().begin(), ads.showRequests().end(), "Continue_Game"), 1)
+      << "one continue per window";
+
+  // The whole video, then the full time back.
+  ASSERT_TRUE(p.RunUntil([&] { return !ads.showing(); }, LocalAdService::kVideoSeconds + 1));
+  EXPECT_FALSE(nav->failedScreen()->activeSelf());
+  EXPECT_EQ(music->channel(5)->plays(), 0);
+  EXPECT_EQ(p.settings().GetString("isShowingAdsUndo"), "false");
+  // The video ends at the start of a frame whose clock step already counts from the full time.
+  EXPECT_FLOAT_EQ(clock->timeLeft, 60 - Runtime::kHeadlessFrame);
+  EXPECT_EQ(timerObject->Get<Text>()->text, "59");
+  EXPECT_FALSE(nav->saveMeScreen()->activeSelf());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The chosen skins applied at level start.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "level_fixture.h"
 #include "platform/pictures.h"
 
@@ -44,11 +46,19 @@ TEST(Skins, ApplesAndMelonsTakeTheirOwnPictures) {
   p.settings().SetString("fruitTag", "fruit4");
   p.Open(5);
   p.Seconds(0.62);
+  // The set's stored order puts the apple (3) before the melon (4).
   const auto set = p.rt().pictures().LoadAll("Fruit/fruit4");
   ASSERT_EQ(set.size(), 12u);
-  EXPECT_EQ(PictureOf(p, "apple1"), set[3].name);
-  EXPECT_EQ(PictureOf(p, "melon1"), set[4].name);
-  EXPECT_EQ(PictureOf(p, "banana1"), set[2].name);
+  EXPECT_EQ(set[3].name, "Fruit/fruit4/apple");
+  EXPECT_EQ(set[4].name, "Fruit/fruit4/melon");
+  const std::pair<const char*, const char*> pictures[] = {{"orange2", "Fruit/fruit4/orange"},
+                                                          {"cherry2", "Fruit/fruit4/cherry"},
+                                                          {"banana1", "Fruit/fruit4/banana"},
+                                                          {"apple1", "Fruit/fruit4/apple"},
+                                                          {"apple4", "Fruit/fruit4/apple"},
+                                                          {"melon1", "Fruit/fruit4/melon"},
+                                                          {"melon4", "Fruit/fruit4/melon"}};
+  for (auto [fruit, picture] : pictures) EXPECT_EQ(PictureOf(p, fruit), picture) << fruit;
 }
 
 TEST(Skins, AFruitHiddenAtTheMomentKeepsItsTemplatePicture) {

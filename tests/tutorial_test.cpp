@@ -62,9 +62,14 @@ TEST_F(Tutorial, WaitsForTheSourceGlassThenLiftsOnce) {
 }
 
 TEST_F(Tutorial, ADropOnTheMatchingFruitIsTheSuccess) {
+  p.settings().SetString("repeat", "repeat");
   Tap(0);
+  const int fruitUps = FindMusic(p.rt())->channel(3)->plays();
+  ASSERT_EQ(fruitUps, 1) << "the lift";
   Tap(3);
   EXPECT_TRUE(Success()->activeSelf());
+  EXPECT_EQ(p.settings().GetString("repeat", "unset"), "") << "the retry flag is cleared";
+  EXPECT_EQ(FindMusic(p.rt())->channel(3)->plays(), fruitUps) << "the win sound alone";
   EXPECT_TRUE(p.Named("Confetti")->activeSelf());
   EXPECT_FALSE(p.Named("Button Bar")->activeSelf());
   EXPECT_FALSE(p.Named("Hand")->activeSelf());
