@@ -226,7 +226,8 @@ TEST(Confetti, FollowsItsFourSchedules) {
   p.Seconds(1);
   EXPECT_EQ(started(), (std::vector<int>{1, 2, 4, 5})) << "3 s: startConfetti1 and 2";
   p.Seconds(1);
-  EXPECT_EQ(started(), (std::vector<int>{0, 3, 5, 6})) << "4 s: startConfetti and 3";
+  EXPECT_EQ(started(), (std::vector<int>{0, 3, 6})) << "4 s: startConfetti and 3; the top one, started at 3 s, "
+                                                         "still plays and goes on";
 }
 
 TEST(AdsManager, LoadsTheElevenPlacementsThreeSecondsAfterItStartsAcrossALoad) {

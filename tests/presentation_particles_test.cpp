@@ -1,5 +1,5 @@
-// Particle effects: how many particles a run throws out, replays, stopping, motion in the
-// world and on a screen, and repeatable runs.
+// Particle effects: how many particles a run throws out, replays (an effect that still
+// plays goes on), stopping, motion in the world and on a screen, and repeatable runs.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -61,9 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
-TEST(PresentationParticles, PlayWhileEmittingGoesOnAndPlayAfterTheRunStartsAgain) {
+TEST(PresentationParticles, PlayWhileTheEffectPlaysGoesOnAndPlayAfterItFinishedStartsAgain) {
   test::Headless h;
-  ParticleEffect* fx = OpenEffect(h, json::parse(R"({"burst": 4, "rate": 30, "duration": 1, "lifetime": 5})"));
+  ParticleEffect* fx =
+      OpenEffect(h, json::parse(R"({"burst": 4, "rate": 30, "duration": 1, "lifetime": 2})"));
   EXPECT_FALSE(fx->isPlaying());
   fx->Play();
   EXPECT_EQ(fx->emittedCount(), 4u) << "the burst leaves at once";
@@ -77,8 +78,21 @@ TEST(PresentationParticles, PlayWhileEmittingGoesOnAndPlayAfterTheRunStartsAgain
   EXPECT_TRUE(fx->isPlaying()) << "its particles still live";
   EXPECT_EQ(fx->liveCount(), 34);
   fx->Play();
-  EXPECT_EQ(fx->emittedCount(), 38u) << "a new run with its burst";
-  EXPECT_EQ(fx->liveCount(), 38) << "the earlier particles are not cleared";
+  EXPECT_EQ(fx->emittedCount(), 34u) << "an effect whose particles still live goes on: no burst";
+  EXPECT_FALSE(fx->isEmitting()) << "and no fresh emission";
+  h.Frames(70);  // 2.3 s: the first particles are gone, the last ones still live
+  EXPECT_GT(fx->liveCount(), 0);
+  EXPECT_LT(fx->liveCount(), 34);
+  fx->Play();
+  EXPECT_EQ(fx->emittedCount(), 34u);
+  h.Frames(50);  // 3.2 s: the last particles, out at one second, lived their two
+  EXPECT_EQ(fx->liveCount(), 0);
+  EXPECT_FALSE(fx->isPlaying());
+  fx->Play();
+  EXPECT_EQ(fx->emittedCount(), 38u) << "a finished effect starts again, with its burst";
+  EXPECT_TRUE(fx->isEmitting());
+  h.Frames(30);
+  EXPECT_EQ(fx->emittedCount(), 53u) << "and a whole new emission time";
 }
 
 TEST(PresentationParticles, StopEndsEmissionAndLiveParticlesDieOut) {
@@ -95,22 +109,36 @@ TEST(PresentationParticles, StopEndsEmissionAndLiveParticlesDieOut) {
   EXPECT_EQ(fx->emittedCount(), emitted);
   EXPECT_GT(fx->liveCount(), 0);
   EXPECT_LT(fx->liveCount(), live - 10);
+  fx->Play();
+  EXPECT_EQ(fx->emittedCount(), emitted) << "while its last particles live, the stopped effect still plays";
+  EXPECT_FALSE(fx->isEmitting());
   h.Frames(20);
   EXPECT_EQ(fx->liveCount(), 0);
   EXPECT_FALSE(fx->isPlaying());
+  fx->Play();
+  EXPECT_EQ(fx->emittedCount(), emitted + 10);
 }
 
 TEST(PresentationParticles, PlayOnShowPlaysWhenCreatedAndWhenShownAgain) {
   test::Headless h;
   ParticleEffect* fx = OpenEffect(h, json::parse(R"({"burst": 2, "rate": 0, "duration": 0.1, "playOnShow": true})"));
   EXPECT_EQ(fx->emittedCount(), 2u);
-  h.Frames(30);
+  h.Frames(70);  // past the particles' one second
+  ASSERT_FALSE(fx->isPlaying());
   h.Named("Fx")->SetActive(false);
   h.Frames(5);
   EXPECT_EQ(fx->emittedCount(), 2u);
   h.Named("Fx")->SetActive(true);
   h.Frames(1);
   EXPECT_EQ(fx->emittedCount(), 4u);
+  // Hidden and shown again while its particles live: the effect goes on with them.
+  h.Frames(30);
+  h.Named("Fx")->SetActive(false);
+  h.Frames(5);
+  h.Named("Fx")->SetActive(true);
+  h.Frames(1);
+  EXPECT_EQ(fx->emittedCount(), 4u);
+  EXPECT_EQ(fx->liveCount(), 2);
 }
 
 struct MotionCase {

@@ -58,7 +58,7 @@ void ParticleEffect::Created() {
 }
 
 void ParticleEffect::Play() {
-  if (emitting_) return;
+  if (isPlaying()) return;
   Seed();
   emitting_ = true;
   cycleTime_ = 0;

@@ -45,18 +45,21 @@ class ParticleEffect : public Component {
   float endSize = -1.0f;             // at death; negative: the same as `size`
   Color startColor = Color::White();
   Color endColor{255, 255, 255, 0};
-  bool playOnShow = false;           // plays when the object is created active or shown again
+  bool playOnShow = false;           // Play() when the object is created active or shown again
 
   ParticleEffect();
   void Describe(Fields& f) override;
   void Created() override;
   void EveryFrame() override;
 
-  // Starts a run. While the effect still emits this does nothing: the run goes on.
+  // Starts a run with its burst. While the effect still plays (see isPlaying) this does
+  // nothing: the run goes on as it was, with no new burst and no fresh emission time. Once
+  // the effect has finished, Play starts it again.
   void Play();
-  // Stops emitting; the particles already out live their lifetime.
+  // Stops emitting; the particles already out live their lifetime, and until the last of
+  // them is gone the effect still plays.
   void Stop();
-  // Emitting, or particles of a run still alive.
+  // The effect plays while it emits or any of its particles is alive.
   bool isPlaying() const { return emitting_ || !particles_.empty(); }
   bool isEmitting() const { return emitting_; }
   int liveCount() const { return static_cast<int>(particles_.size()); }
