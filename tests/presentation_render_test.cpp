@@ -272,6 +272,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, PresentationRenderText,
                          ::testing::Values("left", "center", "right"),
                          [](const auto& info) { return std::string(info.param); });
 
+// A label such as "Used    " carries blanks after its word: centred, the word sits in the middle
+// as it would without them; aligned right, the blanks keep their room.
+TEST_F(PresentationRender, CentredTextIsCentredOnItsWordsWithoutTheBlanksAfterThem) {
+  h.OpenInline("Blanks", json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [
+      {"name": "Label", "rect": [100, 800, 880, 200], "components": [{"type": "Text", "text": "Used", "fontSize": 80}]}]}]})"));
+  Text* label = h.Named("Label")->Get<Text>();
+  Draw();
+  const Ink bare = InkIn(renderer, 700, 1100);
+  ASSERT_GE(bare.right, 0) << "no text drawn";
+  label->text = "Used    ";
+  Draw();
+  const Ink padded = InkIn(renderer, 700, 1100);
+  EXPECT_NEAR((padded.left + padded.right) / 2.0, 540, 6);
+  EXPECT_EQ(padded.left, bare.left);
+  EXPECT_EQ(padded.right, bare.right);
+
+  label->align = "right";
+  Draw();
+  const Ink right = InkIn(renderer, 700, 1100);
+  EXPECT_LT(right.right, 980 - 60) << "four blanks still take their room at the right";
+}
+
 TEST_F(PresentationRender, LongTextWrapsToItsRectWidth) {
   h.OpenInline("Wrap", json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Label", "rect": [390, 700, 300, 500], "components": [{"type": "Text",

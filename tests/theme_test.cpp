@@ -183,20 +183,36 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.tag) + outcome + std::to_string(info.index);
     });
 
-TEST(Milestones, UnlockTheirSetAtTheNextSceneStart) {
+struct MilestoneCase {
+  int level;
+  const char* tag;
+};
+
+void PrintTo(const MilestoneCase& c, std::ostream* os) { *os << "level " << c.level << ": " << c.tag; }
+
+class MilestoneSets : public ::testing::TestWithParam<MilestoneCase> {};
+
+TEST_P(MilestoneSets, UnlockTheirSetAtTheNextSceneStart) {
+  const MilestoneCase& c = GetParam();
+  const std::string key = "level" + std::to_string(c.level);
   Theme t;
   t.Open();
-  EXPECT_TRUE(t.FruitLocked("fruit7"));
-  ASSERT_TRUE(t.Tap("fruit7"));
+  EXPECT_TRUE(t.FruitLocked(c.tag));
+  ASSERT_TRUE(t.Tap(c.tag));
   EXPECT_EQ(t.Key("fruitTag", ""), "");
-  t.p.Open(100);
-  ASSERT_EQ(t.Key("level100"), "true") << "level 100 has been started once";
+  ASSERT_EQ(t.Key(key), "false");
+  t.p.Open(c.level);
+  ASSERT_EQ(t.Key(key), "true") << "level " << c.level << " has been started once";
   t.Open();
-  EXPECT_FALSE(t.FruitLocked("fruit7"));
-  ASSERT_TRUE(t.Tap("fruit7"));
-  EXPECT_EQ(t.Key("fruitTag"), "fruit7");
-  EXPECT_EQ(t.MarkedFruits(), std::vector<std::string>{"fruit7"});
+  EXPECT_FALSE(t.FruitLocked(c.tag));
+  ASSERT_TRUE(t.Tap(c.tag));
+  EXPECT_EQ(t.Key("fruitTag"), c.tag);
+  EXPECT_EQ(t.MarkedFruits(), std::vector<std::string>{c.tag});
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, MilestoneSets,
+                         ::testing::Values(MilestoneCase{50, "fruit6"}, MilestoneCase{100, "fruit7"}),
+                         [](const auto& info) { return std::string(info.param.tag); });
 
 TEST(ThemeChoice, ATapOnTheSelectedButtonLeavesItSelected) {
   Theme t;
@@ -299,9 +315,10 @@ TEST_P(Unlock, OnlyAFinishedVideoOfItsOwnPlacementUnlocksAndSelects) {
   ASSERT_TRUE(t.Tap(c.tag));
   ASSERT_EQ(t.Shows().size(), 1u);
 
+  const int warnings = CountLogLines(kAdFailedWarning);
   t.p.ads->Finish(c.placement, AdResult::Skipped);
   EXPECT_EQ(Now(), locked);
-  const int warnings = CountLogLines(kAdFailedWarning);
+  EXPECT_EQ(CountLogLines(kAdFailedWarning), warnings) << "a skipped video is no failure";
   t.p.ads->Finish(c.placement, AdResult::Failed);
   EXPECT_EQ(CountLogLines(kAdFailedWarning), warnings + 9) << "once by each of the nine unlock buttons";
   EXPECT_EQ(Now(), locked);
@@ -444,19 +461,51 @@ TEST(ThemeTabs, ReopeningTheFruitPageShowsUnlocksMadeMeanwhile) {
   EXPECT_TRUE(t.FruitLocked("fruit7"));
 }
 
-TEST(ThemePreview, ShowsTheBackgroundFullSizeAndLeavesPlayGravityOn) {
+// Every card shows its own set: the pictures on a fruit button (after its marker and its lock)
+// are pictures of the set its tag names, and a background button shows the background its tag
+// names. The preview test below opens each background's own picture.
+TEST(ThemeButtons, EachShowsThePicturesOfItsOwnSet) {
+  Theme t;
+  t.Open();
+  for (const std::string& tag : kFruitTags) {
+    Object* button = t.Button(tag);
+    ASSERT_NE(button, nullptr) << tag;
+    std::vector<std::string> shown;
+    for (std::size_t i = 2; i < button->childCount(); ++i)
+      if (Image* image = button->child(i)->Get<Image>()) shown.push_back(image->picture.name);
+    EXPECT_GE(shown.size(), 4u) << tag;
+    for (const std::string& name : shown) {
+      EXPECT_EQ(name.rfind("Fruit/" + tag + "/", 0), 0u) << tag << " shows " << name;
+      EXPECT_TRUE(t.p.rt().pictures().Load(name)) << name << " is not a picture of the game";
+    }
+  }
+  ASSERT_TRUE(t.OpenBackgrounds());
+  for (const std::string& tag : kBackgroundTags) {
+    Image* image = t.Button(tag)->Get<Image>();
+    ASSERT_NE(image, nullptr) << tag;
+    EXPECT_EQ(image->picture.name, "background/" + tag);
+    EXPECT_TRUE(t.p.rt().pictures().Load(image->picture.name)) << tag;
+  }
+}
+
+class ThemePreview : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ThemePreview, ShowsTheBackgroundOfItsCardFullSizeAndLeavesPlayGravityOn) {
+  const std::string& tag = GetParam();
   Theme t;
   t.Open();
   t.p.rt().physics().SetGravity({0, 0});
   ASSERT_TRUE(t.OpenBackgrounds());
   const int sounds = t.Sounds();
-  ASSERT_TRUE(t.TapPreview("background3")) << "a locked background may be looked at";
+  ASSERT_TRUE(t.TapPreview(tag)) << "a locked background may be looked at too";
   EXPECT_EQ(t.Sounds(), sounds + 1);
   EXPECT_EQ(t.p.rt().physics().gravity(), (Vec2{0, -15}));
   EXPECT_FALSE(t.p.Named("Canvas Theme")->activeSelf());
   Object* preview = t.p.Named("Canvas Preview");
   ASSERT_TRUE(preview->activeSelf());
-  EXPECT_EQ(preview->child(1)->Get<Image>()->picture.name, "background/background3");
+  EXPECT_EQ(preview->child(1)->Get<Image>()->picture.name, "background/" + tag);
+  EXPECT_EQ(preview->child(1)->Get<Image>()->picture.name, t.Button(tag)->Get<Image>()->picture.name)
+      << "the picture on the card";
   EXPECT_EQ(t.Key("bgTag", "default"), "default") << "looking does not choose";
 
   ASSERT_TRUE(t.p.TapElement(preview->child(2)));
@@ -468,6 +517,9 @@ TEST(ThemePreview, ShowsTheBackgroundFullSizeAndLeavesPlayGravityOn) {
   t.p.Seconds(1);
   EXPECT_EQ(t.p.rt().physics().gravity(), (Vec2{0, -15}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backgrounds, ThemePreview, ::testing::ValuesIn(kBackgroundTags),
+                         [](const auto& info) { return info.param; });
 
 // ---------------------------------------------------------------- leaving
 

@@ -614,24 +614,33 @@ TTF_Font* SdlRenderer::Font(const Catalog& catalog, int size, bool bold) {
 
 void SdlRenderer::DrawText(const Catalog& catalog, const Text& text, const Rect& rect) {
   if (!ttf_ || text.text.empty() || text.fontSize <= 0 || text.color.a == 0) return;
+  const bool centred = text.align != "left" && text.align != "right";
+  // Centred text is centred on what shows: blanks at its end take no room.
+  std::string trimmed;
+  const std::string* shown = &text.text;
+  if (centred && text.text.back() == ' ') {
+    trimmed = text.text.substr(0, text.text.find_last_not_of(' ') + 1);
+    if (trimmed.empty()) return;
+    shown = &trimmed;
+  }
   TTF_Font* font = Font(catalog, text.fontSize, text.bold);
   if (!font) return;
   int lineW = 0, lineH = 0;
-  if (TTF_SizeUTF8(font, text.text.c_str(), &lineW, &lineH) != 0) return;
-  const bool wrap = lineW > rect.w || text.text.find('\n') != std::string::npos;
+  if (TTF_SizeUTF8(font, shown->c_str(), &lineW, &lineH) != 0) return;
+  const bool wrap = lineW > rect.w || shown->find('\n') != std::string::npos;
   const int wrapWidth = wrap ? std::max(1, static_cast<int>(rect.w)) : 0;
   const int align = AlignOf(text.align);
   const Color opaque{text.color.r, text.color.g, text.color.b, 255};
-  TextKey key{text.text, text.fontSize, Pack(opaque), text.bold, wrapWidth, wrap ? align : 0};
+  TextKey key{*shown, text.fontSize, Pack(opaque), text.bold, wrapWidth, wrap ? align : 0};
   auto it = texts_.find(key);
   if (it == texts_.end()) {
     const SDL_Color c{opaque.r, opaque.g, opaque.b, 255};
     SDL_Surface* surface = nullptr;
     if (wrap) {
       TTF_SetFontWrappedAlign(font, align);
-      surface = TTF_RenderUTF8_Blended_Wrapped(font, text.text.c_str(), c, static_cast<Uint32>(wrapWidth));
+      surface = TTF_RenderUTF8_Blended_Wrapped(font, shown->c_str(), c, static_cast<Uint32>(wrapWidth));
     } else {
-      surface = TTF_RenderUTF8_Blended(font, text.text.c_str(), c);
+      surface = TTF_RenderUTF8_Blended(font, shown->c_str(), c);
     }
     TextEntry entry;
     if (surface) {

@@ -51,6 +51,15 @@ class Shots {
     Rect r = o->ScreenRect();
     rt_->Tap(r.x + r.w / 2, r.y + r.h / 2);
   }
+  // Taps a screen element found by name, or a theme button by tag, and lets a frame pass.
+  void TapNamed(const std::string& name) {
+    TapElement(rt_->FindByName(name));
+    rt_->RunFrames(1);
+  }
+  void TapTagged(const std::string& tag) {
+    TapElement(rt_->FindWithTag(tag));
+    rt_->RunFrames(1);
+  }
   void Start() {
     if (auto* nav = FindNavigation(*rt_)) TapElement(nav->startScreen()->child(4));
     rt_->RunSeconds(3);
@@ -145,5 +154,29 @@ int main(int argc, char** argv) {
 
   s.Begin("Level6");
   s.Shot("level6-rate-prompt");
+
+  // The theme scene: both pages, a preview, and a choice carried back into the level the player
+  // came from (level 31, so past level 10), with the level-50 set and one background unlocked.
+  s.Begin("Theme",
+          {{"level50", "true"}, {"AdsBg2", "true"}, {"lastToTheme", "Level31"}, {"isLevel10", "true"}});
+  s.Shot("theme-fruits");
+  s.TapNamed("Background Tab");
+  s.Shot("theme-backgrounds");
+  if (Object* bg = s.rt().FindWithTag("background4")) s.TapElement(bg->child(3));  // its "View" button
+  s.rt().RunFrames(1);
+  s.Shot("theme-preview");
+  s.TapNamed("Back Button");
+  s.TapTagged("background2");
+  s.TapNamed("Fruit Tab");
+  s.TapTagged("fruit6");
+  std::printf("chosen: fruitTag=%s bgTag=%s\n", s.rt().settings().GetString("fruitTag", "").c_str(),
+              s.rt().settings().GetString("bgTag", "").c_str());
+  s.TapNamed("Close Button");
+  s.rt().RunFrames(1);
+  s.rt().RunSeconds(0.7);
+  s.Shot("level-after-theme");
+  s.Start();
+  s.Play(6);
+  s.Shot("level-after-theme-play");
   return 0;
 }
