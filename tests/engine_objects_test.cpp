@@ -3,6 +3,8 @@
 
 #include "fixture.h"
 #include "platform/fields.h"
+#include "platform/physics.h"
+#include "platform/render.h"
 #include "platform/scene_file.h"
 
 namespace fg {
@@ -193,6 +195,51 @@ class Stepper : public Component {
 class EarlyStepper : public Stepper {};
 class LateStepper : public Stepper {};
 
+// Writes what reaches it, with the frame number, into the journal: taps, trigger entries,
+// its scheduled method "Due" and its creation step; a test gives it more to do.
+class Witness : public Component {
+ public:
+  std::string label = "witness";
+  std::function<void(Witness&)> onTap, onEnter, onDue;
+
+  Witness() {
+    Expose("Due", [this] {
+      Write("due");
+      if (onDue) onDue(*this);
+    });
+  }
+  void Describe(Fields& f) override { f.Field("label", label); }
+  void Created() override {
+    // What the settings hold when this component is made (a scene load sees the writes
+    // of the whole frame that requested it).
+    const SettingsStore& s = runtime().settings();
+    Write("created(late=" + s.GetString("late") + ", due=" + s.GetString("due") + ")");
+  }
+  void Tapped() override {
+    Write("tap");
+    if (onTap) onTap(*this);
+  }
+  void TriggerEnter(const ColliderRef& other) override {
+    Write("enter(" + other.object()->name() + ")");
+    if (onEnter) onEnter(*this);
+  }
+
+ private:
+  void Write(const std::string& what) {
+    Journal().push_back(label + "." + what + "@" + std::to_string(runtime().frameCount()));
+  }
+};
+
+// Draws nothing; writes each draw and the root objects it would draw into the journal.
+class RecordingRenderer : public Renderer {
+ public:
+  void Draw(Runtime& rt) override {
+    std::string line = "draw(";
+    for (Object* o : rt.Roots()) line += (line.back() == '(' ? "" : ",") + o->name();
+    Journal().push_back(line + ")@" + std::to_string(rt.frameCount()));
+  }
+};
+
 class FrameSteps : public EngineObjects {
  protected:
   void SetUp() override {
@@ -200,7 +247,9 @@ class FrameSteps : public EngineObjects {
     h.rt().registry().Add<Stepper>("Stepper");
     h.rt().registry().Add<EarlyStepper>("EarlyStepper", -100);
     h.rt().registry().Add<LateStepper>("LateStepper", 100);
+    h.rt().registry().Add<Witness>("Witness");
   }
+  Witness& WitnessOf(const std::string& object) { return *h.Named(object)->Get<Witness>(); }
   Stepper& StepperOf(const std::string& object) { return *h.Named(object)->Get<Stepper>(); }
   // The journal entries of one frame, in the order they were written.
   static std::vector<std::string> Frame(std::uint64_t frame) {
@@ -340,6 +389,68 @@ TEST_F(FrameSteps, AfterASceneLoadSurvivorsAndNewcomersRunInExecutionThenCreatio
   EXPECT_FALSE(n1->objectAlive());
 }
 
+TEST_F(FrameSteps, ALoadRequestedByAnEarlyFrameStepWaitsForTheRestOfTheFrame) {
+  h.rt().catalog().AddScene("Second", [] {
+    return SceneSource{"second.json", json::parse(R"({"objects": [
+        {"name": "Newcomer", "components": [{"type": "Witness", "label": "newcomer"}]}]})")};
+  });
+  h.OpenInline("First", json::parse(R"({"objects": [
+      {"name": "Boss", "components": [{"type": "EarlyStepper", "label": "boss"}]},
+      {"name": "Clock", "components": [{"type": "Witness", "label": "clock"}]},
+      {"name": "Last", "components": [{"type": "LateStepper", "label": "last"}]}]})"));
+  StepperOf("Boss").onFrame = [](Runtime& rt, std::uint64_t frame) {
+    if (frame == 3) rt.LoadScene("Second");
+  };
+  StepperOf("Last").onFrame = [](Runtime& rt, std::uint64_t frame) {
+    if (frame == 3) rt.settings().SetString("late", "yes");
+  };
+  WitnessOf("Clock").onDue = [](Witness& w) { w.runtime().settings().SetString("due", "yes"); };
+  h.Frames(2);
+  WitnessOf("Clock").Invoke("Due", Runtime::kHeadlessFrame);  // falls due in frame 3
+  h.Frames(1);
+  // The frame that asked for the load runs to its end: the late frame step and the due
+  // call, and the new scene is made after them and sees what they stored.
+  EXPECT_EQ(Frame(3), (Lines{"boss.frame@3", "last.frame@3", "clock.due@3", "newcomer.created(late=yes, due=yes)@3"}));
+  EXPECT_EQ(h.rt().activeScene(), "Second");
+  EXPECT_EQ(h.Named("Boss"), nullptr);
+}
+
+// One frame's steps in their order: the tap taken before the frame moves a ball into a
+// trigger; the physics step reports the entry, which schedules a call for now; the frame
+// steps run; the call destroys an object and asks for another scene; the draw no longer
+// shows the destroyed object but still shows the old scene; then the new scene is made.
+TEST_F(FrameSteps, AFrameRunsInputPhysicsFrameStepsCallsDestroysDrawThenTheLoad) {
+  h.rt().catalog().AddScene("Second", [] {
+    return SceneSource{"second.json", json::parse(R"({"objects": [
+        {"name": "Newcomer", "components": [{"type": "Witness", "label": "newcomer"}]}]})")};
+  });
+  h.OpenInline("First", json::parse(R"({"objects": [
+      {"name": "Cup", "components": [{"type": "BoxCollider", "size": [2, 2], "trigger": true},
+                                     {"type": "Witness", "label": "cup"}]},
+      {"name": "Switch", "position": [-10, 0, 0], "components": [{"type": "BoxCollider", "size": [2, 2]},
+                                                                  {"type": "Witness", "label": "switch"}]},
+      {"name": "Ball", "position": [10, 0, 0], "components": [{"type": "Body", "gravityScale": 0},
+                                                               {"type": "CircleCollider", "radius": 0.5}]},
+      {"name": "Doomed", "components": [{"type": "Stepper", "label": "doomed"}]}]})"));
+  RecordingRenderer renderer;
+  h.rt().SetRenderer(&renderer);
+  WitnessOf("Switch").onTap = [](Witness& w) { w.runtime().FindByName("Ball")->SetPosition({0, 0, 0}); };
+  WitnessOf("Cup").onEnter = [](Witness& w) { w.Invoke("Due", 0); };
+  WitnessOf("Cup").onDue = [](Witness& w) {
+    w.runtime().Destroy(w.runtime().FindByName("Doomed"));
+    w.runtime().LoadScene("Second");
+  };
+  h.Frames(2);
+  ASSERT_TRUE(WitnessOf("Cup").object().activeInScene());
+  Journal().clear();
+  h.rt().TapWorld({-10, 0});  // taken before frame 3 begins
+  h.Frames(1);                // frame 3 has a physics step
+  h.rt().SetRenderer(nullptr);
+  EXPECT_EQ(Journal(), (Lines{"switch.tap@2", "cup.enter(Ball)@3", "doomed.frame@3", "cup.due@3",
+                              "draw(Cup,Switch,Ball)@3", "newcomer.created(late=, due=)@3"}));
+  EXPECT_EQ(h.rt().activeScene(), "Second");
+}
+
 TEST_F(EngineObjects, InvokeRunsAfterItsDelayInGameSeconds) {
   h.OpenInline("S", json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})"));
   Probe* p = h.Named("A")->Get<Probe>();
@@ -412,6 +523,54 @@ TEST_F(EngineObjects, WorldGravityOutlivesSceneLoads) {
   EXPECT_EQ(h.rt().physics().gravity(), (Vec2{0, -15}));
 }
 
+// Counts its frames and, when told, writes many settings in one frame step.
+class Scribbler : public Component {
+ public:
+  bool burst = false;
+  void EveryFrame() override {
+    if (!burst) return;
+    burst = false;
+    for (int i = 0; i < 100; ++i) {
+      runtime().settings().SetInt("currentClickedUndo", i);
+      runtime().settings().SetString("note" + std::to_string(i % 7), std::to_string(i));
+    }
+  }
+};
+
+// The runtime writes its settings file when a scene loads and about a second after a
+// change, once for all the changes of that second; the file is read by a second store
+// while the runtime is still running.
+TEST(RuntimeSettings, AreWrittenOnASceneLoadAndOnceAboutASecondAfterChanges) {
+  test::TempDir dir;
+  const std::filesystem::path file = dir.path / "settings.json";
+  test::Headless h(file);
+  h.rt().catalog().AddScene("Second", [] { return SceneSource{"second.json", json::parse(R"({"objects": []})")}; });
+  h.OpenInline("First", json::parse(R"({"objects": [{"name": "Writer"}]})"));
+  h.Frames(2);
+  ASSERT_TRUE(h.settings().Flush());  // what the game's set-up stored is out of the way
+  const int start = h.settings().writes();
+
+  h.settings().SetString("LevelNow", "Level7");
+  h.rt().LoadScene("Second");
+  h.Frames(1);
+  EXPECT_EQ(SettingsStore(file).GetString("LevelNow"), "Level7") << "written as the scene loaded";
+  EXPECT_EQ(h.settings().writes(), start + 1);
+
+  auto scribbler = std::make_shared<Scribbler>();
+  h.rt().CreateObject("Scribbler")->AttachComponent(scribbler, "Scribbler");
+  h.Frames(1);
+  scribbler->burst = true;
+  h.Frames(1);
+  EXPECT_EQ(h.settings().writes(), start + 1) << "not written in the frame of the changes";
+  EXPECT_EQ(SettingsStore(file).GetInt("currentClickedUndo", -1), -1);
+  h.Seconds(1.1);
+  EXPECT_EQ(h.settings().writes(), start + 2) << "one write for a hundred changes, within about a second";
+  SettingsStore reread(file);
+  EXPECT_EQ(reread.GetInt("currentClickedUndo"), 99);
+  EXPECT_EQ(reread.GetString("note1"), "99");
+  EXPECT_EQ(reread.GetString("LevelNow"), "Level7");
+}
+
 struct BadScene {
   const char* what;
   const char* document;
@@ -448,13 +607,70 @@ INSTANTIATE_TEST_SUITE_P(
                  "/objects/1/components/0/other", "no object"},
         BadScene{"unknown object property", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour",
                  "unknown object property"},
-        BadScene{"no objects list", R"({"things": []})", "", "objects"}),
+        BadScene{"no objects list", R"({"things": []})", "", "objects"},
+        BadScene{"object name not a text", R"({"objects": [{"name": 5}]})", "/objects/0/name", "expected a text"},
+        BadScene{"integer out of range",
+                 R"({"objects": [{"components": [{"type": "Probe", "number": 10000000000}]}]})",
+                 "/objects/0/components/0/number", "out of range"},
+        BadScene{"negative integer out of range",
+                 R"({"objects": [{"components": [{"type": "Probe", "number": -2147483649}]}]})",
+                 "/objects/0/components/0/number", "out of range"},
+        BadScene{"colour channel out of range",
+                 R"({"objects": [{"components": [{"type": "Image", "color": [4294967306, 0, 0]}]}]})",
+                 "/objects/0/components/0/color", "0..255"},
+        BadScene{"colour text not hex", R"({"objects": [{"components": [{"type": "Image", "color": "#zz0000"}]}]})",
+                 "/objects/0/components/0/color", "colour"},
+        BadScene{"click binding component not a text", R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]},
+            {"components": [{"type": "Button", "onClick": [{"target": "A", "component": 5, "method": "Ping"}]}]}]})",
+                 "/objects/1/components/0/onClick/0/component", "expected a text"},
+        BadScene{"click binding method not a text", R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]},
+            {"components": [{"type": "Button", "onClick": [{"target": "A", "component": "Probe", "method": []}]}]}]})",
+                 "/objects/1/components/0/onClick/0/method", "expected a text"},
+        BadScene{"click binding without a target", R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]},
+            {"components": [{"type": "Button",
+                             "onClick": [{"target": null, "component": "Probe", "method": "Ping"}]}]}]})",
+                 "/objects/1/components/0/onClick/0/target", "object path"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
     });
+
+// A template is checked when the first scene after its addition opens, before any frame,
+// not when something first makes it in the middle of play.
+TEST_F(EngineObjects, AFaultyTemplateIsReportedWhenTheNextSceneOpens) {
+  struct Case {
+    const char* object;
+    const char* path;
+    const char* message;
+  };
+  for (const Case& c : {
+           Case{R"({"name": "Bad", "components": [{"type": "Nope"}]})", "/object/components/0/type",
+                "unknown component"},
+           Case{R"({"name": "Bad", "children": [{"name": 5}]})", "/object/children/0/name", "expected a text"},
+           Case{R"({"name": "Bad", "components": [{"type": "Probe", "other": "Bad/Nobody"}]})",
+                "/object/components/0/other", "no object"},
+       }) {
+    SCOPED_TRACE(c.object);
+    h.AddTemplate("Bad", json::parse(c.object));
+    try {
+      h.OpenInline("S", json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})"));
+      ADD_FAILURE() << "no error for the template";
+    } catch (const SceneError& e) {
+      EXPECT_EQ(e.file(), "Bad.json");
+      EXPECT_EQ(e.jsonPath(), c.path) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(h.rt().frameCount(), 0u);
+    EXPECT_EQ(Journal(), std::vector<std::string>{}) << "nothing of the scene or the template was created";
+  }
+  // Once mended, the scene opens; the template was never made into the scene.
+  h.AddTemplate("Bad", json::parse(R"({"name": "Bad", "components": [{"type": "Probe", "label": "bad"}]})"));
+  h.OpenInline("S", json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})"));
+  EXPECT_EQ(Journal(), std::vector<std::string>{"a.created"});
+  EXPECT_EQ(h.Named("Bad"), nullptr);
+}
 
 }  // namespace
 }  // namespace fg

@@ -64,11 +64,12 @@ class EnginePhysics : public ::testing::Test {
 
 TEST_F(EnginePhysics, FourBallsDroppedIntoACupAreReportedInTheOrderTheyEnter) {
   Inside* cup = Cup({0, 0, -1})->Get<Inside>();
-  // The lowest enters first; they stack in the cup.
-  Ball("b4", {0, 10, 0});
-  Ball("b3", {0, 13, 0});
+  // The lowest enters first; they stack in the cup. They are made in another order, so
+  // that reports sorted by object or collider (in either direction) would differ.
   Ball("b2", {0, 16, 0});
+  Ball("b4", {0, 10, 0});
   Ball("b1", {0, 19, 0});
+  Ball("b3", {0, 13, 0});
   h.Seconds(4);
   EXPECT_EQ(cup->Names(), (std::vector<std::string>{"b4", "b3", "b2", "b1"}));
   EXPECT_LT(h.Named("b4")->position().y, h.Named("b1")->position().y);
@@ -108,6 +109,40 @@ TEST_F(EnginePhysics, ASleepingBodyMovedOutOfATriggerReportsItsLeaveAndStops) {
   ball->Get<Body>()->SetGravityScale(20);
   h.Seconds(2);
   EXPECT_EQ(cup->Names(), std::vector<std::string>{"ball"});
+}
+
+// Box2D leaves the contacts of a sleeping body as they were: a move by code must wake the
+// body, or the trigger would go on holding it.
+TEST_F(EnginePhysics, AMoveAloneWakesASleepingBodyAndStopsAMovingOne) {
+  Inside* cup = Cup({0, 0, -1})->Get<Inside>();
+  Object* ball = Ball("ball", {0, 3, 0});
+  h.Seconds(5);
+  ASSERT_EQ(cup->Names(), std::vector<std::string>{"ball"});
+  ASSERT_FALSE(ball->Get<Body>()->Awake());
+  ball->SetPosition({6, 12, 0});  // beside the cup, with its gravity as it was
+  EXPECT_TRUE(ball->Get<Body>()->Awake());
+  h.Frames(2);
+  EXPECT_EQ(cup->log, (std::vector<std::string>{"+ball", "-ball"}));
+  EXPECT_LT(ball->position().y, 12) << "falls again";
+
+  // Falling fast when moved: the move leaves it at rest where it is put.
+  h.Seconds(1);
+  ASSERT_LT(ball->Get<Body>()->Velocity().y, -5);
+  ball->SetPosition({6, 20, 0});
+  EXPECT_EQ(ball->Get<Body>()->Velocity(), (Vec2{0, 0}));
+  h.Frames(1);
+  EXPECT_GT(ball->Get<Body>()->Velocity().y, -1) << "one frame's fall from rest, not the old speed";
+}
+
+TEST_F(EnginePhysics, AGravityScaleChangeAloneWakesASleepingBody) {
+  Object* ball = Ball("ball", {0, 10, 0});
+  ball->Get<Body>()->SetGravityScale(0);
+  h.Seconds(2);
+  ASSERT_FALSE(ball->Get<Body>()->Awake()) << "hovering at rest, it has gone to sleep";
+  ASSERT_NEAR(ball->position().y, 10, 1e-4);
+  ball->Get<Body>()->SetGravityScale(1);
+  h.Frames(10);
+  EXPECT_LT(ball->position().y, 9.9f) << "falls";
 }
 
 TEST_F(EnginePhysics, HidingTakesBodiesOutAndReportsLeavesShowingPutsThemBack) {

@@ -122,6 +122,13 @@ std::vector<std::string> Catalog::TemplateNames() const {
   return names;
 }
 
+std::vector<std::shared_ptr<TemplateData>> Catalog::UncheckedTemplates() const {
+  std::vector<std::shared_ptr<TemplateData>> out;
+  for (auto& [_, data] : templates_)
+    if (!data->checked) out.push_back(data);
+  return out;
+}
+
 std::filesystem::path Catalog::PictureFile(const std::string& name) const {
   auto it = pictures_.find(name);
   return it == pictures_.end() ? std::filesystem::path() : it->second;

@@ -21,7 +21,8 @@
 
 namespace fg {
 
-// A fault in a scene or template file, raised when the file loads.
+// A fault in a scene or template file, raised when the file loads (a template, which needs
+// the game's components registered, when the first scene after its addition opens).
 class SceneError : public std::runtime_error {
  public:
   SceneError(const std::string& file, const std::string& jsonPath, const std::string& message);
@@ -36,6 +37,9 @@ struct TemplateData {
   std::string name;
   std::string file;  // for error messages
   nlohmann::json object;
+  // Built once against the registry without error (the loader checks every template
+  // before the first scene that follows its addition).
+  bool checked = false;
 };
 
 // What a scene is made of: its file name (for messages) and its document.
@@ -63,6 +67,8 @@ class Catalog {
 
   TemplateRef Template(const std::string& name) const;
   std::vector<std::string> TemplateNames() const;
+  // The templates not yet checked against the registry, in name order.
+  std::vector<std::shared_ptr<TemplateData>> UncheckedTemplates() const;
 
   bool HasPicture(const std::string& name) const { return pictures_.count(name) != 0; }
   // The file of a picture, or empty when the name is not in the catalog.

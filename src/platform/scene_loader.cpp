@@ -1,5 +1,8 @@
 #include "platform/scene_loader.h"
 
+#include <algorithm>
+#include <cctype>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -56,6 +59,20 @@ float Number(const Build& b, const json& v, const std::string& path) {
   return v.get<float>();
 }
 
+// Whether the value is an integer in [lo, hi]; a value out of range would be cut short
+// by a plain read.
+bool IntegerIn(const json& v, long long lo, long long hi) {
+  if (v.is_number_unsigned()) return hi >= 0 && v.get<unsigned long long>() <= static_cast<unsigned long long>(hi);
+  if (!v.is_number_integer()) return false;
+  const long long n = v.get<long long>();
+  return n >= lo && n <= hi;
+}
+
+const std::string& Text(const Build& b, const json& v, const std::string& path) {
+  if (!v.is_string()) b.Fail(path, "expected a text");
+  return v.get_ref<const std::string&>();
+}
+
 class JsonFields : public Fields {
  public:
   JsonFields(const Build& build, const json& data, std::string path) : b_(build), data_(data), path_(std::move(path)) {}
@@ -69,6 +86,8 @@ class JsonFields : public Fields {
   void Field(const char* name, int& v) override {
     if (const json* j = Take(name)) {
       if (!j->is_number_integer()) Fail(name, "expected an integer");
+      if (!IntegerIn(*j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+        Fail(name, "the integer " + j->dump() + " is out of range");
       v = j->get<int>();
     }
   }
@@ -146,9 +165,10 @@ class JsonFields : public Fields {
         if (!e.is_object() || !e.contains("target") || !e.contains("component") || !e.contains("method"))
           b_.Fail(at, "expected {\"target\", \"component\", \"method\"}");
         ClickBinding binding;
+        if (!e["target"].is_string()) b_.Fail(at + "/target", "expected an object path");
         binding.target = Ref(e["target"], at + "/target");
-        binding.component = e["component"].get<std::string>();
-        binding.method = e["method"].get<std::string>();
+        binding.component = Text(b_, e["component"], at + "/component");
+        binding.method = Text(b_, e["method"], at + "/method");
         Component* c = binding.target->GetByName(binding.component);
         if (!c) b_.Fail(at, "the target has no component " + binding.component);
         if (!c->HasMethod(binding.method)) b_.Fail(at, binding.component + " has no method " + binding.method);
@@ -207,14 +227,16 @@ class JsonFields : public Fields {
   }
   Color ParseColor(const json& j, const std::string& at) const {
     auto channel = [&](const json& c) {
-      if (!c.is_number_integer() || c.get<int>() < 0 || c.get<int>() > 255) b_.Fail(at, "colour channels are 0..255");
+      if (!IntegerIn(c, 0, 255)) b_.Fail(at, "colour channels are 0..255");
       return static_cast<std::uint8_t>(c.get<int>());
     };
     if (j.is_array() && (j.size() == 3 || j.size() == 4))
       return {channel(j[0]), channel(j[1]), channel(j[2]), j.size() == 4 ? channel(j[3]) : std::uint8_t(255)};
     if (j.is_string()) {
       std::string s = j.get<std::string>();
-      if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+      const bool digits = std::all_of(s.begin() + (s.empty() ? 0 : 1), s.end(),
+                                      [](unsigned char ch) { return std::isxdigit(ch) != 0; });
+      if ((s.size() == 7 || s.size() == 9) && s[0] == '#' && digits) {
         auto hex = [&](std::size_t i) { return static_cast<std::uint8_t>(std::stoi(s.substr(i, 2), nullptr, 16)); };
         return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : std::uint8_t(255)};
       }
@@ -254,7 +276,7 @@ std::shared_ptr<Object> BuildObject(Build& b, const json& entry, const std::stri
   for (auto& [key, _] : entry.items())
     if (!kKeys.count(key)) b.Fail(path + "/" + key, "unknown object property");
   const json& j = b.Keep(Expand(b, entry, path));
-  auto object = b.runtime.NewObject(j.value("name", std::string("Object")));
+  auto object = b.runtime.NewObject(j.contains("name") ? Text(b, j["name"], path + "/name") : std::string("Object"));
   if (j.contains("tag")) {
     if (!j["tag"].is_string()) b.Fail(path + "/tag", "expected a text");
     object->SetTag(j["tag"].get<std::string>());
@@ -307,9 +329,23 @@ void BindAll(Build& b) {
   }
 }
 
+// Builds every template added since the last check into objects that never join the
+// scene, so that a fault in one is raised before play rather than when it is first made.
+void CheckTemplates(Runtime& runtime) {
+  for (const std::shared_ptr<TemplateData>& t : runtime.catalog().UncheckedTemplates()) {
+    Build b{runtime, t->file, {}, {}, {}};
+    auto root = BuildObject(b, t->object, "/object");
+    b.roots.push_back(root.get());
+    BindAll(b);
+    t->checked = true;
+  }
+}
+
 }  // namespace
 
 std::vector<Object*> BuildScene(Runtime& runtime, const json& document, const std::string& file) {
+  // Templates are checked here: by the first scene the game has registered its components.
+  CheckTemplates(runtime);
   Build b{runtime, file, {}, {}, {}};
   if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
     b.Fail("", "a scene file holds a list under \"objects\"");

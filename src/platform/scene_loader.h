@@ -13,7 +13,9 @@ namespace fg {
 class Runtime;
 
 // Builds the roots of a scene document ({"objects": [...]}), binds their fields and
-// physics, and runs the creation steps of the active ones. Throws SceneError.
+// physics, and runs the creation steps of the active ones. Every catalog template not yet
+// checked is built first (and thrown away), so a fault in one shows before play. Throws
+// SceneError.
 std::vector<Object*> BuildScene(Runtime& runtime, const nlohmann::json& document, const std::string& file);
 
 // Builds one object tree from a template's object at a world position.
