@@ -20,6 +20,7 @@
 #include "play/boards.h"
 #include "play/game.h"
 #include "play/glass_trigger.h"
+#include "play/music_class.h"
 #include "play/navigation.h"
 
 namespace fg::bench {
@@ -48,7 +49,7 @@ class Level {
 
   // Opens a level scene and runs its first frame.
   void Open(int level) {
-    if (!rt_->FindWithTag("music")) rt_->Instantiate(rt_->catalog().Template("Music"), {});
+    EnsureMusic(*rt_);
     rt_->OpenScene("Level" + std::to_string(level));
     rt_->RunFrames(1);
   }

@@ -20,7 +20,7 @@ class LevelPlay : public Headless {
 
   // The audio object, created as the start-up scene does; it survives the loads.
   void MakeMusic() {
-    if (!rt().FindWithTag("music")) rt().Instantiate(rt().catalog().Template("Music"), {});
+    EnsureMusic(rt());
   }
 
   void Open(int level) {

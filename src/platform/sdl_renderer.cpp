@@ -614,11 +614,11 @@ TTF_Font* SdlRenderer::Font(const Catalog& catalog, int size, bool bold) {
 
 void SdlRenderer::DrawText(const Catalog& catalog, const Text& text, const Rect& rect) {
   if (!ttf_ || text.text.empty() || text.fontSize <= 0 || text.color.a == 0) return;
-  const bool centred = text.align != "left" && text.align != "right";
+  const int align = AlignOf(text.align);
   // Centred text is centred on what shows: blanks at its end take no room.
   std::string trimmed;
   const std::string* shown = &text.text;
-  if (centred && text.text.back() == ' ') {
+  if (align == TTF_WRAPPED_ALIGN_CENTER && text.text.back() == ' ') {
     trimmed = text.text.substr(0, text.text.find_last_not_of(' ') + 1);
     if (trimmed.empty()) return;
     shown = &trimmed;
@@ -629,7 +629,6 @@ void SdlRenderer::DrawText(const Catalog& catalog, const Text& text, const Rect&
   if (TTF_SizeUTF8(font, shown->c_str(), &lineW, &lineH) != 0) return;
   const bool wrap = lineW > rect.w || shown->find('\n') != std::string::npos;
   const int wrapWidth = wrap ? std::max(1, static_cast<int>(rect.w)) : 0;
-  const int align = AlignOf(text.align);
   const Color opaque{text.color.r, text.color.g, text.color.b, 255};
   TextKey key{*shown, text.fontSize, Pack(opaque), text.bold, wrapWidth, wrap ? align : 0};
   auto it = texts_.find(key);

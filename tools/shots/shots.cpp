@@ -16,6 +16,7 @@
 #include "platform/sdl_renderer.h"
 #include "play/game.h"
 #include "play/glass_trigger.h"
+#include "play/music_class.h"
 #include "play/navigation.h"
 #include "play/time_limit.h"
 #include "solver.h"
@@ -37,7 +38,7 @@ class Shots {
     ads->readyOnLoad = true;
     rt_->SetAdService(std::move(ads));
     for (auto& [k, v] : settings) rt_->settings().SetString(k, v);
-    rt_->Instantiate(rt_->catalog().Template("Music"), {});
+    EnsureMusic(*rt_);
     rt_->OpenScene(scene);
     rt_->RunFrames(1);
   }
