@@ -66,7 +66,7 @@ TEST_P(LevelBot, SolvesEachLevelByTapsAndItsTimeLimitCoversTheMoves) {
     const test::BotRun run = bot.Play();
     EXPECT_TRUE(run.solved) << run.failure;
     if (!run.solved) continue;
-    const float limit = TimeLimitOf(FG_ASSET_DIR, level);
+    const float limit = TimeLimitOf(fg::DefaultAssetDir(), level);
     const int needed = test::TimeLimitRule(run.moves);
     const std::string line = Report(run, limit, needed);
     std::cout << "level " << level << ": " << line << std::endl;
@@ -130,14 +130,14 @@ TEST(TimeLimitTable, RaisesOnlyTheLevelsBelowTheRuleAndKeepsEverythingElse) {
 // Not a check: tools/calibrate_limits runs this to play every level with the bot and raise
 // the table so that each level's limit meets the rule.
 TEST(DISABLED_TimeLimitCalibration, RaisesTheTableToTheBotsMoves) {
-  const std::filesystem::path file = std::filesystem::path(FG_ASSET_DIR) / "catalog" / "time_limits.json";
+  const std::filesystem::path file = fg::DefaultAssetDir() / "catalog" / "time_limits.json";
   std::vector<test::LevelNeed> needs;
   for (const LevelRow& row : AllLevelRows()) {
     if (row.level == kTutorial) continue;
     test::LevelBot bot(row.level);
     const test::BotRun run = bot.Play();
     ASSERT_TRUE(run.solved) << run.failure << "\nthe table is left as it is";
-    needs.push_back({row.level, TimeLimitOf(FG_ASSET_DIR, row.level), test::TimeLimitRule(run.moves)});
+    needs.push_back({row.level, TimeLimitOf(fg::DefaultAssetDir(), row.level), test::TimeLimitRule(run.moves)});
     std::cout << "level " << row.level << ": " << Report(run, needs.back().limit, needs.back().needed) << std::endl;
   }
   std::ifstream in(file);

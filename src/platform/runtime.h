@@ -27,8 +27,11 @@ class Audio;
 class Pictures;
 class Renderer;
 
+// The asset folder of the build (the source tree's assets/).
+std::filesystem::path DefaultAssetDir();
+
 struct RuntimeOptions {
-  std::filesystem::path assetDir = FG_ASSET_DIR;
+  std::filesystem::path assetDir = DefaultAssetDir();
   // Empty: the settings live in memory only.
   std::filesystem::path settingsFile;
   bool headless = true;
