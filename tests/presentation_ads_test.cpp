@@ -3,6 +3,8 @@
 // double the other tests use in their place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -169,11 +171,82 @@ INSTANTIATE_TEST_SUITE_P(
                       BehaviourCase{AdBehaviour::Never, {"finish rv Failed"}, false}),
     [](const auto& info) { return std::string(ToString(info.param.behaviour)); });
 
+// Like a real rewarded-video service, a placement loads again after every show, whatever
+// its end, and every listener hears that it is ready again.
+struct ReloadCase {
+  const char* what;
+  AdBehaviour behaviour;
+  bool tapSkip;                // ends the video with the overlay's Skip button
+  std::optional<float> reload;  // the service's setting; nothing: its default
+  float expectedReload;
+  AdResult result;
+};
+void PrintTo(const ReloadCase& c, std::ostream* os) { *os << c.what; }
+
+class PresentationAdReloads : public PresentationAds, public ::testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(PresentationAdReloads, MakeAShownPlacementReadyAgain) {
+  const ReloadCase& c = GetParam();
+  Install(c.behaviour);
+  if (c.reload) ads->SetReloadSeconds(*c.reload);
+  EXPECT_FLOAT_EQ(ads->reloadSeconds(), c.expectedReload);
+  auto other = std::make_shared<Recorder>();
+  ads->AddListener(other);
+  Ready("rv");
+  const std::string finish = std::string("finish rv ") + ToString(c.result);
+  for (int show = 1; show <= 3; ++show) {
+    SCOPED_TRACE("show " + std::to_string(show));
+    recorder->events.clear();
+    other->events.clear();
+    ads->Show("rv");
+    h.Frames(1);
+    if (c.tapSkip) {
+      ASSERT_NE(Overlay(), nullptr);
+      TapCentreOf(*Overlay()->FindChild("Panel")->FindChild("Skip"));
+    }
+    ASSERT_TRUE(h.RunUntil([&] { return !recorder->events.empty() && recorder->events.back() == finish; },
+                           LocalAdService::kVideoSeconds + 1));
+    EXPECT_FALSE(ads->IsReady("rv"));
+    EXPECT_TRUE(ads->loading("rv"));
+    ads->Load("rv");  // a load while it reloads changes nothing
+    int frames = 0;
+    while (!ads->IsReady("rv") && frames < 1000) {
+      h.Frames(1);
+      ++frames;
+    }
+    // The reload counts from the frame after the end, in whole frames.
+    const int expected = std::max(1, static_cast<int>(std::ceil(c.expectedReload / Runtime::kHeadlessFrame - 0.01f)));
+    EXPECT_GE(frames, expected);
+    EXPECT_LE(frames, expected + 1);
+    for (Recorder* r : {recorder.get(), other.get()}) {
+      EXPECT_EQ(std::count(r->events.begin(), r->events.end(), "ready rv"), 1) << "one ready per reload";
+      EXPECT_EQ(r->events.back(), "ready rv");
+    }
+    EXPECT_FALSE(ads->loading("rv"));
+  }
+  EXPECT_EQ(ads->showRequests().size(), 3u);
+  EXPECT_EQ(ads->loadRequests().size(), 4u) << "the service reloads on its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PresentationAdReloads,
+    ::testing::Values(
+        ReloadCase{"watched_to_the_end", AdBehaviour::Normal, false, std::nullopt, LocalAdService::kReloadSeconds,
+                   AdResult::Finished},
+        ReloadCase{"skipped_at_once_reload", AdBehaviour::Normal, true, 0.0f, 0.0f, AdResult::Skipped},
+        ReloadCase{"a_negative_reload_counts_as_none", AdBehaviour::Normal, true, -2.0f, 0.0f, AdResult::Skipped},
+        ReloadCase{"finish_behaviour_slow_reload", AdBehaviour::Finish, false, 2.5f, 2.5f, AdResult::Finished},
+        ReloadCase{"skip_behaviour", AdBehaviour::Skip, false, std::nullopt, LocalAdService::kReloadSeconds,
+                   AdResult::Skipped},
+        ReloadCase{"fail_behaviour", AdBehaviour::Fail, false, 0.25f, 0.25f, AdResult::Failed}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(PresentationAds, ShowsThatCannotRunOnlyFail) {
   Install(AdBehaviour::Normal);
   ads->Show("unloaded");
   h.Frames(1);
   EXPECT_EQ(recorder->events, std::vector<std::string>{"finish unloaded Failed"});
+  EXPECT_FALSE(ads->loading("unloaded")) << "a refused show loads nothing";
   Ready("rv");
   Ready("other");
   recorder->events.clear();
@@ -182,6 +255,7 @@ TEST_F(PresentationAds, ShowsThatCannotRunOnlyFail) {
   h.Frames(1);
   EXPECT_EQ(recorder->events, (std::vector<std::string>{"start rv", "finish other Failed"}));
   EXPECT_TRUE(ads->IsReady("other")) << "a refused show does not use the placement up";
+  EXPECT_FALSE(ads->loading("other"));
 }
 
 TEST_F(PresentationAds, AServiceThatWasNeverInitialisedSaysSo) {
@@ -208,12 +282,14 @@ TEST_F(PresentationAds, ALateListenerHearsOfPlacementsAlreadyReady) {
 }
 
 // The scripted double that stands in for the service in the game's tests: what a load and a
-// show report, and that a show uses its placement up as the game's own service does.
+// show report, that a show uses its placement up as the game's own service does, and that
+// the end of a show makes the placement ready again unless the test keeps it used up.
 struct ScriptedCase {
   const char* what;
   bool readyOnLoad;
   bool makeReady;               // the test makes the placement ready after the loads
   std::optional<AdResult> end;  // how the test ends a show that started; nothing: it runs on
+  bool reloadAfterShow;
   std::vector<std::string> events;  // after two loads, a show and the end
 };
 void PrintTo(const ScriptedCase& c, std::ostream* os) { *os << c.what; }
@@ -224,6 +300,7 @@ TEST_P(PresentationScriptedAds, ReportWhatTheTestScriptsAndAShowUsesThePlacement
   const ScriptedCase& c = GetParam();
   ScriptedAdService ads;
   ads.readyOnLoad = c.readyOnLoad;
+  ads.reloadAfterShow = c.reloadAfterShow;
   ads.Initialize("4302817", false);
   auto recorder = std::make_shared<Recorder>();
   ads.AddListener(recorder);
@@ -236,27 +313,38 @@ TEST_P(PresentationScriptedAds, ReportWhatTheTestScriptsAndAShowUsesThePlacement
   if (c.end) ads.Finish("rv", *c.end);
   EXPECT_EQ(recorder->events, c.events);
 
+  // Ready again only after a show that started has ended, and only when the test lets it.
+  const bool readyAgain = c.end && (c.readyOnLoad || c.makeReady) && c.reloadAfterShow;
+  EXPECT_EQ(ads.IsReady("rv"), readyAgain);
   auto late = std::make_shared<Recorder>();
   ads.AddListener(late);
-  EXPECT_TRUE(late->events.empty()) << "a placement that was shown is not ready for a late listener";
   ads.Show("rv");
-  EXPECT_EQ(recorder->events.back(), "finish rv Failed") << "a second show of the used placement";
-  EXPECT_EQ(late->events, std::vector<std::string>{"finish rv Failed"});
+  if (readyAgain) {
+    EXPECT_EQ(late->events, (std::vector<std::string>{"ready rv", "start rv"})) << "a second show of the placement";
+  } else {
+    EXPECT_EQ(recorder->events.back(), "finish rv Failed") << "a second show of the used placement";
+    EXPECT_EQ(late->events, std::vector<std::string>{"finish rv Failed"});
+  }
   EXPECT_EQ(ads.loadRequests(), (std::vector<std::string>{"rv", "rv"}));
   EXPECT_EQ(ads.showRequests(), (std::vector<std::string>{"rv", "rv"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PresentationScriptedAds,
-    ::testing::Values(ScriptedCase{"never_ready", false, false, std::nullopt, {"finish rv Failed"}},
-                      ScriptedCase{"ready_on_load_running", true, false, std::nullopt,
-                                   {"ready rv", "start rv"}},
-                      ScriptedCase{"ready_on_load_finished", true, false, AdResult::Finished,
+    ::testing::Values(ScriptedCase{"never_ready", false, false, std::nullopt, true, {"finish rv Failed"}},
+                      ScriptedCase{"never_ready_then_ended", false, false, AdResult::Finished, true,
+                                   {"finish rv Failed", "finish rv Finished"}},
+                      ScriptedCase{"ready_on_load_running", true, false, std::nullopt, true, {"ready rv", "start rv"}},
+                      ScriptedCase{"ready_on_load_finished", true, false, AdResult::Finished, true,
+                                   {"ready rv", "start rv", "finish rv Finished", "ready rv"}},
+                      ScriptedCase{"made_ready_skipped", false, true, AdResult::Skipped, true,
+                                   {"ready rv", "start rv", "finish rv Skipped", "ready rv"}},
+                      ScriptedCase{"made_ready_failed", false, true, AdResult::Failed, true,
+                                   {"ready rv", "start rv", "finish rv Failed", "ready rv"}},
+                      ScriptedCase{"kept_used_up_finished", true, false, AdResult::Finished, false,
                                    {"ready rv", "start rv", "finish rv Finished"}},
-                      ScriptedCase{"made_ready_skipped", false, true, AdResult::Skipped,
-                                   {"ready rv", "start rv", "finish rv Skipped"}},
-                      ScriptedCase{"made_ready_failed", false, true, AdResult::Failed,
-                                   {"ready rv", "start rv", "finish rv Failed"}}),
+                      ScriptedCase{"kept_used_up_skipped", false, true, AdResult::Skipped, false,
+                                   {"ready rv", "start rv", "finish rv Skipped"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 struct WordCase {

@@ -56,7 +56,14 @@ void ScriptedAdService::Show(const std::string& placement) {
     ReportFinish(placement, AdResult::Failed);
     return;
   }
+  shown_.insert(placement);
   ReportStart(placement);
+}
+
+void ScriptedAdService::Finish(const std::string& placement, AdResult result) {
+  const bool reload = shown_.erase(placement) != 0 && reloadAfterShow;
+  ReportFinish(placement, result);
+  if (reload && !IsReady(placement)) MarkReady(placement);
 }
 
 }  // namespace fg

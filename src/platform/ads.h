@@ -67,7 +67,9 @@ class AdService {
 // callback is made at once, from the call that causes it.
 //
 // Like the game's own service, a show of a ready placement uses it up and reports OnAdStart,
-// and a show of a placement that is not ready reports only OnAdFinish(placement, Failed).
+// a show of a placement that is not ready reports only OnAdFinish(placement, Failed), and a
+// placement whose show has ended is ready again: Finish() of a placement that a show used up
+// reports the end, then OnAdReady at once (unless reloadAfterShow is cleared).
 // The test ends a show that started with Finish().
 class ScriptedAdService : public AdService {
  public:
@@ -78,12 +80,17 @@ class ScriptedAdService : public AdService {
   // When set, a load makes its placement ready at once (a placement already ready is not
   // announced again).
   bool readyOnLoad = false;
+  // When cleared, a shown placement stays used up until the test makes it ready again.
+  bool reloadAfterShow = true;
 
   void MakeReady(const std::string& placement) { MarkReady(placement); }
   void Error(const std::string& message) { ReportError(message); }
   // Ends the show that is running (or any placement) with a result.
-  void Finish(const std::string& placement, AdResult result) { ReportFinish(placement, result); }
+  void Finish(const std::string& placement, AdResult result);
   void Start(const std::string& placement) { ReportStart(placement); }
+
+ private:
+  std::set<std::string> shown_;  // used up by a show that has not been finished
 };
 
 }  // namespace fg

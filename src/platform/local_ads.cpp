@@ -140,30 +140,35 @@ void LocalAdService::Show(const std::string& placement) {
       const AdResult result = behaviour_ == AdBehaviour::Finish ? AdResult::Finished : AdResult::Skipped;
       due_.push_back([this, placement, result] {
         ReportStart(placement);
-        ReportFinish(placement, result);
+        EndShow(placement, result);
       });
       break;
     }
-    case AdBehaviour::Fail: fail(); break;
+    case AdBehaviour::Fail:
+      due_.push_back([this, placement] { EndShow(placement, AdResult::Failed); });
+      break;
   }
 }
 
 void LocalAdService::Update(float dt) {
-  // Callbacks may call Load or Show again; those wait for the next frame.
-  std::deque<std::function<void()>> now;
-  now.swap(due_);
-  for (auto& call : now) call();
-
+  // Loads count from the Update after the one that started them, also the reload of a show
+  // that ends below.
+  std::vector<std::string> loaded;
   for (auto it = loading_.begin(); it != loading_.end();) {
     it->second -= dt;
     if (it->second <= 0) {
-      const std::string placement = it->first;
+      loaded.push_back(it->first);
       it = loading_.erase(it);
-      MarkReady(placement);
     } else {
       ++it;
     }
   }
+  for (const std::string& placement : loaded) MarkReady(placement);
+
+  // Callbacks may call Load or Show again; those wait for the next frame.
+  std::deque<std::function<void()>> now;
+  now.swap(due_);
+  for (auto& call : now) call();
 
   if (!showing_) return;
   Video& video = *showing_;
@@ -197,7 +202,14 @@ void LocalAdService::EndVideo(AdResult result) {
   Video video = std::move(*showing_);
   showing_.reset();
   if (Object* o = video.overlay.get()) runtime_.Destroy(o);
-  ReportFinish(video.placement, result);
+  EndShow(video.placement, result);
+}
+
+void LocalAdService::EndShow(const std::string& placement, AdResult result) {
+  // The load starts before the listeners hear the end, so a show they ask for from the
+  // callback finds the placement loading rather than gone.
+  if (!ready_.count(placement) && !loading_.count(placement)) loading_[placement] = reloadSeconds_;
+  ReportFinish(placement, result);
 }
 
 void LocalAdService::Animate() {

@@ -10,6 +10,11 @@
 // out the show ends with Finished; the Skip button ends it with Skipped; either way the
 // overlay is then destroyed. While it shows, every tap lands on the overlay.
 //
+// Like a real rewarded-video service, a placement loads again once its show has ended,
+// whatever the result: it is ready reloadSeconds() of game time later (kReloadSeconds unless
+// set otherwise, counted from the next Update; 0 makes it ready there), and OnAdReady tells
+// every listener again, as at the first load. So a placement can be watched again and again.
+//
 // Showing a placement that is not ready (or showing while another video runs) reports only
 // OnAdFinish(placement, Failed): no OnAdStart and no OnAdError. Loading or showing before
 // Initialize reports OnAdError("ads are not initialised"), and such a show also fails.
@@ -48,6 +53,7 @@ class LocalAdService : public AdService {
  public:
   static constexpr float kLoadSeconds = 0.5f;
   static constexpr float kVideoSeconds = 5.0f;
+  static constexpr float kReloadSeconds = 1.0f;
   static constexpr int kOverlayOrder = 1000000;
   static constexpr const char* kOverlayName = "RewardedVideo";
 
@@ -60,6 +66,11 @@ class LocalAdService : public AdService {
   void Update(float dt) override;
 
   AdBehaviour behaviour() const { return behaviour_; }
+  // How long a placement takes to load again after its show; negative counts as 0.
+  void SetReloadSeconds(float seconds) { reloadSeconds_ = seconds > 0 ? seconds : 0.0f; }
+  float reloadSeconds() const { return reloadSeconds_; }
+  // Whether the placement is on its way to being ready (a first load or a reload).
+  bool loading(const std::string& placement) const { return loading_.count(placement) != 0; }
   bool showing() const { return showing_.has_value(); }
   // The placement whose video shows, empty when none does.
   std::string showingPlacement() const { return showing_ ? showing_->placement : std::string(); }
@@ -79,11 +90,14 @@ class LocalAdService : public AdService {
   };
   void StartVideo(const std::string& placement);
   void EndVideo(AdResult result);
+  // Reports the end of a show and starts loading the placement again.
+  void EndShow(const std::string& placement, AdResult result);
   void Animate();
   Object* BuildOverlay(Video& video);
 
   Runtime& runtime_;
   AdBehaviour behaviour_;
+  float reloadSeconds_ = kReloadSeconds;
   std::map<std::string, float> loading_;  // placement -> seconds until ready
   std::deque<std::function<void()>> due_;  // callbacks for the next Update
   std::optional<Video> showing_;
