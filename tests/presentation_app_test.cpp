@@ -109,10 +109,10 @@ TEST(PresentationApp, OnlyAScenePickedOnTheCommandLineRunsTheDirectOpening) {
     std::string sceneAtTheCall = "none";
     GameSetUp game = TheGame();
     auto make = game.openDirectly;
-    game.openDirectly = [&](Runtime& runtime) {
+    game.openDirectly = [&](Runtime& runtime, const std::string& scene) {
       ++calls;
       sceneAtTheCall = runtime.activeScene();
-      make(runtime);
+      make(runtime, scene);
     };
     ASSERT_EQ(RunApp(*options, game), 0);
     EXPECT_EQ(calls, direct ? 1 : 0);
@@ -126,8 +126,8 @@ TEST(PresentationApp, OnlyAScenePickedOnTheCommandLineRunsTheDirectOpening) {
 // start-up scene makes, every button and glass would stop at its sound.
 TEST(PresentationApp, ALevelOpenedDirectlyIsPlayable) {
   test::LevelPlay p;
-  TheGame().openDirectly(p.rt());
-  TheGame().openDirectly(p.rt());
+  TheGame().openDirectly(p.rt(), "Level2");
+  TheGame().openDirectly(p.rt(), "Level2");
   int music = 0;
   p.rt().ForEachObject([&](Object& o) { music += o.tag() == "music" ? 1 : 0; });
   EXPECT_EQ(music, 1);

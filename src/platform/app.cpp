@@ -119,7 +119,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
     Fail("no scene named \"" + scene + "\" in the catalog (scenes: " + SceneList(runtime.catalog()) + ")");
     return 2;
   }
-  if (!options.scene.empty() && game.openDirectly) game.openDirectly(runtime);
+  if (!options.scene.empty() && game.openDirectly) game.openDirectly(runtime, runtime.catalog().SceneName(scene));
   runtime.OpenScene(scene);
 
   if (headless) {

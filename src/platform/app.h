@@ -43,9 +43,9 @@ const char* AppUsage();
 struct GameSetUp {
   std::function<void(Runtime&)> setUp;
   std::string startupScene;
-  // Runs before a scene named by --scene opens in place of the start-up scene: makes what
-  // the start-up scene would have left behind for the others.
-  std::function<void(Runtime&)> openDirectly;
+  // Runs before a scene named by --scene (its catalog name) opens in place of the start-up
+  // scene: makes what the start-up scene and the screens before it would have left behind.
+  std::function<void(Runtime&, const std::string& scene)> openDirectly;
 };
 
 // Runs the app; returns the exit status. Errors are printed as one line on stderr.

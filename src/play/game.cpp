@@ -1,5 +1,9 @@
 #include "play/game.h"
 
+#include <charconv>
+#include <optional>
+#include <string>
+
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "play/check_success.h"
@@ -50,6 +54,33 @@ void SetUpGame(Runtime& runtime) {
   AddLevelScenes(runtime);
 }
 
-GameSetUp TheGame() { return {SetUpGame, kStartupScene, EnsureMusic}; }
+namespace {
+// The level of a scene named "Level<N>", N without leading zeros; nothing for other names.
+std::optional<int> LevelOfScene(const std::string& scene) {
+  const std::string prefix = "Level";
+  if (scene.size() <= prefix.size() || scene.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  const char* first = scene.data() + prefix.size();
+  const char* last = scene.data() + scene.size();
+  if (*first == '0') return std::nullopt;
+  int level = 0;
+  auto [end, error] = std::from_chars(first, last, level);
+  if (error != std::errc() || end != last) return std::nullopt;
+  return level;
+}
+}  // namespace
+
+void OpenDirectly(Runtime& runtime, const std::string& scene) {
+  EnsureMusic(runtime);
+  bool haveAdsManager = false;
+  runtime.ForEachObject([&](Object& o) { haveAdsManager = haveAdsManager || o.Get<AdsManager>() != nullptr; });
+  if (!haveAdsManager) {
+    Object* manager = runtime.CreateObject("Ads Manager");
+    runtime.SurviveLoads(*manager);  // its own start steps do so too, after the scene opens
+    manager->Add<AdsManager>();
+  }
+  if (std::optional<int> level = LevelOfScene(scene)) SetDigitCountFlagsOfLevel(runtime.settings(), *level);
+}
+
+GameSetUp TheGame() { return {SetUpGame, kStartupScene, OpenDirectly}; }
 
 }  // namespace fg

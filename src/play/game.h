@@ -10,7 +10,11 @@ void RegisterGameComponents(Registry& registry);
 void SetUpGame(Runtime& runtime);
 // The scene the app opens first.
 inline constexpr const char* kStartupScene = "Startup";
-// The game as the app runs it; a scene opened directly (--scene) gets the audio object that
-// the start-up scene would have made.
+// What a scene opened directly (--scene) finds as if the player had come to it from the
+// start-up scene: the audio object and the ad manager that the start-up scene makes, and,
+// for a level, the digit-count flags that the start screens up to that level leave.
+// Nothing is made twice.
+void OpenDirectly(Runtime& runtime, const std::string& scene);
+// The game as the app runs it, with OpenDirectly for a scene picked on the command line.
 GameSetUp TheGame();
 }  // namespace fg

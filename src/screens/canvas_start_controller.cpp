@@ -6,6 +6,16 @@
 #include "play/navigation.h"
 
 namespace fg {
+namespace {
+void SetDigitCountFlags(SettingsStore& s, bool two, bool three) {
+  s.SetString("isLevel10", two ? "true" : "false");
+  s.SetString("isLevel100", three ? "true" : "false");
+}
+}  // namespace
+
+void SetDigitCountFlagsOfLevel(SettingsStore& settings, int level) {
+  SetDigitCountFlags(settings, level >= 10 && level < 100, level >= 100);
+}
 
 CanvasStartController::CanvasStartController() {
   Expose("buttonThemeOnClick", [this] { buttonThemeOnClick(); });
@@ -26,14 +36,11 @@ void CanvasStartController::BeforeFirstFrame() {
   SettingsStore& s = rt.settings();
   const std::string& scene = rt.activeScene();
   if (scene == "Level2") {
-    s.SetString("isLevel10", "false");
-    s.SetString("isLevel100", "false");
+    SetDigitCountFlags(s, false, false);
   } else if (scene == "Level10") {
-    s.SetString("isLevel10", "true");
-    s.SetString("isLevel100", "false");
+    SetDigitCountFlags(s, true, false);
   } else if (scene == "Level100") {
-    s.SetString("isLevel10", "false");
-    s.SetString("isLevel100", "true");
+    SetDigitCountFlags(s, false, true);
   }
 
   Object* badge = imageStage.get();

@@ -7,6 +7,12 @@
 namespace fg {
 
 class Button;
+class SettingsStore;
+
+// The digit-count flags as the start screens leave them for a player who has come to
+// `level` through them: those of Level100 from level 100 on, those of Level10 from level 10
+// on, and those of Level2 below.
+void SetDigitCountFlagsOfLevel(SettingsStore& settings, int level);
 
 class CanvasStartController : public Component {
  public:
