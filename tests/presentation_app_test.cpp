@@ -101,23 +101,26 @@ TEST(PresentationApp, OnlyAScenePickedOnTheCommandLineRunsTheDirectOpening) {
   test::TempDir dir;
   for (const bool direct : {true, false}) {
     std::vector<std::string> args{"--frames", "2", "--settings", (dir.path / "settings.json").string()};
-    if (direct) args.insert(args.end(), {"--scene", "Level2"});
+    if (direct) args.insert(args.end(), {"--scene", "level2"});
     std::string error;
     auto options = ParseAppArguments(args, error);
     ASSERT_TRUE(options) << error;
     int calls = 0;
     std::string sceneAtTheCall = "none";
+    std::string sceneNamed = "none";
     GameSetUp game = TheGame();
     auto make = game.openDirectly;
     game.openDirectly = [&](Runtime& runtime, const std::string& scene) {
       ++calls;
       sceneAtTheCall = runtime.activeScene();
+      sceneNamed = scene;
       make(runtime, scene);
     };
     ASSERT_EQ(RunApp(*options, game), 0);
     EXPECT_EQ(calls, direct ? 1 : 0);
     if (direct) {
       EXPECT_EQ(sceneAtTheCall, "") << "before the scene opens";
+      EXPECT_EQ(sceneNamed, "Level2") << "the scene's catalog name";
     }
   }
 }
