@@ -311,6 +311,21 @@ TEST(OpenedDirectly, TheAdManagerAndTheAudioObjectAreMadeOnceAndOutliveTheScene)
   ASSERT_TRUE(g.p.RunUntil([&] { return g.Undo().ready() && g.Clock().ready(); }, 1));
 }
 
+TEST(OpenedDirectly, TheStartUpSceneMakesItsOwnAudioObjectAndAdManagerOnly) {
+  Launched g;
+  g.p.settings().SetString("LevelNow", "Level2");
+  g.OpenDirect(kStartupScene);
+  ASSERT_TRUE(g.p.RunUntil([&] { return g.p.rt().activeScene() == "Level2"; }, 6));
+  int managers = 0, music = 0;
+  g.p.rt().ForEachObject([&](Object& o) {
+    managers += o.Get<AdsManager>() ? 1 : 0;
+    music += o.tag() == "music" ? 1 : 0;
+  });
+  EXPECT_EQ(managers, 1);
+  EXPECT_EQ(music, 1);
+  EXPECT_EQ(g.ads->loadRequests(), AdsManager::Placements()) << "one round of loads";
+}
+
 struct DirectLevelCase {
   const char* what;
   int level;

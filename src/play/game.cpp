@@ -70,6 +70,7 @@ std::optional<int> LevelOfScene(const std::string& scene) {
 }  // namespace
 
 void OpenDirectly(Runtime& runtime, const std::string& scene) {
+  if (scene == kStartupScene) return;  // it makes them itself
   EnsureMusic(runtime);
   bool haveAdsManager = false;
   runtime.ForEachObject([&](Object& o) { haveAdsManager = haveAdsManager || o.Get<AdsManager>() != nullptr; });

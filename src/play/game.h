@@ -13,7 +13,7 @@ inline constexpr const char* kStartupScene = "Startup";
 // What a scene opened directly (--scene) finds as if the player had come to it from the
 // start-up scene: the audio object and the ad manager that the start-up scene makes, and,
 // for a level, the digit-count flags that the start screens up to that level leave.
-// Nothing is made twice.
+// Nothing is made twice, and the start-up scene itself gets nothing.
 void OpenDirectly(Runtime& runtime, const std::string& scene);
 // The game as the app runs it, with OpenDirectly for a scene picked on the command line.
 GameSetUp TheGame();
