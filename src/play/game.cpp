@@ -61,7 +61,7 @@ std::optional<int> LevelOfScene(const std::string& scene) {
   if (scene.size() <= prefix.size() || scene.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
   const char* first = scene.data() + prefix.size();
   const char* last = scene.data() + scene.size();
-  if (*first == '0') return std::nullopt;
+  if (*first < '1' || *first > '9') return std::nullopt;
   int level = 0;
   auto [end, error] = std::from_chars(first, last, level);
   if (error != std::errc() || end != last) return std::nullopt;
