@@ -70,6 +70,54 @@ TEST(SuccessScreen, ShowsARandomWordPlaysTheWinSoundAndOpensTheNextLevel) {
   for (const char* w : {"Awesome", "Great", "Cool", "Perfect", "Bravo"}) EXPECT_GT(seen[w], 3) << w;
 }
 
+// A double tap on Next: the second tap, ten frames after the first, is still the player's
+// tap on the success screen and reaches nothing of the next level, neither the theme button
+// under Next's lower part nor the rate-the-app prompt of level 6. No level is skipped, and
+// a tap once the start screen has been on view a moment works as ever.
+struct DoubleTapCase {
+  const char* what;
+  int level;
+  float down;  // where on Next, from its top (0) to its bottom (1)
+};
+void PrintTo(const DoubleTapCase& c, std::ostream* os) { *os << c.what; }
+class DoubleTapOnNext : public ::testing::TestWithParam<DoubleTapCase> {};
+
+TEST_P(DoubleTapOnNext, StopsAtTheNextLevelsStartScreen) {
+  const DoubleTapCase& c = GetParam();
+  {
+    LevelPlay p;
+    p.Open(c.level);
+    p.TapStart();
+    SolveByKeys(p, BoardFromName(FindLevelRow(c.level)->board).value());
+    p.Frames(1);
+    const Rect next = Check(p).successScreen()->child(3)->ScreenRect();
+    const float x = next.x + next.w / 2, y = next.y + next.h * c.down;
+    p.rt().Tap(x, y);
+    p.Frames(10);
+    const std::string scene = "Level" + std::to_string(c.level + 1);
+    ASSERT_EQ(p.rt().activeScene(), scene);
+    p.rt().Tap(x, y);
+    p.Frames(2);
+    ASSERT_EQ(p.rt().activeScene(), scene);
+    NavigationController* nav = FindNavigation(p.rt());
+    EXPECT_TRUE(nav->startScreen()->activeSelf());
+    EXPECT_EQ(p.settings().GetString("isLoadedReview", "null"), "null");
+    if (c.level + 1 == 6) {
+      EXPECT_NE(p.Named("Rate Prompt"), nullptr);
+    }
+    // Later taps reach the level.
+    p.Seconds(0.3);
+    p.DismissPrompt();
+    ASSERT_TRUE(p.TapStart());
+    p.Frames(1);
+    EXPECT_FALSE(nav->startScreen()->activeSelf());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DoubleTapOnNext,
+                         ::testing::Values(DoubleTapCase{"LowerPart", 2, 0.9f}, DoubleTapCase{"IntoLevel6", 5, 0.5f}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 struct NextCase {
   int from;
   const char* isLevel10;

@@ -197,6 +197,40 @@ TEST_F(Clock, SolvingStopsTheClockAndClosesAShowingSaveMeScreen) {
   EXPECT_EQ(Display().text, "");
 }
 
+// The last glass fills with little time left: the success screen alone shows, whatever
+// the order in which the solved-board check and the clock run in the frame of the solve.
+TEST(ClockAtTheSolve, ASolveInTheClocksLastFramesShowsTheSuccessAlone) {
+  const std::vector<std::pair<int, int>> moves = {{0, 2}, {1, 0}, {1, 2}, {0, 1}, {0, 1},
+                                                  {0, 2}, {1, 0}, {1, 0}, {1, 0}};
+  for (float left : {0.5f * Runtime::kHeadlessFrame, 1.5f * Runtime::kHeadlessFrame, 30.0f}) {
+    SCOPED_TRACE("time left when the last glass fills: " + std::to_string(left));
+    test::LevelPlay p;
+    p.Open(2);
+    ASSERT_TRUE(p.TapStart());
+    p.Seconds(1);
+    p.Settle();
+    for (auto [a, b] : moves) p.Move(a, b);
+    TimeLimit* clock = FindTimeLimit(*p.rt().FindWithTag("Timer"));
+    NavigationController* nav = FindNavigation(p.rt());
+    SolvedCheck& check = p.rt().FindWithTag("background")->Get<CheckSuccess>()->check;
+    p.TapGlass(1);
+    p.Frames(3);
+    p.TapGlass(2);
+    clock->timeLeft = 60;
+    // The frame in which the last glass stores its kind: the clock has `left` to go then.
+    ASSERT_TRUE(p.RunUntil([&] { return p.settings().GetInt("cherry") == 1 || check.solved(); }, 3));
+    clock->timeLeft = left;
+    p.Seconds(6);
+    EXPECT_TRUE(check.solved());
+    EXPECT_TRUE(check.successScreen()->activeSelf());
+    EXPECT_FALSE(nav->saveMeScreen()->activeSelf());
+    EXPECT_EQ(FindMusic(p.rt())->channel(0)->plays(), 0) << "no save-me warning";
+    EXPECT_FALSE(nav->failedScreen()->activeSelf());
+    EXPECT_EQ(clock->timeLeft, 0);
+    EXPECT_EQ(p.rt().FindWithTag("Timer")->Get<Text>()->text, "");
+  }
+}
+
 // The game's own video service, as the app runs it. Its start reaches the clock before the
 // next clock step, so the clock pauses at 0; but the pause is the undo's flag, and the end
 // of any other video (here the undo's video, refused while the continue shows) lifts it

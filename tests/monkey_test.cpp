@@ -215,6 +215,55 @@ class Monkey : public ::testing::TestWithParam<MonkeyCase> {
     return out.str();
   }
 
+  // Several taps that one slow frame holds: glass taps and undo presses, mixed.
+  void Burst() {
+    const int n = 2 + Pick(5);
+    Note("burst of " + std::to_string(n));
+    for (int i = 0; i < n; ++i) {
+      if (Pick(4) == 0) {
+        if (p.settings().GetInt("currentClickedUndo", 5) < 2) p.settings().SetInt("currentClickedUndo", 5);
+        TapInside(undoButton.get(), "undo");
+      } else {
+        const int g = Pick(static_cast<int>(glasses.size()));
+        const Vec3 at = glasses[g]->position();
+        TapScreenPoint(Runtime::WorldToScreen({at.x, at.y}), "glass " + std::to_string(g));
+      }
+    }
+  }
+
+  // A session of random taps at a person's pace; with `bursts`, also bursts in one frame.
+  void Play(bool bursts) {
+    // The start button early, often while the reveal still hides the upper row.
+    p.Frames(Pick(30));
+    ASSERT_TRUE(p.TapStart());
+    Note("start");
+    TimeLeftTopUp topUp(20, 60);
+    const int frames = static_cast<int>(kSessionSeconds * 60);
+    int nextTap = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+      while (nextTap == 0) {
+        if (bursts && Pick(8) == 0) {
+          Burst();
+        } else {
+          RandomTap();
+        }
+        // Mostly a person's pace, sometimes two taps in one frame, sometimes a long look.
+        const int roll = Pick(10);
+        nextTap = roll == 0 ? 0 : roll < 8 ? 1 + Pick(20) : 30 + Pick(90);
+      }
+      --nextTap;
+      if (Object* t = timerPanel.get())
+        for (const auto& c : t->components()) c->Describe(topUp);
+      p.Frames(1);
+      if (std::string broken = Broken(); !broken.empty())
+        FAIL() << "level " << GetParam().level << " seed " << GetParam().seed << ", t " << p.rt().time() << ": "
+               << broken << "\n\"onMove\" " << p.settings().GetInt("onMove") << ", \"collidername\" \""
+               << p.settings().GetString("collidername") << "\"" << Recent() << Dump();
+      if (!solvedAt && test::FindSolvedCheck(p.rt())->successScreen()->activeInScene()) solvedAt = p.rt().time();
+    }
+    std::cout << "taps " << taps << ", solved at " << solvedAt << "\n";
+  }
+
   test::LevelPlay p;
   std::string level;
   std::mt19937 rng;
@@ -229,33 +278,11 @@ class Monkey : public ::testing::TestWithParam<MonkeyCase> {
   double solvedAt = 0;
 };
 
-TEST_P(Monkey, RandomTapsKeepTheFruitsOnTheBoardInGlassesAndOnMoveTrue) {
-  // The start button early, often while the reveal still hides the upper row.
-  p.Frames(Pick(30));
-  ASSERT_TRUE(p.TapStart());
-  Note("start");
-  TimeLeftTopUp topUp(20, 60);
-  const int frames = static_cast<int>(kSessionSeconds * 60);
-  int nextTap = 0;
-  for (int frame = 0; frame < frames; ++frame) {
-    while (nextTap == 0) {
-      RandomTap();
-      // Mostly a person's pace, sometimes two taps in one frame, sometimes a long look.
-      const int roll = Pick(10);
-      nextTap = roll == 0 ? 0 : roll < 8 ? 1 + Pick(20) : 30 + Pick(90);
-    }
-    --nextTap;
-    if (Object* t = timerPanel.get())
-      for (const auto& c : t->components()) c->Describe(topUp);
-    p.Frames(1);
-    if (std::string broken = Broken(); !broken.empty())
-      FAIL() << "level " << GetParam().level << " seed " << GetParam().seed << ", t " << p.rt().time() << ": " << broken
-             << "\n\"onMove\" " << p.settings().GetInt("onMove") << ", \"collidername\" \""
-             << p.settings().GetString("collidername") << "\"" << Recent() << Dump();
-    if (!solvedAt && test::FindSolvedCheck(p.rt())->successScreen()->activeInScene()) solvedAt = p.rt().time();
-  }
-  std::cout << "taps " << taps << ", solved at " << solvedAt << "\n";
-}
+TEST_P(Monkey, RandomTapsKeepTheFruitsOnTheBoardInGlassesAndOnMoveTrue) { Play(false); }
+
+// The same checks with bursts: a slow frame that holds a lift, a drop, a tap on the target
+// and undo presses must leave the board as sound as taps one by one do.
+TEST_P(Monkey, BurstsOfTapsInOneFrameKeepTheSameRules) { Play(true); }
 
 std::vector<MonkeyCase> Cases() {
   std::vector<MonkeyCase> out;

@@ -121,6 +121,32 @@ TEST_F(Tutorial, ACompleteGlassSparklesWithoutAKindKeyOrSound) {
   EXPECT_EQ(FindMusic(p.rt())->channel(4)->plays(), 0);
 }
 
+// A first-time player taps the source glass while its fruits still fall in: the glass
+// waits, and once they lie the guided move still ends in the success.
+TEST(TutorialStart, TheSourceGlassWaitsWhileItsFruitsFallIn) {
+  for (std::size_t in : {1u, 2u, 3u}) {
+    SCOPED_TRACE(std::to_string(in) + " fruits in the source glass");
+    test::LevelPlay p;
+    p.MakeMusic();
+    p.rt().OpenScene("Level1");
+    Object* source = p.Named("Source Glass");
+    const auto& listed = source->Get<glasstriggerfirst>()->glass.listCollider;
+    ASSERT_TRUE(p.RunUntil([&] { return listed.size() >= in; }, 2));
+    ASSERT_EQ(listed.size(), in);
+    const Vec3 g = source->position();
+    p.rt().TapWorld({g.x, g.y});
+    EXPECT_EQ(p.settings().GetInt("onMove"), 0);
+    EXPECT_EQ(p.settings().GetString("clicked"), "");
+    ASSERT_TRUE(p.Settle());
+    p.rt().TapWorld({g.x, g.y});
+    EXPECT_EQ(p.settings().GetString("collidername"), "orange2");
+    p.Frames(2);
+    const Vec3 m = p.Named("Match Glass")->position();
+    p.rt().TapWorld({m.x, m.y});
+    EXPECT_TRUE(p.Named("Tutorial Success")->activeSelf());
+  }
+}
+
 TEST(FirstLaunch, AnEmptyStoreOpensTheTutorialAfterFiveSeconds) {
   test::LevelPlay p;
   p.rt().OpenScene("Startup");

@@ -57,6 +57,8 @@ void Runtime::OpenScene(const std::string& name) {
   const std::string canonical = catalog_.SceneName(name);
   SceneSource source = catalog_.Scene(name);
   ClearScene();
+  tapsHeld_ = false;
+  firstShown_ = -1;
   activeScene_ = canonical;
   BuildScene(*this, source.document, source.file);
 }
@@ -84,8 +86,11 @@ void Runtime::ApplyPendingLoad() {
   if (!pendingScene_) return;
   const std::string name = *pendingScene_;
   pendingScene_.reset();
+  const bool byTap = loadByTap_;
+  loadByTap_ = false;
   settings_->Flush();
   OpenScene(name);
+  tapsHeld_ = byTap;
 }
 
 void Runtime::SurviveLoads(Object& object) {
@@ -362,6 +367,7 @@ void Runtime::Frame(float dt) {
   RunDueCalls();
   RunDestroys();
   if (renderer_) renderer_->Draw(*this);
+  if (tapsHeld_ && firstShown_ < 0) firstShown_ = time_;
   settings_->Tick(time_);
   ApplyPendingLoad();
 }
@@ -424,6 +430,16 @@ bool Runtime::PointerOverScreenElement() const { return !RaycastScreenElements(p
 
 void Runtime::Tap(float x, float y) {
   pointer_ = {x, y};
+  if (tapsHeld_) {
+    if (firstShown_ < 0 || time_ - firstShown_ < kTapsHeldAfterLoad - kTimeEpsilon) return;
+    tapsHeld_ = false;
+  }
+  const bool loadBefore = pendingScene_.has_value();
+  DeliverTap();
+  if (!loadBefore && pendingScene_) loadByTap_ = true;
+}
+
+void Runtime::DeliverTap() {
   std::vector<Object*> hits = RaycastScreenElements(pointer_);
   if (!hits.empty()) {
     // The topmost element takes the tap; the nearest button at or above it clicks.

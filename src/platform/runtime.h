@@ -91,8 +91,12 @@ class Runtime {
 
   // --- input
   // A tap at a point of the screen, in reference pixels (1080 x 1920, y down). It goes
-  // to the screen element under it, or else to the frontmost collider.
+  // to the screen element under it, or else to the frontmost collider. A scene that a tap
+  // opened takes no taps until it has been on screen for kTapsHeldAfterLoad: those are
+  // the rest of the player's taps on the screen before it (a double tap on Next), not
+  // taps on a screen the player has seen.
   void Tap(float screenX, float screenY);
+  static constexpr double kTapsHeldAfterLoad = 0.25;
   // A tap at a world point (the screen point that shows it).
   void TapWorld(Vec2 world);
   Vec2 pointer() const { return pointer_; }
@@ -154,6 +158,7 @@ class Runtime {
     ObjectRef owner;
   };
   using ComponentList = std::vector<ActiveComponent>;
+  void DeliverTap();
   void RunStarts();
   void RunUpdates();
   void RunDueCalls();
@@ -190,6 +195,12 @@ class Runtime {
 
   std::string activeScene_;
   std::optional<std::string> pendingScene_;
+  // The pending load was asked for by a tap.
+  bool loadByTap_ = false;
+  // The active scene came in by a tap's load and holds taps back until kTapsHeldAfterLoad
+  // after the end of its first frame (-1: that frame has not ended yet).
+  bool tapsHeld_ = false;
+  double firstShown_ = -1;
   double time_ = 0;
   double physicsClock_ = 0;
   float deltaTime_ = 0;

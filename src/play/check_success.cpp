@@ -11,6 +11,16 @@ bool BoardSolved(const SettingsStore& settings, Board board) {
   return true;
 }
 
+const SolvedCheck* SolvedCheckOf(const Object& o) {
+  if (const auto* c = o.Get<CheckSuccess>()) return &c->check;
+  if (const auto* c = o.Get<CheckSuccessLv3>()) return &c->check;
+  if (const auto* c = o.Get<CheckSuccessLv5>()) return &c->check;
+  if (const auto* c = o.Get<CheckSuccessLv10>()) return &c->check;
+  if (const auto* c = o.Get<CheckSuccessLv31>()) return &c->check;
+  if (const auto* c = o.Get<CheckSuccessLv101>()) return &c->check;
+  return nullptr;
+}
+
 void SolvedCheck::Describe(Fields& f) {
   f.Field("canvasButton", canvasButton);
   f.Field("canvasSuccess", canvasSuccess);

@@ -54,4 +54,8 @@ using CheckSuccessLv10 = CheckSuccessOf<Board::Lv10>;
 using CheckSuccessLv31 = CheckSuccessOf<Board::Lv31>;
 using CheckSuccessLv101 = CheckSuccessOf<Board::Lv101>;
 
+// The solved-board check that the object carries, of whichever board; none when it carries
+// none.
+const SolvedCheck* SolvedCheckOf(const Object& o);
+
 }  // namespace fg

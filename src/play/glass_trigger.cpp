@@ -5,6 +5,7 @@
 
 #include "platform/runtime.h"
 #include "play/music_class.h"
+#include "play/tutorial.h"
 #include "play/undo_system.h"
 
 namespace fg {
@@ -30,12 +31,29 @@ void glasstrigger::BeforeFirstFrame() {
 void glasstrigger::EveryFrame() {
   // One completion check per frame from two seconds after the first frame on: the same
   // effect as scheduling the check two seconds ahead in every frame.
+  OrderByHeight();
   const double now = runtime().time();
   if (firstFrameTime_ < 0) firstFrameTime_ = now;
   if (now - firstFrameTime_ >= kCheckDelay - 1e-6) SetGlass();
 }
 
-void glasstrigger::TriggerEnter(const ColliderRef& other) { listCollider.push_back(other); }
+void glasstrigger::TriggerEnter(const ColliderRef& other) {
+  listCollider.push_back(other);
+  OrderByHeight();
+}
+
+// Fruits falling in one by one enter in the order in which they come to lie. Fruits that
+// code puts back together (several undos before one physics step) are reported in the
+// engine's order instead, and one put back where another now lies may end up under it:
+// the list follows the heights, so that its last element is always the top fruit.
+void glasstrigger::OrderByHeight() {
+  auto height = [](const ColliderRef& c) {
+    const Object* o = c.object();
+    return o ? o->position().y : -std::numeric_limits<float>::max();
+  };
+  std::stable_sort(listCollider.begin(), listCollider.end(),
+                   [&](const ColliderRef& a, const ColliderRef& b) { return height(a) < height(b); });
+}
 
 void glasstrigger::TriggerLeave(const ColliderRef& other) {
   auto it = std::find(listCollider.begin(), listCollider.end(), other);
@@ -66,23 +84,92 @@ void glasstrigger::SetGlass() {
   }
 }
 
-bool glasstrigger::FruitOnItsWay() const {
-  const BoxCollider* inside = nullptr;
-  for (const auto& c : object().components())
-    if (auto* box = dynamic_cast<const BoxCollider*>(c.get()); box && box->trigger) inside = box;
+bool glasstrigger::FruitOnItsWay() const { return fg::FruitOnItsWay(object(), listCollider); }
+
+namespace {
+
+const BoxCollider* TriggerOf(const Object& glass) {
+  for (const auto& c : glass.components())
+    if (auto* box = dynamic_cast<const BoxCollider*>(c.get()); box && box->trigger) return box;
+  return nullptr;
+}
+
+struct Region {
+  Vec2 lo, hi;
+};
+
+Region RegionOf(const Object& glass, const BoxCollider& box) {
+  const Vec3 g = glass.position();
+  return {{g.x + box.offset.x - box.size.x / 2, g.y + box.offset.y - box.size.y / 2},
+          {g.x + box.offset.x + box.size.x / 2, g.y + box.offset.y + box.size.y / 2}};
+}
+
+// Whether a solid collider of the fruit overlaps the trigger where both stand now: the
+// test the trigger itself makes at the next step.
+bool Overlaps(const Body& fruit, const BoxCollider& trigger) {
+  const b2Fixture* t = trigger.fixture();
+  const b2Body* fb = fruit.box2d();
+  if (!t || !fb) return false;
+  for (const b2Fixture* f = fb->GetFixtureList(); f; f = f->GetNext()) {
+    if (f->IsSensor()) continue;
+    if (b2TestOverlap(f->GetShape(), 0, t->GetShape(), 0, fb->GetTransform(), t->GetBody()->GetTransform()))
+      return true;
+  }
+  return false;
+}
+
+bool Lists(const std::vector<ColliderRef>& listed, const Object* fruit) {
+  return std::any_of(listed.begin(), listed.end(), [&](const ColliderRef& c) { return c.object() == fruit; });
+}
+
+struct OtherGlass {
+  const BoxCollider* trigger;
+  const std::vector<ColliderRef>* listed;
+  Region region;
+};
+
+}  // namespace
+
+const std::vector<ColliderRef>* ListedInside(const Object& glass) {
+  if (const auto* g = glass.Get<glasstrigger>()) return &g->contents();
+  if (const auto* g = glass.Get<glasstriggerfirst>()) return &g->glass.listCollider;
+  if (const auto* g = glass.Get<glasstriggerfirst1>()) return &g->glass.listCollider;
+  return nullptr;
+}
+
+bool FruitOnItsWay(const Object& glass, const std::vector<ColliderRef>& listed) {
+  const BoxCollider* inside = TriggerOf(glass);
   if (!inside) return false;
-  const Vec3 g = object().position();
-  const Vec2 lo{g.x + inside->offset.x - inside->size.x / 2, g.y + inside->offset.y - inside->size.y / 2};
-  const Vec2 hi{g.x + inside->offset.x + inside->size.x / 2, std::numeric_limits<float>::max()};
-  for (Body* b : runtime().physics().DynamicBodiesIn(lo, hi)) {
+  // A listed fruit that code has moved away (dropped elsewhere, or put back by an undo).
+  // The lifted fruit hovers without gravity over the glass it came from; it still counts
+  // there until it falls somewhere.
+  for (const ColliderRef& c : listed) {
+    const Object* fruit = c.object();
+    const Body* b = fruit ? fruit->Get<Body>() : nullptr;
+    if (b && b->GravityScale() != 0 && !Overlaps(*b, *inside)) return true;
+  }
+  Runtime& rt = glass.runtime();
+  std::vector<OtherGlass> others;
+  rt.ForEachObject([&](Object& o) {
+    if (&o == &glass || !o.activeInScene()) return;
+    const std::vector<ColliderRef>* l = ListedInside(o);
+    const BoxCollider* t = l ? TriggerOf(o) : nullptr;
+    if (t) others.push_back({t, l, RegionOf(o, *t)});
+  });
+  const Region mine = RegionOf(glass, *inside);
+  for (Body* b : rt.physics().DynamicBodiesIn(mine.lo, {mine.hi.x, std::numeric_limits<float>::max()})) {
     // The lifted fruit hovers without gravity; it is not falling anywhere.
     if (b->GravityScale() == 0) continue;
-    // Fruits inside a glass (this one's, or one higher up in the column) have arrived.
-    if (b->InsideTrigger()) continue;
     const Object* fruit = &b->object();
-    const bool counted = std::any_of(listCollider.begin(), listCollider.end(),
-                                     [&](const ColliderRef& c) { return c.object() == fruit; });
-    if (!counted) return true;
+    if (Lists(listed, fruit)) continue;
+    const Vec3 at = fruit->position();
+    const bool elsewhere = std::any_of(others.begin(), others.end(), [&](const OtherGlass& h) {
+      // Settled in another glass higher up the column.
+      if (Lists(*h.listed, fruit) && Overlaps(*b, *h.trigger)) return true;
+      // Above the bottom of a glass higher up the column: that glass catches it.
+      return h.region.lo.y > mine.lo.y && at.x >= h.region.lo.x && at.x <= h.region.hi.x && at.y >= h.region.lo.y;
+    });
+    if (!elsewhere) return true;
   }
   return false;
 }

@@ -29,13 +29,14 @@ class glasstrigger : public Component {
 
   // Seconds after the glass's first frame before it checks its contents (then every frame).
   static constexpr double kCheckDelay = 2.0;
-  // Whether a fruit is still on its way into this glass: in the glass's column, above its
-  // bottom, with gravity, and inside no glass yet.
+  // Whether a fruit is still on its way into this glass or out of it (see the free
+  // function below).
   bool FruitOnItsWay() const;
 
  private:
   void SetGlass();
   bool IsPointerOverUIObject() const;
+  void OrderByHeight();
 
   std::vector<ColliderRef> listCollider;
   ObjectRef particle;
@@ -45,5 +46,17 @@ class glasstrigger : public Component {
 
 // A fruit's lift point above a glass.
 Vec3 LiftPoint(const Object& glass);
+
+// The fruits that a glass script of any kind (the levels' or the tutorial's) lists inside
+// its glass; none when the object carries no glass script.
+const std::vector<ColliderRef>* ListedInside(const Object& glass);
+
+// Whether a glass must wait before it acts on a tap, because what it lists is not what it
+// holds: a fruit with gravity is on its way into it (in its column, above its bottom, not
+// listed by it, and neither settled in another glass nor above a glass higher up in the
+// column, which catches it first), or a fruit that it lists has been moved out of it. The
+// trigger lists follow moves made by code (a lift, a drop, an undo) only at the next
+// physics step, so the test looks at where the fruits stand now.
+bool FruitOnItsWay(const Object& glass, const std::vector<ColliderRef>& listed);
 
 }  // namespace fg

@@ -32,6 +32,9 @@ void TimeLimit::Start(Component& owner) {
   rt.ads().Initialize(gameId, testMode);
   saveTimeLeft = timeLeft;
   countDown = owner.object().Get<Text>();
+  rt.ForEachObject([&](Object& o) {
+    if (!checkOwner_ && SolvedCheckOf(o)) checkOwner_ = &o;
+  });
 }
 
 void TimeLimit::Frame(Component& owner) {
@@ -40,7 +43,13 @@ void TimeLimit::Frame(Component& owner) {
   Text* text = countDown.get();
   if (rt.settings().GetString("isShowingAdsUndo", "false") == "false") timeLeft -= dt;
   if (text) text->text = std::to_string(static_cast<long long>(std::trunc(timeLeft)));
-  if (BoardSolved(rt.settings(), board_)) {
+  // The check resets the kind keys in the frame of the solve, so a clock that runs after
+  // it in that frame learns of the solve from the check itself.
+  if (!solved_) {
+    const SolvedCheck* check = checkOwner_ ? SolvedCheckOf(*checkOwner_.get()) : nullptr;
+    solved_ = BoardSolved(rt.settings(), board_) || (check && check->solved());
+  }
+  if (solved_) {
     if (text) text->text.clear();
     timeLeft = 0;
     if (MusicClass* m = MusicOf(music)) m->CountDownSoundUnder10Stop();
@@ -117,7 +126,7 @@ void TimeLimit::OnAdFinish(Component& owner, const std::string& placement, AdRes
   }
   // A continue that was skipped or failed ends the level at once.
   timeLeft = 0;
-  if (!isFailedShow) {
+  if (!isFailedShow && !solved_) {
     GameOver(owner);
     isFailedShow = true;
   }

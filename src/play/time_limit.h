@@ -33,6 +33,7 @@ class TimeLimit {
   bool ready() const { return isReady; }
   bool failedShown() const { return isFailedShow; }
   bool continueTaken() const { return continueTaken_; }
+  bool stopped() const { return solved_; }
 
   static constexpr float kSaveMeWindow = 5;
   static constexpr float kWarningSeconds = 10;
@@ -53,6 +54,10 @@ class TimeLimit {
   bool isCountDownSound = false;
   // The continue video was asked for: its window is over, whatever the video's result.
   bool continueTaken_ = false;
+  // The object that carries the scene's solved-board check.
+  ObjectRef checkOwner_;
+  // The board has been solved: the clock stands at 0 for the rest of the level.
+  bool solved_ = false;
 };
 
 template <Board B>

@@ -6,6 +6,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "play/game_config.h"
+#include "play/glass_trigger.h"
 #include "play/music_class.h"
 
 namespace fg {
@@ -143,6 +144,9 @@ void TutorialScript<kSource>::BeforeFirstFrame() {
 template <bool kSource>
 void TutorialScript<kSource>::Tapped() {
   SettingsStore& s = runtime().settings();
+  // As in the levels: a glass waits while a fruit falls into it, so that a lift does not
+  // take a fruit from under the ones still falling in.
+  if (FruitOnItsWay(object(), glass.listCollider)) return;
   if constexpr (kSource) {
     if (runtime().PointerOverScreenElement() || s.GetString("clicked") == "clicked") return;
     glass.Lift(*this, true);
