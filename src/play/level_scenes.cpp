@@ -5,6 +5,7 @@
 #include "levels/level_rows.h"
 #include "platform/runtime.h"
 #include "play/boards.h"
+#include "play/level_setup.h"
 
 namespace fg {
 namespace {
@@ -98,6 +99,7 @@ void AddLevelScenes(Runtime& runtime) {
   }
   for (const LevelRow& row : AllLevelRows()) {
     const int n = row.level;
+    RegisterLevel(runtime.registry(), std::make_shared<const Arrangement>(Arrange(row)));
     runtime.catalog().AddScene("Level" + std::to_string(n), [assets, n] { return BuildLevelScene(assets, n); });
   }
 }
