@@ -19,6 +19,9 @@ const std::set<std::string> kLevelKeys = {"level",   "board",       "reveal",   
                                           "moved",   "numbered",    "fruitsOrder", "fruitsTwice", "milestone",
                                           "ratePrompt", "successScreen"};
 
+// A number a float holds with room to spare: finite and within a million.
+bool Fits(const json& v) { return v.is_number() && std::isfinite(v.get<double>()) && std::abs(v.get<double>()) <= 1e6; }
+
 std::string Num(float v) {
   std::ostringstream out;
   out << v;
@@ -96,7 +99,7 @@ class LevelReader {
 
   float ReadReveal() const {
     const json& r = Required("reveal");
-    if (!r.is_null() && !r.is_number()) Fail("/reveal", "expected seconds or null");
+    if (!r.is_null() && !Fits(r)) Fail("/reveal", "expected seconds or null");
     const float given = r.is_null() ? 0.f : r.get<float>();
     const float expected = RevealDelayOfLevel(level_);
     if (given != expected)
@@ -107,7 +110,7 @@ class LevelReader {
 
   float ReadTimeLimit() const {
     const json& t = Required("timeLimit");
-    if (!t.is_number() || !(t.get<double>() > 0)) Fail("/timeLimit", "expected seconds above 0");
+    if (!Fits(t) || !(t.get<double>() > 0)) Fail("/timeLimit", "expected seconds above 0");
     return t.get<float>();
   }
 
@@ -191,7 +194,7 @@ class LevelReader {
     for (auto it = m.begin(); it != m.end(); ++it) {
       const std::string at = "/moved/" + it.key();
       const json& p = *it;
-      if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) Fail(at, "expected [x, y]");
+      if (!p.is_array() || p.size() != 2 || !Fits(p[0]) || !Fits(p[1])) Fail(at, "expected [x, y]");
       d.moved[it.key()] = {p[0].get<float>(), p[1].get<float>()};
     }
   }
