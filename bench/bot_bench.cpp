@@ -15,9 +15,9 @@ void BotAllLevels(benchmark::State& state) {
     levels = moves = 0;
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadSeconds();
-    for (const LevelRow& row : AllLevelRows()) {
-      if (row.level == 1) continue;  // the tutorial
-      test::LevelBot bot(row.level);
+    for (const auto& row : test::GameLevels().all()) {
+      if (row->level == 1) continue;  // the tutorial
+      test::LevelBot bot(row->level);
       const test::BotRun run = bot.Play();
       if (!run.solved) {
         state.SkipWithError(run.failure.c_str());

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "level_fixture.h"
-#include "levels/level_rows.h"
+#include "level_data_of.h"
 #include "play/boards.h"
 #include "play/check_success.h"
 #include "play/glass_trigger.h"
@@ -160,9 +160,9 @@ class LevelBot {
   }
 
   void PlayInto(BotRun& run) {
-    const LevelRow* row = FindLevelRow(level_);
+    const LevelData* row = fg::test::LevelOf(level_);
     if (!row) return Fail(run, "no level row");
-    const std::size_t fruitCount = static_cast<std::size_t>(Info(*BoardFromName(row->board)).kinds) * kGlassCapacity;
+    const std::size_t fruitCount = static_cast<std::size_t>(Info(row->board).kinds) * kGlassCapacity;
     p_.Open(level_);
     SolvedCheck* check = FindSolvedCheck(p_.rt());
     if (!check || !check->successScreen()) return Fail(run, "no solved-board check with a success screen");

@@ -1,20 +1,21 @@
 // Every level of the catalog played to its success screen by the bot, block by block, with
-// each level's time limit checked against the bot's moves; the time-limit table's raise;
-// and the calibration run that rewrites the table (tools/calibrate_limits).
+// each level's time limit checked against the bot's moves; the raise of the limits in a
+// level file's text; and the calibration run that rewrites them (tools/calibrate_limits).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bot.h"
-#include "levels/level_rows.h"
-#include "play/level_scenes.h"
+#include "level_data_of.h"
 #include "time_limit_table.h"
 
 namespace fg {
@@ -34,11 +35,11 @@ struct LevelBlock {
 
 std::vector<LevelBlock> BlocksOfTheCatalog() {
   std::vector<LevelBlock> blocks;
-  for (const LevelRow& row : AllLevelRows()) {
-    if (row.level == kTutorial) continue;
-    const int first = (row.level - 1) / kBlockSize * kBlockSize + 1;
+  for (const auto& row : test::GameLevels().all()) {
+    if (row->level == kTutorial) continue;
+    const int first = (row->level - 1) / kBlockSize * kBlockSize + 1;
     if (blocks.empty() || blocks.back().first != first) blocks.push_back({first, first + kBlockSize - 1, {}});
-    blocks.back().levels.push_back(row.level);
+    blocks.back().levels.push_back(row->level);
   }
   return blocks;
 }
@@ -66,7 +67,7 @@ TEST_P(LevelBot, SolvesEachLevelByTapsAndItsTimeLimitCoversTheMoves) {
     const test::BotRun run = bot.Play();
     EXPECT_TRUE(run.solved) << run.failure;
     if (!run.solved) continue;
-    const float limit = TimeLimitOf(fg::DefaultAssetDir(), level);
+    const float limit = test::LevelOf(level)->timeLimit;
     const int needed = test::TimeLimitRule(run.moves);
     const std::string line = Report(run, limit, needed);
     std::cout << "level " << level << ": " << line << std::endl;
@@ -81,48 +82,62 @@ INSTANTIATE_TEST_SUITE_P(Catalog, LevelBot, ::testing::ValuesIn(BlocksOfTheCatal
   return "Levels" + std::to_string(std::max(info.param.first, kTutorial + 1)) + "to" + std::to_string(info.param.last);
 });
 
-// ---------------------------------------------------------------- the time-limit table
+// ---------------------------------------------------------------- raising the time limits
 
 TEST(TimeLimitTable, RaisesOnlyTheLevelsBelowTheRuleAndKeepsEverythingElse) {
-  const ordered_json table = ordered_json::parse(R"({
-    "boards": {"base": 60, "Lv3": 90, "Lv101": 240},
-    "levels": {"7": 200, "3": 95}
-  })");
+  const std::string text = R"({
+  "levels": [
+    {
+      "level": 3, "board": "Lv3", "reveal": null, "timeLimit": 90,
+      "columns": []
+    },
+    {
+      "level": 13, "board": "Lv10", "reveal": 0.5, "timeLimit": 150,
+      "columns": []
+    },
+    {
+      "level": 31, "board": "Lv31", "reveal": 0.5, "timeLimit": 180.5,
+      "columns": []
+    },
+    {
+      "level": 1, "board": "base", "reveal": null, "timeLimit": 60,
+      "columns": []
+    }
+  ]
+}
+)";
   struct Case {
     const char* what;
     test::LevelNeed need;
-    std::optional<int> override;  // the level's entry afterwards
+    int after;  // the level's limit afterwards
   };
   const Case cases[] = {
-      {"a board limit that suffices stays", {2, 60, 50}, std::nullopt},
-      {"a board limit exactly at the rule stays", {5, 60, 60}, std::nullopt},
-      {"a board limit below the rule gets an override", {4, 90, 110}, 110},
-      {"an override above the rule stays", {7, 200, 150}, 200},
-      {"an override below the rule is raised", {3, 95, 120}, 120},
-      {"a two-digit level sorts after one-digit ones", {10, 90, 100}, 100},
-      {"a three-digit level sorts last", {101, 240, 260}, 260},
+      {"a limit that suffices stays", {3, 90, 50}, 90},
+      {"a limit exactly at the rule stays", {13, 150, 150}, 150},
+      {"a limit with a fraction below the rule is raised", {31, 180.5f, 200}, 200},
+      {"a level whose number begins another's is found on its own", {1, 60, 70}, 70},
   };
   std::vector<test::LevelNeed> needs;
   for (const Case& c : cases) needs.push_back(c.need);
-  const ordered_json raised = test::RaiseLimits(table, needs);
+  needs.push_back({7, 60, 400});  // a level of another file
+  const std::string raised = test::RaiseLimits(text, needs);
 
-  EXPECT_EQ(raised["boards"], table["boards"]);
-  for (const Case& c : cases) {
-    const std::string key = std::to_string(c.need.level);
-    if (c.override) {
-      EXPECT_EQ(raised["levels"].value(key, 0), *c.override) << c.what;
-    } else {
-      EXPECT_FALSE(raised["levels"].contains(key)) << c.what;
-    }
+  const ordered_json before = ordered_json::parse(text), after = ordered_json::parse(raised);
+  ASSERT_EQ(after["levels"].size(), before["levels"].size());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(after["levels"][i]["timeLimit"], cases[i].after) << cases[i].what;
+    ordered_json rest = after["levels"][i], was = before["levels"][i];
+    rest.erase("timeLimit");
+    was.erase("timeLimit");
+    EXPECT_EQ(rest, was) << cases[i].what;
   }
-  std::vector<std::string> order;
-  for (auto it = raised["levels"].begin(); it != raised["levels"].end(); ++it) order.push_back(it.key());
-  EXPECT_EQ(order, (std::vector<std::string>{"3", "4", "7", "10", "101"}));
-
-  // The file's layout reads back as the same table, and an unchanged table keeps its text.
-  EXPECT_EQ(ordered_json::parse(test::LimitTableText(raised)), raised);
-  const std::string plain = "{\n  \"boards\": {\"base\": 60, \"Lv3\": 90},\n  \"levels\": {}\n}\n";
-  EXPECT_EQ(test::LimitTableText(test::RaiseLimits(ordered_json::parse(plain), {{2, 60, 50}})), plain);
+  // Only the raised numbers change in the text.
+  std::string expected = text;
+  for (auto [from, to] : {std::pair<std::string, std::string>{"\"timeLimit\": 180.5", "\"timeLimit\": 200"},
+                          {"\"timeLimit\": 60", "\"timeLimit\": 70"}})
+    expected.replace(expected.find(from), from.size(), to);
+  EXPECT_EQ(raised, expected);
+  EXPECT_EQ(test::RaiseLimits(text, {{13, 150, 100}}), text) << "nothing to raise keeps the text";
 }
 
 // ---------------------------------------------------------------- calibration
@@ -130,35 +145,42 @@ TEST(TimeLimitTable, RaisesOnlyTheLevelsBelowTheRuleAndKeepsEverythingElse) {
 // Not a check: tools/calibrate_limits runs this to play every level with the bot and raise
 // the table so that each level's limit meets the rule.
 TEST(DISABLED_TimeLimitCalibration, RaisesTheTableToTheBotsMoves) {
-  const std::filesystem::path file = fg::DefaultAssetDir() / "catalog" / "time_limits.json";
-  std::vector<test::LevelNeed> needs;
-  for (const LevelRow& row : AllLevelRows()) {
-    if (row.level == kTutorial) continue;
-    test::LevelBot bot(row.level);
+  std::map<std::string, std::vector<test::LevelNeed>> needsByFile;
+  int played = 0;
+  for (const auto& row : test::GameLevels().all()) {
+    if (row->level == kTutorial) continue;
+    test::LevelBot bot(row->level);
     const test::BotRun run = bot.Play();
-    ASSERT_TRUE(run.solved) << run.failure << "\nthe table is left as it is";
-    needs.push_back({row.level, TimeLimitOf(fg::DefaultAssetDir(), row.level), test::TimeLimitRule(run.moves)});
-    std::cout << "level " << row.level << ": " << Report(run, needs.back().limit, needs.back().needed) << std::endl;
+    ASSERT_TRUE(run.solved) << run.failure << "\nthe level files are left as they are";
+    const test::LevelNeed need{row->level, row->timeLimit, test::TimeLimitRule(run.moves)};
+    needsByFile[row->file].push_back(need);
+    ++played;
+    std::cout << "level " << row->level << ": " << Report(run, need.limit, need.needed) << std::endl;
   }
-  std::ifstream in(file);
-  ASSERT_TRUE(in) << file;
-  const ordered_json table = ordered_json::parse(in);
-  in.close();
-  const ordered_json raised = test::RaiseLimits(table, needs);
   int changed = 0;
-  for (const test::LevelNeed& n : needs)
-    if (n.limit < static_cast<float>(n.needed)) {
-      ++changed;
-      std::cout << "level " << n.level << ": " << n.limit << " s -> " << n.needed << " s" << std::endl;
+  for (const auto& [name, needs] : needsByFile) {
+    const std::filesystem::path file = fg::DefaultAssetDir() / name;
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << file;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    for (const test::LevelNeed& n : needs)
+      if (n.limit < static_cast<float>(n.needed)) {
+        ++changed;
+        std::cout << "level " << n.level << ": " << n.limit << " s -> " << n.needed << " s" << std::endl;
+      }
+    const std::string raised = test::RaiseLimits(text, needs);
+    if (raised == text) continue;
+    const std::filesystem::path temporary = file.string() + ".new";
+    {
+      std::ofstream out(temporary);
+      out << raised;
+      ASSERT_TRUE(out.good()) << temporary;
     }
-  const std::filesystem::path temporary = file.string() + ".new";
-  {
-    std::ofstream out(temporary);
-    out << test::LimitTableText(raised);
-    ASSERT_TRUE(out.good()) << temporary;
+    std::filesystem::rename(temporary, file);
   }
-  std::filesystem::rename(temporary, file);
-  std::cout << needs.size() << " levels played, " << changed << " limits raised in " << file << std::endl;
+  std::cout << played << " levels played, " << changed << " limits raised in " << (fg::DefaultAssetDir() / "levels")
+            << std::endl;
 }
 
 }  // namespace

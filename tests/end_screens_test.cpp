@@ -6,7 +6,7 @@
 #include "level_fixture.h"
 #include "platform/particles.h"
 #include "platform/url.h"
-#include "levels/level_rows.h"
+#include "level_data_of.h"
 #include "play/check_success.h"
 #include "play/game_config.h"
 #include "play/level_scenes.h"
@@ -188,7 +188,7 @@ TEST(FailedScreen, RetryReloadsTheLevelIntoPlayAndConsumesThePrompt) {
   EXPECT_EQ(p.rt().physics().gravity(), (Vec2{0, -15}));
   // Play resumes at once: the bar and the countdown are back, and the clock has counted its
   // first frame from the level's full time.
-  ASSERT_EQ(TimeLimitOf(p.rt().options().assetDir, 6), 120) << "level 6 runs on its board's limit";
+  ASSERT_EQ(LevelsOf(p.rt().options().assetDir).Find(6)->timeLimit, 120) << "level 6 runs on its board's limit";
   Object* timer = p.rt().FindWithTag("Timer");
   ASSERT_NE(timer, nullptr) << "the countdown is shown";
   EXPECT_TRUE(timer->activeSelf());

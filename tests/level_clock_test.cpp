@@ -300,5 +300,40 @@ TEST(ClockWithTheGamesOwnVideos, TakingTheContinueEndsTheSaveMeWindowForGood) {
   EXPECT_FALSE(nav->saveMeScreen()->activeSelf());
 }
 
+// The first level of each board: its countdown starts from the level's own limit, and
+// its save-me screen carries the board's controller, which the continue button calls.
+TEST(LevelScenes, EachBoardTimesItsLevelAndBindsItsSaveMeController) {
+  struct Case {
+    int level;
+    float limit;
+    const char* controller;
+  };
+  for (const Case& c : {Case{2, 60, "CanvasSaveMeController"}, Case{3, 90, "CanvasSaveMeControllerLv3"},
+                        Case{5, 120, "CanvasSaveMeControllerLv5"}, Case{10, 150, "CanvasSaveMeControllerLv10"},
+                        Case{31, 180, "CanvasSaveMeControllerLv31"}, Case{101, 240, "CanvasSaveMeControllerLv101"}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    test::LevelPlay p;
+    p.Open(c.level);
+    ASSERT_TRUE(p.TapStart());  // shows the countdown, which takes its limit in its first frame
+    p.Frames(1);
+    Object* timer = p.rt().FindWithTag("Timer");
+    ASSERT_NE(timer, nullptr);
+    ASSERT_NE(FindTimeLimit(*timer), nullptr);
+    EXPECT_FLOAT_EQ(FindTimeLimit(*timer)->fullTime(), c.limit);
+    NavigationController* nav = FindNavigation(p.rt());
+    ASSERT_NE(nav, nullptr);
+    Object* screen = nav->saveMeScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(screen->GetByName(c.controller), nullptr);
+    ASSERT_NE(screen->child(2), nullptr);
+    const Button* button = screen->child(2)->Get<Button>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->onClick.size(), 1u);
+    EXPECT_EQ(button->onClick[0].target.get(), screen);
+    EXPECT_EQ(button->onClick[0].component, c.controller);
+    EXPECT_EQ(button->onClick[0].method, "OnClickSaveMe");
+  }
+}
+
 }  // namespace
 }  // namespace fg

@@ -10,7 +10,7 @@
 
 #include "fixture.h"
 #include "level_fixture.h"
-#include "levels/level_rows.h"
+#include "level_data_of.h"
 #include "play/level_dump.h"
 
 namespace fg {
@@ -223,7 +223,7 @@ std::string FirstDifference(const ordered_json& got, const ordered_json& want, c
 
 // Levels 2 to 100 at their start, one expected dump line a level, written out from the
 // level designs (each glass's column of kinds, the slot points, the reveal delays) and
-// not from the level rows in src/levels: a mistyped kind or point in a row, or a scene
+// not from the level files in assets/levels: a mistyped kind or point in a row, or a scene
 // that strays from its level's design, shows here. Level 70 lists "grape3" once in its
 // fruits, like every other copy.
 TEST(LevelDump, Levels2To100StartAsDesigned) {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "level_fixture.h"
-#include "levels/level_rows.h"
+#include "level_data_of.h"
 #include "play/arrangement.h"
 #include "play/boards.h"
 
@@ -15,7 +15,7 @@ class FallIntoGlasses : public ::testing::TestWithParam<int> {};
 // the glass's list holds them in the order they fell in (bottom first).
 TEST_P(FallIntoGlasses, EveryCopyEndsInTheGlassUnderItsSlot) {
   const int level = GetParam();
-  const Arrangement a = Arrange(*FindLevelRow(level));
+  const Arrangement& a = fg::test::LevelOf(level)->arrangement;
   const BoardInfo& info = Info(a.board);
   test::LevelPlay p;
   p.Open(level);

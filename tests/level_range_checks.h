@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "level_fixture.h"
-#include "levels/level_rows.h"
+#include "level_data_of.h"
 #include "play/boards.h"
 #include "play/check_success.h"
 #include "play/level_dump.h"
@@ -182,10 +182,10 @@ inline Slot SlotNamed(const RangeBoard& board, const std::string& name) {
 
 // The entries of each slot column of a level's row, rows 1 to 4: a kind tag, "-" for a
 // slot where nothing starts, "a/b" for two copies at one slot.
-inline std::vector<Names> ColumnsOfRow(const LevelRow& row, const RangeBoard& board) {
+inline std::vector<Names> ColumnsOfRow(const LevelData& row, const RangeBoard& board) {
   std::vector<Names> out;
   for (std::size_t c = 0; c < board.columns.size(); ++c) {
-    std::istringstream in{std::string(row.columns[c])};
+    std::istringstream in{fg::test::GlassView(row, c)};
     Names entries;
     for (std::string entry; in >> entry;) entries.push_back(entry);
     out.push_back(entries);
@@ -204,7 +204,7 @@ inline Names TagsOf(const std::string& entry) {
 
 // Where a level's row puts each copy: copy n of a kind in the kind's n-th slot, columns in
 // letter order and rows 1 to 4 within a column.
-inline std::map<std::string, Slot> SlotsOfRow(const LevelRow& row, const RangeBoard& board) {
+inline std::map<std::string, Slot> SlotsOfRow(const LevelData& row, const RangeBoard& board) {
   const auto entries = ColumnsOfRow(row, board);
   std::map<std::string, int> count;
   std::map<std::string, Slot> slots;
@@ -293,23 +293,36 @@ inline void StartAndSettle(LevelPlay& p, const LevelRange& range, int level) {
   ASSERT_TRUE(p.Settle(10));
 }
 
-inline std::string ExpectedNotes(const LevelRange& range, int level) {
-  if (const char* key = MilestoneOf(level)) return "milestone \"" + std::string(key) + "\"";
-  if (const SharedSlot* s = range.SharedSlotOf(level))
-    return "\"" + std::string(s->first) + "\" and \"" + s->second + "\" at " + s->slot + "; " + s->emptySlot + " empty";
-  return "—";
-}
-
 // Board, reveal, notes, copies with their names and start points, `fruits` and the
 // milestone: what the level's number, its row and the board's slot points give.
 inline void CheckLevelStart(const LevelRange& range, int level) {
-  const LevelRow* row = FindLevelRow(level);
+  const LevelData* row = fg::test::LevelOf(level);
   ASSERT_NE(row, nullptr);
   const RangeBoard& board = range.boardOf(level);
-  EXPECT_EQ(row->board, board.name);
-  EXPECT_EQ(row->reveal, "0.5 s");
-  // Only the milestones and the copies that share a slot are noted.
-  EXPECT_EQ(row->notes, ExpectedNotes(range, level));
+  EXPECT_EQ(Info(row->board).name, board.name);
+  EXPECT_EQ(row->reveal, 0.5f);
+  // Only the milestones and the copies that share a slot depart from the rules.
+  const char* milestone = MilestoneOf(level);
+  EXPECT_EQ(row->milestone, milestone ? milestone : "");
+  EXPECT_TRUE(row->moved.empty());
+  EXPECT_TRUE(row->numbered.empty());
+  EXPECT_TRUE(row->fruitsTwice.empty());
+  EXPECT_EQ(row->fruitsOrder.size(), static_cast<std::size_t>(board.kinds));
+  for (std::size_t i = 0; i < row->fruitsOrder.size(); ++i) EXPECT_EQ(KindTag(row->fruitsOrder[i]), kListOrder[i]);
+  const auto view = ColumnsOfRow(*row, board);
+  for (std::size_t c = 0; c < view.size(); ++c)
+    for (std::size_t r = 0; r < view[c].size(); ++r) {
+      const std::string slot = std::to_string(r + 1) + board.columns[c].letter;
+      const SharedSlot* s = range.SharedSlotOf(level);
+      if (s && slot == s->slot) {
+        EXPECT_EQ(view[c][r], std::string(s->first).substr(0, std::string(s->first).size() - 1) + "/" +
+                                  std::string(s->second).substr(0, std::string(s->second).size() - 1));
+      } else if (s && slot == s->emptySlot) {
+        EXPECT_EQ(view[c][r], "-");
+      } else {
+        EXPECT_EQ(TagsOf(view[c][r]).size(), 1u) << "slot " << slot;
+      }
+    }
   // No column starts with four copies of one kind: no glass is complete before the first move.
   const auto columns = ColumnsOfRow(*row, board);
   for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -322,7 +335,7 @@ inline void CheckLevelStart(const LevelRange& range, int level) {
   const nlohmann::ordered_json d = Dump(p, level);
   EXPECT_EQ(d.at("board"), board.name);
   EXPECT_EQ(d.at("reveal"), 0.5);
-  const char* milestone = MilestoneOf(level);
+  // The dump shows the same milestone.
   if (milestone) {
     EXPECT_EQ(d.at("milestone"), milestone);
   } else {
@@ -599,7 +612,7 @@ inline std::string DescribeGlasses(const SortState& s) {
 // What the row says each glass holds once the fruits have fallen, bottom first: the glass
 // under column n receives rows 4 to 1 of that column, the rest nothing. The two copies of
 // one slot fall in either order, so a glass that gets them is compared kind for kind.
-inline void ExpectFallenAsTheRowSays(const SortState& state, const LevelRow& row, const RangeBoard& board) {
+inline void ExpectFallenAsTheRowSays(const SortState& state, const LevelData& row, const RangeBoard& board) {
   ASSERT_EQ(state.size(), board.glasses) << DescribeGlasses(state);
   const auto columns = ColumnsOfRow(row, board);
   for (std::size_t g = 0; g < state.size(); ++g) {
@@ -625,7 +638,7 @@ inline void ExpectFallenAsTheRowSays(const SortState& state, const LevelRow& row
 // then every kind is marked and the board's success screen shows, on level 400 the last
 // level's own.
 inline void CheckScriptedPlay(const LevelRange& range, int level) {
-  const LevelRow* row = FindLevelRow(level);
+  const LevelData* row = fg::test::LevelOf(level);
   ASSERT_NE(row, nullptr);
   const RangeBoard& board = range.boardOf(level);
   LevelPlay p;

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "level_fixture.h"
-#include "levels/level_rows.h"
+#include "level_data_of.h"
 #include "play/check_success.h"
 #include "play/level_scenes.h"
 #include "play/level_setup.h"
@@ -66,7 +66,7 @@ class LaunchNames : public ::testing::TestWithParam<LaunchCase> {};
 TEST_P(LaunchNames, NeverOpenAMissingScene) {
   LevelPlay p;
   const LaunchCase& c = GetParam();
-  const int last = AllLevelRows().back().level;
+  const int last = test::GameLevels().all().back()->level;
   std::string expected = c.opens;
   if (expected == "last") expected = "Level" + std::to_string(last);
   if (expected == "Level1" && !p.rt().catalog().HasScene("Level1")) expected = "Level2";

@@ -12,7 +12,7 @@
 #include "bot.h"
 #include "level_fixture.h"
 #include "level_range_checks.h"
-#include "levels/level_rows.h"
+#include "level_data_of.h"
 #include "play/boards.h"
 #include "play/check_success.h"
 #include "play/navigation.h"
@@ -77,11 +77,11 @@ struct Slot {
 // Each copy's slot as the level's row gives it: copy n of a kind in the kind's n-th slot,
 // columns a, b, ... and rows 1 to 4 within a column; level 2 numbers its oranges
 // b1, b3, a2, a4.
-std::map<std::string, Slot> SlotsFromRow(const LevelRow& row, int columns) {
+std::map<std::string, Slot> SlotsFromRow(const LevelData& row, int columns) {
   std::map<std::string, Slot> slots;
   std::map<std::string, int> seen;
   for (int c = 0; c < columns; ++c) {
-    std::istringstream in{std::string(row.columns[c])};
+    std::istringstream in{fg::test::GlassView(row, c)};
     int r = 0;
     for (std::string tag; in >> tag;) {
       ++r;
@@ -102,9 +102,9 @@ class LevelsTwoToThirty : public ::testing::TestWithParam<int> {};
 TEST_P(LevelsTwoToThirty, CreateTheirRowsCopiesOnTheirBoardWithTheirReveal) {
   const int level = GetParam();
   const LevelFacts facts = FactsOf(level);
-  const LevelRow* row = FindLevelRow(level);
+  const LevelData* row = fg::test::LevelOf(level);
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->board, facts.board);
+  EXPECT_EQ(Info(row->board).name, facts.board);
   LevelPlay p;
   const ordered_json d = Dump(p, level);
 
@@ -263,9 +263,9 @@ TEST_P(WhereCopiesLand, InTheGlassAndPlaceTheRowGives) {
     ASSERT_EQ(contents.size(), 4u) << "glass at x " << l.glassX;
     EXPECT_EQ(contents[4 - l.fromTop], l.copy) << "glass at x " << l.glassX;
   }
-  const BoardInfo& info = Info(*BoardFromName(FindLevelRow(c.level)->board));
+  const BoardInfo& info = Info(fg::test::LevelOf(c.level)->board);
   for (std::size_t col = 0; col < info.columns.size(); ++col) {
-    std::istringstream in{std::string(FindLevelRow(c.level)->columns[col])};
+    std::istringstream in{fg::test::GlassView(*fg::test::LevelOf(c.level), col)};
     std::vector<std::string> view;
     for (std::string tag; in >> tag;) view.insert(view.begin(), tag);  // bottom first
     const int g = glassAt(info.columns[col].x, info.columns[col].upperRow);
@@ -325,7 +325,7 @@ TEST_P(ScriptedPlay, SortsEveryKindIntoOneGlassAndShowsTheSuccessScreen) {
     ASSERT_EQ(test::ReadGlasses(p), state) << "after move " << i << " (" << m.from << " -> " << m.to << ")";
   }
   p.Frames(2);
-  for (FruitKind k : KindsOf(*BoardFromName(FindLevelRow(level)->board)))
+  for (FruitKind k : KindsOf(fg::test::LevelOf(level)->board))
     EXPECT_EQ(p.settings().GetInt(std::string(KindTag(k))), 1) << KindTag(k);
   EXPECT_TRUE(check->successScreen()->activeInScene());
 }
@@ -336,12 +336,12 @@ INSTANTIATE_TEST_SUITE_P(Levels, ScriptedPlay, ::testing::Values(2, 4, 12, 30, 1
 // only, ending sorted; nothing for a board without a way out.
 TEST(SortSearch, SortsEveryBoardSizeWithLegalMovesAndKnowsADeadEnd) {
   for (int level : {2, 3, 4, 5, 10, 17, 27, 30, 31, 101}) {
-    const LevelRow* row = FindLevelRow(level);
+    const LevelData* row = fg::test::LevelOf(level);
     ASSERT_NE(row, nullptr) << level;
-    const BoardInfo& info = Info(*BoardFromName(row->board));
+    const BoardInfo& info = Info(row->board);
     std::vector<std::vector<std::string>> glasses(info.glasses.size());
     for (std::size_t c = 0; c < info.columns.size(); ++c) {
-      std::istringstream in{std::string(row->columns[c])};
+      std::istringstream in{fg::test::GlassView(*row, c)};
       for (std::string tag; in >> tag;) glasses[c].insert(glasses[c].begin(), tag);
     }
     test::SortState s = test::StateFromNames(glasses);

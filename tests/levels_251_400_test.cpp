@@ -194,7 +194,7 @@ TEST(NextLevel, WalksFromLevel251ToLevel400) {
   ASSERT_NO_FATAL_FAILURE(test::WalkByNextLevel(p, kRange, 251, 400));
   p.Frames(1);
   EXPECT_EQ(p.settings().GetString("LevelNow"), "Level400");
-  EXPECT_EQ(FindLevelRow(401), nullptr) << "level 400 is the last";
+  EXPECT_EQ(fg::test::LevelOf(401), nullptr) << "level 400 is the last";
 }
 
 }  // namespace

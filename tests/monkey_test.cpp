@@ -15,7 +15,7 @@
 
 #include "bot.h"
 #include "level_fixture.h"
-#include "levels/level_rows.h"
+#include "level_data_of.h"
 #include "platform/screen.h"
 #include "play/boards.h"
 #include "play/glass_trigger.h"
@@ -59,9 +59,9 @@ class Monkey : public ::testing::TestWithParam<MonkeyCase> {
     rng.seed(GetParam().seed);
     p.Open(GetParam().level);
     level = p.rt().activeScene();
-    const LevelRow* row = FindLevelRow(GetParam().level);
+    const LevelData* row = fg::test::LevelOf(GetParam().level);
     ASSERT_NE(row, nullptr);
-    expectedFruits = static_cast<std::size_t>(Info(*BoardFromName(row->board)).kinds) * test::kGlassCapacity;
+    expectedFruits = static_cast<std::size_t>(Info(row->board).kinds) * test::kGlassCapacity;
     p.rt().ForEachObject([&](Object& o) {
       if (KindFromTag(o.tag()) && o.Get<Body>()) fruits.push_back(&o);
     });

@@ -1,11 +1,8 @@
 #pragma once
-// The time-limit table, assets/catalog/time_limits.json: a limit per board ("boards") and
-// per-level overrides ("levels", keyed by level number). Raising it to what the bot's
-// plays need, and writing it back in its own layout.
-#include <algorithm>
-#include <nlohmann/json.hpp>
+// The levels' time limits, the "timeLimit" of each level in the level files under
+// assets/levels/: raising them to what the bot's plays need, in the file's own text.
+#include <cctype>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace fg::test {
@@ -20,35 +17,30 @@ struct LevelNeed {
   int needed;   // what the rule asks for
 };
 
-// The table with an override of `needed` for every level whose limit is below it. Limits
-// that already meet the rule stay as they are, the board limits stay, nothing is lowered.
-inline nlohmann::ordered_json RaiseLimits(nlohmann::ordered_json table, const std::vector<LevelNeed>& needs) {
-  nlohmann::ordered_json& levels = table["levels"];
-  if (levels.is_null()) levels = nlohmann::ordered_json::object();
-  for (const LevelNeed& n : needs)
-    if (n.limit < static_cast<float>(n.needed)) levels[std::to_string(n.level)] = n.needed;
-  std::vector<std::pair<int, nlohmann::ordered_json>> sorted;
-  for (auto it = levels.begin(); it != levels.end(); ++it) sorted.emplace_back(std::stoi(it.key()), it.value());
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  levels = nlohmann::ordered_json::object();
-  for (const auto& [level, limit] : sorted) levels[std::to_string(level)] = limit;
-  return table;
-}
-
-// The table as the file keeps it: the board limits on one line, one level a line.
-inline std::string LimitTableText(const nlohmann::ordered_json& table) {
-  auto pairs = [](const nlohmann::ordered_json& object, const std::string& separator) {
-    std::string out;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-      if (it != object.begin()) out += separator;
-      out += nlohmann::ordered_json(it.key()).dump() + ": " + it.value().dump();
+// A level file's text with the limit of every level below its need raised to the need.
+// Limits that already meet the rule stay, nothing is lowered, and every other character
+// of the text stays where it is.
+inline std::string RaiseLimits(std::string text, const std::vector<LevelNeed>& needs) {
+  for (const LevelNeed& n : needs) {
+    if (n.limit >= static_cast<float>(n.needed)) continue;
+    const std::string key = "\"level\": " + std::to_string(n.level);
+    std::size_t at = 0;
+    for (;; at += key.size()) {
+      at = text.find(key, at);
+      if (at == std::string::npos) break;
+      const std::size_t end = at + key.size();
+      if (end < text.size() && !std::isdigit(static_cast<unsigned char>(text[end]))) break;
     }
-    return out;
-  };
-  const nlohmann::ordered_json& levels = table.at("levels");
-  std::string text = "{\n  \"boards\": {" + pairs(table.at("boards"), ", ") + "},\n  \"levels\": ";
-  text += levels.empty() ? "{}" : "{\n    " + pairs(levels, ",\n    ") + "\n  }";
-  return text + "\n}\n";
+    if (at == std::string::npos) continue;
+    const std::size_t next = text.find("\"level\": ", at + key.size());
+    const std::size_t limit = text.find("\"timeLimit\": ", at);
+    if (limit == std::string::npos || limit > next) continue;
+    const std::size_t from = limit + 13;
+    std::size_t to = from;
+    while (to < text.size() && (std::isdigit(static_cast<unsigned char>(text[to])) || text[to] == '.')) ++to;
+    text.replace(from, to - from, std::to_string(n.needed));
+  }
+  return text;
 }
 
 }  // namespace fg::test

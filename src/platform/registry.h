@@ -21,6 +21,11 @@ class Registry {
     entries_[name] = {[] { return std::make_shared<T>(); }, executionOrder};
     names_[std::type_index(typeid(T))] = name;
   }
+  // A class registered under several names, each making it with its own data; its
+  // components carry the name they were made under.
+  void Add(const std::string& name, Factory factory, int executionOrder = 0) {
+    entries_[name] = {std::move(factory), executionOrder};
+  }
   // The registered name of a component's class, or empty.
   std::string NameOf(const Component& component) const;
   std::vector<std::string> Names() const;

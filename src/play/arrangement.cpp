@@ -1,60 +1,283 @@
 #include "play/arrangement.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <map>
-#include <optional>
+#include <cmath>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 namespace fg {
 namespace {
 
-std::vector<std::string> Split(std::string_view text, char by) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : text) {
-    if (c == by) {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
+using nlohmann::json;
+
+// A moved start point still stands over its slot's glass: this close to the column's x,
+// and between the column's lowest and highest slot.
+constexpr float kMovedReach = 0.5f;
+
+const std::set<std::string> kLevelKeys = {"level",   "board",       "reveal",      "timeLimit",  "columns",
+                                          "moved",   "numbered",    "fruitsOrder", "fruitsTwice", "milestone",
+                                          "ratePrompt", "successScreen"};
+
+// A number a float holds with room to spare: finite and within a million.
+bool Fits(const json& v) { return v.is_number() && std::isfinite(v.get<double>()) && std::abs(v.get<double>()) <= 1e6; }
+
+std::string Num(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+std::string SlotText(const SlotName& s) { return std::to_string(s.row) + s.column; }
+
+// Reads one level object, checking each value where it stands.
+class LevelReader {
+ public:
+  LevelReader(const std::string& file, const std::string& path, const json& j) : file_(file), path_(path), j_(j) {}
+
+  LevelData Read() {
+    if (!j_.is_object()) Fail("", "a level is an object");
+    LevelData d;
+    d.file = file_;
+    d.path = path_;
+    d.level = Level();
+    level_ = d.level;
+    for (auto it = j_.begin(); it != j_.end(); ++it)
+      if (!kLevelKeys.count(it.key())) Fail("/" + it.key(), "unknown entry \"" + it.key() + "\"");
+    d.board = ReadBoard();
+    const BoardInfo& info = Info(d.board);
+    d.reveal = ReadReveal();
+    d.timeLimit = ReadTimeLimit();
+    ReadColumns(d, info);
+    ReadNumbered(d, info);
+    ReadMoved(d);
+    ReadFruits(d, info);
+    if (j_.contains("milestone")) {
+      const json& m = j_["milestone"];
+      if (!m.is_string() || m.get<std::string>().empty()) Fail("/milestone", "expected a settings key");
+      d.milestone = m.get<std::string>();
+    }
+    if (j_.contains("ratePrompt")) {
+      if (!j_["ratePrompt"].is_boolean()) Fail("/ratePrompt", "expected true or false");
+      d.ratePrompt = j_["ratePrompt"].get<bool>();
+    }
+    if (j_.contains("successScreen")) {
+      const json& s = j_["successScreen"];
+      if (!s.is_string() || s.get<std::string>().empty()) Fail("/successScreen", "expected a template name");
+      d.successScreen = s.get<std::string>();
+    }
+    Arrange(d, info);
+    return d;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& at, const std::string& why) const {
+    throw LevelDataError(file_, level_, path_ + at, why);
+  }
+
+  const json& Required(const char* key) const {
+    if (!j_.contains(key)) Fail("", std::string("missing \"") + key + "\"");
+    return j_[key];
+  }
+
+  int Level() {
+    const json& n = Required("level");
+    if (!n.is_number_integer() || n.get<long long>() < 2 || n.get<long long>() > 400)
+      Fail("/level", "expected a level number from 2 to 400");
+    return n.get<int>();
+  }
+
+  Board ReadBoard() const {
+    const json& b = Required("board");
+    auto board = b.is_string() ? BoardFromName(b.get<std::string>()) : std::nullopt;
+    if (!board) Fail("/board", "unknown board " + b.dump());
+    const Board expected = BoardOfLevel(level_);
+    if (*board != expected)
+      Fail("/board", "the level number gives board \"" + std::string(Info(expected).name) + "\", not " + b.dump());
+    return *board;
+  }
+
+  float ReadReveal() const {
+    const json& r = Required("reveal");
+    if (!r.is_null() && !Fits(r)) Fail("/reveal", "expected seconds or null");
+    const float given = r.is_null() ? 0.f : r.get<float>();
+    const float expected = RevealDelayOfLevel(level_);
+    if (given != expected)
+      Fail("/reveal", "the level number gives " + (expected == 0 ? std::string("null") : Num(expected) + " s") +
+                          ", not " + r.dump());
+    return given;
+  }
+
+  float ReadTimeLimit() const {
+    const json& t = Required("timeLimit");
+    if (!Fits(t) || !(t.get<double>() > 0)) Fail("/timeLimit", "expected seconds above 0");
+    return t.get<float>();
+  }
+
+  FruitKind Kind(const json& tag, const BoardInfo& info, const std::string& at) const {
+    auto kind = tag.is_string() ? KindFromTag(tag.get<std::string>()) : std::nullopt;
+    if (!kind || static_cast<int>(*kind) >= info.kinds)
+      Fail(at, tag.dump() + " is not a kind of board \"" + std::string(info.name) + "\"");
+    return *kind;
+  }
+
+  void ReadColumns(LevelData& d, const BoardInfo& info) const {
+    const json& cols = Required("columns");
+    if (!cols.is_array() || cols.size() != info.columns.size())
+      Fail("/columns", "board \"" + std::string(info.name) + "\" has " + std::to_string(info.columns.size()) +
+                           " slot columns");
+    std::map<FruitKind, int> count;
+    for (std::size_t c = 0; c < cols.size(); ++c) {
+      const std::string at = "/columns/" + std::to_string(c);
+      if (!cols[c].is_array() || cols[c].size() != 4) Fail(at, "a column lists rows 1 to 4");
+      std::array<std::vector<FruitKind>, 4> column;
+      for (std::size_t r = 0; r < 4; ++r) {
+        const json& e = cols[c][r];
+        const std::string slotAt = at + "/" + std::to_string(r);
+        if (e.is_null()) continue;
+        if (e.is_array()) {
+          if (e.size() != 2) Fail(slotAt, "two copies share a slot, no more");
+          column[r] = {Kind(e[0], info, slotAt + "/0"), Kind(e[1], info, slotAt + "/1")};
+          if (column[r][0] == column[r][1]) Fail(slotAt, "a slot is shared by two kinds");
+        } else {
+          column[r] = {Kind(e, info, slotAt)};
+        }
+        for (FruitKind k : column[r]) ++count[k];
+      }
+      d.columns.push_back(column);
+    }
+    for (FruitKind k : KindsOf(d.board))
+      if (count[k] != 4)
+        Fail("/columns", "\"" + std::string(KindTag(k)) + "\" occurs " + std::to_string(count[k]) + " times, not four");
+  }
+
+  std::vector<SlotName> SlotsOf(const LevelData& d, FruitKind kind) const {
+    std::vector<SlotName> out;
+    const BoardInfo& info = Info(d.board);
+    for (std::size_t c = 0; c < d.columns.size(); ++c)
+      for (int r = 0; r < 4; ++r)
+        for (FruitKind k : d.columns[c][static_cast<std::size_t>(r)])
+          if (k == kind) out.push_back({info.columns[c].letter, r + 1});
+    return out;
+  }
+
+  void ReadNumbered(LevelData& d, const BoardInfo& info) const {
+    if (!j_.contains("numbered")) return;
+    const json& n = j_["numbered"];
+    if (!n.is_object()) Fail("/numbered", "expected kinds with their four slots");
+    for (auto it = n.begin(); it != n.end(); ++it) {
+      const std::string at = "/numbered/" + it.key();
+      const FruitKind kind = Kind(json(it.key()), info, at);
+      const std::vector<SlotName> own = SlotsOf(d, kind);
+      if (!it->is_array() || it->size() != 4) Fail(at, "a numbering names four slots");
+      std::array<SlotName, 4> order{};
+      for (std::size_t i = 0; i < 4; ++i) {
+        const json& s = (*it)[i];
+        const std::string text = s.is_string() ? s.get<std::string>() : "";
+        const std::string slotAt = at + "/" + std::to_string(i);
+        if (text.size() != 2 || text[0] < '1' || text[0] > '4' || !info.Column(text[1]))
+          Fail(slotAt, s.dump() + " is not a slot of board \"" + std::string(info.name) + "\"");
+        order[i] = {text[1], text[0] - '0'};
+        if (std::find(own.begin(), own.end(), order[i]) == own.end())
+          Fail(slotAt, "no \"" + it.key() + "\" starts at slot " + text);
+        if (std::find(order.begin(), order.begin() + static_cast<long>(i), order[i]) != order.begin() + static_cast<long>(i))
+          Fail(slotAt, "slot " + text + " is numbered twice");
+      }
+      d.numbered[kind] = order;
     }
   }
-  out.push_back(cur);
-  return out;
-}
 
-std::string Trim(std::string s) {
-  const auto b = s.find_first_not_of(" \t");
-  const auto e = s.find_last_not_of(" \t");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
+  void ReadMoved(LevelData& d) const {
+    if (!j_.contains("moved")) return;
+    const json& m = j_["moved"];
+    if (!m.is_object()) Fail("/moved", "expected copy names with their start points");
+    for (auto it = m.begin(); it != m.end(); ++it) {
+      const std::string at = "/moved/" + it.key();
+      const json& p = *it;
+      if (!p.is_array() || p.size() != 2 || !Fits(p[0]) || !Fits(p[1])) Fail(at, "expected [x, y]");
+      d.moved[it.key()] = {p[0].get<float>(), p[1].get<float>()};
+    }
+  }
 
-// The order in which level N lists its kinds in `fruits`.
-std::vector<FruitKind> FruitListOrder(int level) {
-  using K = FruitKind;
-  if (level == 5) return {K::Orange, K::Cherry, K::Banana, K::Melon, K::Apple};
-  if (level == 6) return {K::Melon, K::Apple, K::Cherry, K::Orange, K::Banana};
-  if (level == 7 || level == 8) return {K::Orange, K::Cherry, K::Melon, K::Banana, K::Apple};
-  return {K::Apple, K::Banana, K::Cherry, K::Orange, K::Melon, K::Strawberry, K::Eggplant,
-          K::Pumpkin, K::Grape, K::BlackBerry, K::BlueBerry, K::Manggoes};
-}
+  void ReadFruits(LevelData& d, const BoardInfo& info) const {
+    const bool keeps = d.level >= 5;
+    for (const char* key : {"fruitsOrder", "fruitsTwice"})
+      if (!keeps && j_.contains(key)) Fail(std::string("/") + key, "a level without a reveal keeps no fruits list");
+    if (!keeps) return;
+    const json& order = Required("fruitsOrder");
+    if (!order.is_array() || order.size() != static_cast<std::size_t>(info.kinds))
+      Fail("/fruitsOrder", "expected the " + std::to_string(info.kinds) + " kinds of the board, each once");
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const FruitKind k = Kind(order[i], info, "/fruitsOrder/" + std::to_string(i));
+      if (std::find(d.fruitsOrder.begin(), d.fruitsOrder.end(), k) != d.fruitsOrder.end())
+        Fail("/fruitsOrder/" + std::to_string(i), order[i].dump() + " is listed twice");
+      d.fruitsOrder.push_back(k);
+    }
+    if (!j_.contains("fruitsTwice")) return;
+    const json& twice = j_["fruitsTwice"];
+    if (!twice.is_array()) Fail("/fruitsTwice", "expected copy names");
+    for (std::size_t i = 0; i < twice.size(); ++i) {
+      if (!twice[i].is_string()) Fail("/fruitsTwice/" + std::to_string(i), "expected a copy name");
+      d.fruitsTwice.push_back(twice[i].get<std::string>());
+    }
+  }
 
-struct Slot {
-  char column;
-  int row;
-};
+  // The copies, their start points and `fruits`, checking the moves and the second
+  // listings against the copies the columns give.
+  void Arrange(LevelData& d, const BoardInfo& info) const {
+    Arrangement& a = d.arrangement;
+    a.level = d.level;
+    a.board = d.board;
+    a.reveal = d.reveal;
+    a.keepsFruitList = d.level >= 5;
+    a.milestone = d.milestone;
+    for (FruitKind k : KindsOf(d.board)) {
+      std::vector<SlotName> slots = SlotsOf(d, k);
+      if (auto it = d.numbered.find(k); it != d.numbered.end()) slots.assign(it->second.begin(), it->second.end());
+      for (int n = 1; n <= 4; ++n) {
+        const SlotName& s = slots[static_cast<std::size_t>(n - 1)];
+        const SpawnColumn* col = info.Column(s.column);
+        CopyPlan p;
+        p.kind = k;
+        p.number = n;
+        p.name = std::string(KindTag(k)) + std::to_string(n);
+        p.column = s.column;
+        p.row = s.row;
+        p.upperRow = col->upperRow;
+        p.start = {col->x, col->y[static_cast<std::size_t>(s.row - 1)], 0};
+        a.copies.push_back(p);
+      }
+    }
+    for (const auto& [name, point] : d.moved) {
+      const std::string at = "/moved/" + name;
+      CopyPlan* p = nullptr;
+      for (CopyPlan& c : a.copies)
+        if (c.name == name) p = &c;
+      if (!p) Fail(at, "the level has no copy \"" + name + "\"");
+      const SpawnColumn* col = info.Column(p->column);
+      const auto [low, high] = std::minmax_element(col->y.begin(), col->y.end());
+      if (std::abs(point.x - col->x) > kMovedReach || point.y < *low || point.y > *high)
+        Fail(at, "(" + Num(point.x) + ", " + Num(point.y) + ") is off the board: \"" + name + "\" falls from slot " +
+                     SlotText({p->column, p->row}) + " into the glass at x " + Num(col->x));
+      p->start.x = point.x;
+      p->start.y = point.y;
+    }
+    if (!a.keepsFruitList) return;
+    for (FruitKind k : d.fruitsOrder)
+      for (const CopyPlan& p : a.copies)
+        if (p.kind == k && p.upperRow) a.fruits.push_back(p.name);
+    for (std::size_t i = 0; i < d.fruitsTwice.size(); ++i) {
+      const std::string& name = d.fruitsTwice[i];
+      if (std::count(a.fruits.begin(), a.fruits.end(), name) != 1)
+        Fail("/fruitsTwice/" + std::to_string(i), "\"" + name + "\" is not listed once over the upper row");
+      a.fruits.push_back(name);
+    }
+  }
 
-// A slot named row first, as the notes do: "4b" is row 4 of column b.
-std::optional<Slot> ReadSlot(const std::string& text, const BoardInfo& info) {
-  if (text.size() != 2 || text[0] < '1' || text[0] > '4' || !info.Column(text[1])) return std::nullopt;
-  return Slot{text[1], text[0] - '0'};
-}
-
-// Two copies that a note puts at one slot.
-struct SharedSlot {
-  std::string first, second;
-  Slot slot;
+  const std::string& file_;
+  std::string path_;
+  const json& j_;
+  int level_ = 0;
 };
 
 }  // namespace
@@ -65,154 +288,56 @@ const CopyPlan* Arrangement::Copy(const std::string& name) const {
   return nullptr;
 }
 
-Arrangement Arrange(const LevelRow& row) {
-  const std::string where = "level " + std::to_string(row.level) + ": ";
-  auto fail = [&](const std::string& why) -> BadLevelRow { return BadLevelRow(where + why); };
+LevelDataError::LevelDataError(const std::string& file, int level, const std::string& jsonPath, const std::string& message)
+    : SceneError(file, jsonPath, (level ? "level " + std::to_string(level) + ": " : std::string()) + message), level_(level) {}
 
-  Arrangement a;
-  a.level = row.level;
-  auto board = BoardFromName(row.board);
-  if (!board) throw fail("unknown board " + std::string(row.board));
-  a.board = *board;
-  if (row.reveal == "none") a.reveal = 0;
-  else if (row.reveal == "0.2 s") a.reveal = 0.2f;
-  else if (row.reveal == "0.5 s") a.reveal = 0.5f;
-  else throw fail("unknown reveal " + std::string(row.reveal));
-  const BoardInfo& info = Info(a.board);
-  a.keepsFruitList = row.level >= 5;
+std::vector<LevelData> ReadLevelFile(const json& document, const std::string& file) {
+  if (!document.is_object() || !document.contains("levels") || !document["levels"].is_array())
+    throw LevelDataError(file, 0, "/levels", "expected a list of levels");
+  for (auto it = document.begin(); it != document.end(); ++it)
+    if (it.key() != "levels") throw LevelDataError(file, 0, "/" + it.key(), "unknown entry \"" + it.key() + "\"");
+  std::vector<LevelData> out;
+  const json& levels = document["levels"];
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    out.push_back(LevelReader(file, "/levels/" + std::to_string(i), levels[i]).Read());
+  return out;
+}
 
-  // Slots of each kind, in slot order.
-  std::map<FruitKind, std::vector<Slot>> slots;
-  for (std::size_t c = 0; c < row.columns.size(); ++c) {
-    const bool present = !row.columns[c].empty();
-    if (c >= info.columns.size()) {
-      if (present) throw fail("more columns than the board has");
-      continue;
-    }
-    if (!present) throw fail(std::string("column ") + info.columns[c].letter + " is missing");
-    std::istringstream in{std::string(row.columns[c])};
-    std::vector<std::string> entries;
-    for (std::string e; in >> e;) entries.push_back(e);
-    if (entries.size() != 4) throw fail(std::string("column ") + info.columns[c].letter + " needs four entries");
-    for (int r = 0; r < 4; ++r) {
-      if (entries[r] == "-") continue;
-      for (const std::string& tag : Split(entries[r], '/')) {
-        auto kind = KindFromTag(tag);
-        if (!kind || static_cast<int>(*kind) >= info.kinds) throw fail("\"" + tag + "\" is not a kind of this board");
-        slots[*kind].push_back({info.columns[c].letter, r + 1});
-      }
+LevelTable LevelTable::Load(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  if (fs::is_directory(dir))
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+      if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  LevelTable table;
+  std::map<int, const LevelData*> seen;
+  for (const fs::path& f : files) {
+    const std::string name = "levels/" + f.filename().string();
+    for (LevelData& d : ReadLevelFile(ReadJsonFile(f), name)) {
+      auto owned = std::make_shared<const LevelData>(std::move(d));
+      if (auto [it, fresh] = seen.emplace(owned->level, owned.get()); !fresh)
+        throw LevelDataError(name, owned->level, owned->path + "/level",
+                             "the level is also in " + it->second->file + " at " + it->second->path);
+      table.levels_.push_back(std::move(owned));
     }
   }
-  for (FruitKind k : KindsOf(a.board))
-    if (slots[k].size() != 4)
-      throw fail(std::string(KindTag(k)) + " occurs " + std::to_string(slots[k].size()) + " times, not four");
+  std::sort(table.levels_.begin(), table.levels_.end(), [](const auto& a, const auto& b) { return a->level < b->level; });
+  return table;
+}
 
-  std::map<std::string, Vec2> moved;
-  std::vector<std::string> twice;  // copies listed a second time in `fruits`
-  std::vector<SharedSlot> shared;  // "a" and "b" at 4b
-  std::vector<Slot> empty;         // 3b empty
-  if (row.notes != "—" && !row.notes.empty()) {
-    for (std::string note : Split(row.notes, ';')) {
-      note = Trim(note);
-      if (note.empty()) continue;
-      if (note.rfind("milestone \"", 0) == 0) {
-        a.milestone = note.substr(11, note.size() - 12);
-        continue;
-      }
-      if (note.size() > 6 && note.compare(note.size() - 6, 6, " empty") == 0) {
-        auto slot = ReadSlot(note.substr(0, note.size() - 6), info);
-        if (!slot) throw fail("bad slot in " + note);
-        empty.push_back(*slot);
-        continue;
-      }
-      if (note.front() != '"') throw fail("cannot read the note " + note);
-      const auto close = note.find('"', 1);
-      if (close == std::string::npos) throw fail("cannot read the note " + note);
-      const std::string name = note.substr(1, close - 1);
-      const std::string rest = Trim(note.substr(close + 1));
-      if (rest.rfind("at (", 0) == 0) {
-        float x = 0, y = 0;
-        if (std::sscanf(rest.c_str(), "at (%f, %f)", &x, &y) != 2) throw fail("cannot read the position in " + note);
-        moved[name] = {x, y};
-      } else if (rest == "twice in `fruits`") {
-        twice.push_back(name);
-      } else if (rest.rfind("and \"", 0) == 0) {
-        const auto end = rest.find('"', 5);
-        if (end == std::string::npos) throw fail("cannot read the note " + note);
-        const std::string at = Trim(rest.substr(end + 1));
-        auto slot = at.rfind("at ", 0) == 0 ? ReadSlot(Trim(at.substr(3)), info) : std::nullopt;
-        if (!slot) throw fail("bad slot in " + note);
-        shared.push_back({name, rest.substr(5, end - 5), *slot});
-      } else if (rest.rfind("numbered ", 0) == 0) {
-        auto kind = KindFromTag(name);
-        if (!kind) throw fail("unknown kind in " + note);
-        std::vector<Slot> order;
-        for (std::string s : Split(rest.substr(9), ',')) {
-          s = Trim(s);
-          if (s.size() != 2 || !info.Column(s[0]) || s[1] < '1' || s[1] > '4') throw fail("bad slot in " + note);
-          order.push_back({s[0], s[1] - '0'});
-        }
-        if (order.size() != 4) throw fail("a numbering names four slots: " + note);
-        for (const Slot& s : order) {
-          auto& own = slots[*kind];
-          if (std::none_of(own.begin(), own.end(), [&](const Slot& o) { return o.column == s.column && o.row == s.row; }))
-            throw fail("the numbering of " + name + " names a slot without it");
-        }
-        slots[*kind] = order;
-      } else {
-        throw fail("cannot read the note " + note);
-      }
-    }
-  }
+const LevelData* LevelTable::Find(int level) const {
+  auto it = std::lower_bound(levels_.begin(), levels_.end(), level, [](const auto& d, int n) { return d->level < n; });
+  return it != levels_.end() && (*it)->level == level ? it->get() : nullptr;
+}
 
-  for (FruitKind k : KindsOf(a.board)) {
-    for (int n = 1; n <= 4; ++n) {
-      const Slot& s = slots[k][n - 1];
-      const SpawnColumn* col = info.Column(s.column);
-      CopyPlan p;
-      p.kind = k;
-      p.number = n;
-      p.name = std::string(KindTag(k)) + std::to_string(n);
-      p.column = s.column;
-      p.row = s.row;
-      p.upperRow = col->upperRow;
-      p.start = {col->x, col->y[s.row - 1], 0};
-      if (auto it = moved.find(p.name); it != moved.end()) {
-        p.start.x = it->second.x;
-        p.start.y = it->second.y;
-        moved.erase(it);
-      }
-      a.copies.push_back(p);
-    }
-  }
-  if (!moved.empty()) throw fail("a note moves " + moved.begin()->first + ", which the level does not have");
-  // The notes on shared and empty slots repeat what the glass view shows; they must agree.
-  auto at = [&](const std::string& name, const Slot& s) {
-    const CopyPlan* p = a.Copy(name);
-    return p && p->column == s.column && p->row == s.row;
-  };
-  for (const SharedSlot& s : shared)
-    if (!at(s.first, s.slot) || !at(s.second, s.slot))
-      throw fail("the glass view does not put " + s.first + " and " + s.second + " at " + std::to_string(s.slot.row) +
-                 s.slot.column);
-  for (const Slot& s : empty)
-    for (const CopyPlan& p : a.copies)
-      if (p.column == s.column && p.row == s.row)
-        throw fail("slot " + std::to_string(s.row) + s.column + " is noted empty but holds " + p.name);
-
-  if (a.keepsFruitList) {
-    for (FruitKind k : FruitListOrder(a.level)) {
-      if (static_cast<int>(k) >= info.kinds) continue;
-      for (const CopyPlan& p : a.copies)
-        if (p.kind == k && p.upperRow) a.fruits.push_back(p.name);
-    }
-  }
-  for (const std::string& name : twice) {
-    if (std::find(a.fruits.begin(), a.fruits.end(), name) == a.fruits.end())
-      throw fail("a note lists " + name + " twice in fruits, but it is not listed once");
-    a.fruits.push_back(name);
-  }
-  return a;
+const LevelTable& LevelsOf(const std::filesystem::path& assetDir) {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<const LevelTable>> cache;
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto& table = cache[assetDir.string()];
+  if (!table) table = std::make_unique<const LevelTable>(LevelTable::Load(assetDir / "levels"));
+  return *table;
 }
 
 }  // namespace fg

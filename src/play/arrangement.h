@@ -1,11 +1,16 @@
 #pragma once
-// From a level's row to its copies: names, start points, the reveal list and milestone.
-#include <optional>
-#include <stdexcept>
+// One level's data as assets/levels/*.json hold it, and what follows from it: the copies
+// with their names and start points, the reveal list and the milestone.
+#include <array>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "levels/level_rows.h"
+#include <nlohmann/json.hpp>
+
+#include "platform/scene_file.h"
 #include "play/boards.h"
 
 namespace fg {
@@ -33,12 +38,66 @@ struct Arrangement {
   const CopyPlan* Copy(const std::string& name) const;
 };
 
-class BadLevelRow : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+// A slot by row and column: "3b" is row 3 of column b.
+struct SlotName {
+  char column;
+  int row;
+  bool operator==(const SlotName&) const = default;
 };
 
-// Throws BadLevelRow naming the level and the fault.
-Arrangement Arrange(const LevelRow& row);
+// A level as its file gives it. The board and the reveal delay follow from the level
+// number; the file states them and the loader checks that they agree.
+struct LevelData {
+  int level = 0;
+  Board board = Board::Base;
+  float reveal = 0;     // seconds; 0: no reveal
+  float timeLimit = 0;  // seconds
+  // For each slot column of the board in letter order, rows 1 (top) to 4: the kinds that
+  // start there (none, one, or two sharing the slot).
+  std::vector<std::array<std::vector<FruitKind>, 4>> columns;
+  // Copies that start elsewhere than their slot's point: name to (x, y).
+  std::map<std::string, Vec2> moved;
+  // Kinds whose copies 1 to 4 start at these slots instead of in slot order.
+  std::map<FruitKind, std::array<SlotName, 4>> numbered;
+  // The order in which the kinds enter `fruits` (levels with a reveal).
+  std::vector<FruitKind> fruitsOrder;
+  // Copies that `fruits` lists a second time, after all others.
+  std::vector<std::string> fruitsTwice;
+  std::string milestone;      // settings key stored "true" at start, or empty
+  bool ratePrompt = false;    // the level scene holds the rate-the-app prompt
+  std::string successScreen;  // the level's own success screen template, or empty
+
+  std::string file;  // where it was read, for messages
+  std::string path;  // its JSON path in that file
+  Arrangement arrangement;
+};
+
+// Damaged level data: names the file, the level (0 when the fault comes before the level
+// number is known) and the JSON path.
+class LevelDataError : public SceneError {
+ public:
+  LevelDataError(const std::string& file, int level, const std::string& jsonPath, const std::string& message);
+  int level() const { return level_; }
+
+ private:
+  int level_;
+};
+
+// The levels of one file's document, checked; `file` names it in errors.
+std::vector<LevelData> ReadLevelFile(const nlohmann::json& document, const std::string& file);
+
+class LevelTable {
+ public:
+  // Every level of the files under `dir` (levels_*.json), in level order.
+  static LevelTable Load(const std::filesystem::path& dir);
+  const std::vector<std::shared_ptr<const LevelData>>& all() const { return levels_; }
+  const LevelData* Find(int level) const;
+
+ private:
+  std::vector<std::shared_ptr<const LevelData>> levels_;
+};
+
+// The level table of an asset folder (assets/levels/), read once per folder.
+const LevelTable& LevelsOf(const std::filesystem::path& assetDir);
 
 }  // namespace fg

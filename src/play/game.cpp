@@ -26,7 +26,7 @@ void RegisterGameComponents(Registry& r) {
   r.Add<MusicClass>("MusicClass");
   r.Add<LoadingSplash>("LoadingSplash");
   r.Add<NavigationController>("NavigationController");
-  RegisterLevelSetup(r);
+  RegisterBoards(r);
   r.Add<glasstrigger>("glasstrigger");
   r.Add<UndoSystem>("UndoSystem");
   r.Add<CheckSuccess>("CheckSuccess");

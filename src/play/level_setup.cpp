@@ -54,23 +54,13 @@ BoardLayout* FindBoardLayout(const Object& o, Board board) {
 // ---------------------------------------------------------------- fruit set-up
 
 namespace {
-std::shared_ptr<const Arrangement> ArrangementOf(int level) {
-  static std::map<int, std::shared_ptr<const Arrangement>> cache;
-  auto it = cache.find(level);
-  if (it != cache.end()) return it->second;
-  const LevelRow* row = FindLevelRow(level);
-  auto a = row ? std::make_shared<const Arrangement>(Arrange(*row)) : nullptr;
-  cache[level] = a;
-  return a;
-}
-
 // Template fields in declaration order: apple before melon.
 constexpr std::array<FruitKind, kFruitKindCount> kDeclarationOrder = {
     FruitKind::Orange, FruitKind::Cherry,   FruitKind::Banana, FruitKind::Apple,      FruitKind::Melon,     FruitKind::Strawberry,
     FruitKind::Eggplant, FruitKind::Pumpkin, FruitKind::Grape, FruitKind::BlackBerry, FruitKind::BlueBerry, FruitKind::Manggoes};
 }  // namespace
 
-FruitSetup::FruitSetup(int level) : level_(level), arrangement_(ArrangementOf(level)) {}
+FruitSetup::FruitSetup(std::shared_ptr<const Arrangement> arrangement) : arrangement_(std::move(arrangement)) {}
 
 void FruitSetup::Describe(Fields& f) {
   if (!arrangement_) return;
@@ -113,28 +103,10 @@ void FruitSetup::Build(Component& owner) {
     if (auto it = copies.find(name); it != copies.end()) fruits.push_back(it->second);
 }
 
-namespace {
-template <int... Ns>
-FruitSetup* FindSetupIn(const Object& o, int level, std::integer_sequence<int, Ns...>) {
-  FruitSetup* found = nullptr;
-  ((level == Ns + 3 && !found ? (void)(found = o.Get<InitFruitLv<Ns + 3>>() ? &o.Get<InitFruitLv<Ns + 3>>()->setup : nullptr)
-                              : (void)0),
-   ...);
-  return found;
-}
-
-template <int... Ns>
-void RegisterLevels(Registry& r, std::integer_sequence<int, Ns...>) {
-  (r.Add<InitFruitLv<Ns + 3>>("InitFruitLv" + std::to_string(Ns + 3)), ...);
-  ((Ns + 3 >= 5 ? r.Add<WaitActiveLv<Ns + 3>>("WaitActiveLv" + std::to_string(Ns + 3), kRevealOrder) : void()), ...);
-}
-
-using LevelIndices = std::make_integer_sequence<int, 398>;  // levels 3..400
-}  // namespace
-
 FruitSetup* FindFruitSetup(const Object& o, int level) {
-  if (level == 2) return o.Get<InitFruit>() ? &o.Get<InitFruit>()->setup : nullptr;
-  return FindSetupIn(o, level, LevelIndices{});
+  for (InitFruitLevel* c : o.GetAll<InitFruitLevel>())
+    if (c->setup.level() == level) return &c->setup;
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- reveal
@@ -144,12 +116,12 @@ void Reveal::Start(Component& owner) {
   Object* bg = rt.FindWithTag("background");
   background = bg;
   if (!bg) return;
-  BoardLayout* layout = FindBoardLayout(*bg, BoardOfLevel(level_));
+  BoardLayout* layout = FindBoardLayout(*bg, board_);
   FruitSetup* setup = FindFruitSetup(*bg, level_);
   if (!layout || !setup) return;
   glasses = &layout->glasses;
   fruits = &setup->fruits;
-  board_ = bg;
+  owner_ = bg;
   for (ObjectRef& g : *glasses)
     if (g) g->SetActive(false);
   for (ObjectRef& f : *fruits)
@@ -158,22 +130,34 @@ void Reveal::Start(Component& owner) {
 }
 
 void Reveal::ShowFruitGlass() {
-  if (!board_.alive() || !glasses || !fruits) return;
+  if (!owner_.alive() || !glasses || !fruits) return;
   for (ObjectRef& g : *glasses)
     if (g) g->SetActive(true);
   for (ObjectRef& f : *fruits)
     if (f) f->SetActive(true);
 }
 
-void RegisterLevelSetup(Registry& r) {
+std::string FruitSetupName(int level) { return level == 2 ? std::string("InitFruit") : "InitFruitLv" + std::to_string(level); }
+
+std::string RevealName(int level) { return "WaitActiveLv" + std::to_string(level); }
+
+void RegisterBoards(Registry& r) {
   r.Add<InitGlass>("InitGlass");
   r.Add<InitGlassLv3>("InitGlassLv3");
   r.Add<InitGlassLv5>("InitGlassLv5");
   r.Add<InitGlassLv10>("InitGlassLv10");
   r.Add<InitGlassLv31>("InitGlassLv31");
   r.Add<InitGlassLv101>("InitGlassLv101");
-  r.Add<InitFruit>("InitFruit");
-  RegisterLevels(r, LevelIndices{});
+}
+
+void RegisterLevel(Registry& r, std::shared_ptr<const Arrangement> a) {
+  const int level = a->level;
+  if (a->reveal > 0) {
+    const Board board = a->board;
+    const float delay = a->reveal;
+    r.Add(RevealName(level), [=] { return std::make_shared<WaitActiveLevel>(level, board, delay); }, kRevealOrder);
+  }
+  r.Add(FruitSetupName(level), [a = std::move(a)] { return std::make_shared<InitFruitLevel>(a); });
 }
 
 }  // namespace fg

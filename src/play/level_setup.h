@@ -1,9 +1,10 @@
 #pragma once
 // The board layouts, the fruit set-up and the reveal of a level scene: one class per
-// board (InitGlass, InitGlassLv3, ...) and one per level (InitFruitLv<N>, WaitActiveLv<N>),
-// each family served by one body of code.
+// board (InitGlass, InitGlassLv3, ...), and one set-up and one reveal class that serve
+// every level under the level's own names (InitFruitLv<N>, WaitActiveLv<N>).
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,41 +57,33 @@ using InitGlassLv101 = InitGlassOf<Board::Lv101>;
 // The board layout component on an object, whichever board it is.
 BoardLayout* FindBoardLayout(const Object& object, Board board);
 
-// Creates a level's fruits from its row: four copies of each kind at their slots.
+// Creates a level's fruits from its arrangement: four copies of each kind at their slots.
 class FruitSetup {
  public:
-  explicit FruitSetup(int level);
+  explicit FruitSetup(std::shared_ptr<const Arrangement> arrangement);
   void Describe(Fields& f);
   void Build(Component& owner);
 
-  int level() const { return level_; }
+  int level() const { return arrangement_ ? arrangement_->level : 0; }
   const Arrangement* arrangement() const { return arrangement_.get(); }
   std::map<FruitKind, TemplateRef> templates;
   std::vector<ObjectRef> fruits;
   std::map<std::string, ObjectRef> copies;  // orange1 ... by name
 
  private:
-  int level_;
   std::shared_ptr<const Arrangement> arrangement_;
 };
 
-template <int N>
-class InitFruitLv : public Component {
+// The fruit set-up of one level (InitFruit for level 2, InitFruitLv<N> for the others):
+// one class, made with the level's arrangement under the level's name.
+class InitFruitLevel : public Component {
  public:
+  explicit InitFruitLevel(std::shared_ptr<const Arrangement> arrangement) : setup(std::move(arrangement)) {}
   void Describe(Fields& f) override { setup.Describe(f); }
   void BeforeFirstFrame() override { setup.Build(*this); }
-  static constexpr int kLevel = N;
 
-  FruitSetup setup{N};
+  FruitSetup setup;
   std::vector<ObjectRef>& fruits = setup.fruits;
-};
-
-// The set-up of level 2, on the base board.
-class InitFruit : public Component {
- public:
-  void Describe(Fields& f) override { setup.Describe(f); }
-  void BeforeFirstFrame() override { setup.Build(*this); }
-  FruitSetup setup{2};
 };
 
 // The FruitSetup of level N on an object.
@@ -100,31 +93,42 @@ FruitSetup* FindFruitSetup(const Object& object, int level);
 // the level's reveal delay.
 class Reveal {
  public:
-  explicit Reveal(int level) : level_(level) {}
+  Reveal(int level, Board board, float delay) : level_(level), board_(board), delay_(delay) {}
   void Start(Component& owner);
   void ShowFruitGlass();
-  float delay() const { return RevealDelayOfLevel(level_); }
+  int level() const { return level_; }
+  float delay() const { return delay_; }
 
  private:
   int level_;
+  Board board_;
+  float delay_;
   ObjectRef background;
   std::vector<ObjectRef>* glasses = nullptr;
   std::vector<ObjectRef>* fruits = nullptr;
-  ObjectRef board_;  // keeps the lists' owner checkable
+  ObjectRef owner_;  // keeps the lists' owner checkable
 };
 
-template <int N>
-class WaitActiveLv : public Component {
+// The reveal of one level (WaitActiveLv<N>): one class, made with the level it serves.
+class WaitActiveLevel : public Component {
  public:
-  WaitActiveLv() { Expose("ShowFruitGlass", [this] { reveal.ShowFruitGlass(); }); }
+  WaitActiveLevel(int level, Board board, float delay) : reveal(level, board, delay) {
+    Expose("ShowFruitGlass", [this] { reveal.ShowFruitGlass(); });
+  }
   void BeforeFirstFrame() override { reveal.Start(*this); }
-  static constexpr int kLevel = N;
-  Reveal reveal{N};
+  Reveal reveal;
 };
 
-// Registers the board, set-up and reveal classes with the order that level start needs:
-// the reveal after its board and set-up.
-void RegisterLevelSetup(Registry& registry);
+// The registered names of level N's set-up and reveal.
+std::string FruitSetupName(int level);
+std::string RevealName(int level);
+
+// Registers level N's set-up under its name and, from level 5 on, its reveal after its
+// board and set-up.
+void RegisterLevel(Registry& registry, std::shared_ptr<const Arrangement> arrangement);
+
+// Registers the board classes.
+void RegisterBoards(Registry& registry);
 
 inline constexpr int kRevealOrder = 10;
 
