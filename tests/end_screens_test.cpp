@@ -88,7 +88,7 @@ TEST_P(DoubleTapOnNext, StopsAtTheNextLevelsStartScreen) {
     LevelPlay p;
     p.Open(c.level);
     p.TapStart();
-    SolveByKeys(p, BoardFromName(FindLevelRow(c.level)->board).value());
+    SolveByKeys(p, BoardOfLevel(c.level));
     p.Frames(1);
     const Rect next = Check(p).successScreen()->child(3)->ScreenRect();
     const float x = next.x + next.w / 2, y = next.y + next.h * c.down;

@@ -11,6 +11,7 @@
 #include "level_fixture.h"
 #include "platform/local_ads.h"
 #include "play/boards.h"
+#include "play/arrangement.h"
 #include "play/check_success.h"
 #include "play/game.h"
 #include "play/time_limit.h"
@@ -111,7 +112,7 @@ class Launched {
   void SolveAndGoOn(int level) {
     SolveAndTapNext(p, level);
     ASSERT_EQ(p.rt().activeScene(), "Level" + std::to_string(level + 1));
-    p.Frames(1);
+    p.Seconds(0.3);  // a scene a tap opened takes taps a moment after it shows
   }
 
   // Runs the clock out and takes the continue offer: the video to its end, the full time back.
@@ -185,14 +186,14 @@ TEST(RewardedReplays, TheContinueIsOfferedAtEveryTimeOutAlsoInTheNextLevelAndAft
   Launched g;
   g.Launch("Level2");
   ASSERT_TRUE(g.p.TapStart());
-  const float level2 = TimeLimitOf(g.p.rt().options().assetDir, 2);
+  const float level2 = LevelsOf(g.p.rt().options().assetDir).Find(2)->timeLimit;
   for (int timeOut = 1; timeOut <= 2; ++timeOut) {
     SCOPED_TRACE("Level2, time-out " + std::to_string(timeOut));
     g.TakeContinue(level2);
   }
   g.SolveAndGoOn(2);
   ASSERT_TRUE(g.p.TapStart());
-  const float level3 = TimeLimitOf(g.p.rt().options().assetDir, 3);
+  const float level3 = LevelsOf(g.p.rt().options().assetDir).Find(3)->timeLimit;
   {
     SCOPED_TRACE("Level3");
     g.TakeContinue(level3);
@@ -228,6 +229,7 @@ void OpenThemeFromLevel(Launched& g) {
   ASSERT_TRUE(g.p.TapElement(g.Nav().startScreen()->child(3)));
   g.p.Frames(2);
   ASSERT_EQ(g.p.rt().activeScene(), "Theme");
+  g.p.Seconds(0.3);  // a scene a tap opened takes taps a moment after it shows
 }
 
 TEST(RewardedReplays, ASkippedThemeVideoWatchedOnTheNextTapUnlocksAndSelects) {
