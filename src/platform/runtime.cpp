@@ -84,7 +84,8 @@ void Runtime::ApplyPendingLoad() {
   if (!pendingScene_) return;
   const std::string name = *pendingScene_;
   pendingScene_.reset();
-  settings_->Flush();
+  // On its way to the disk while the scene loads; the writer finishes it before exit.
+  settings_->Save();
   OpenScene(name);
 }
 
