@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -133,7 +134,16 @@ std::string SettingsText(const std::map<std::string, std::variant<std::string, i
   std::string out = "{\"version\":" + std::to_string(kFileVersion) + ",\"values\":{";
   bool first = true;
   auto quoted = [&out](const std::string& text) {
-    out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    // Plain printable ASCII is written as it is; anything else goes through the JSON
+    // library's escaping.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (plain) {
+      out += '"';
+      out += text;
+      out += '"';
+    } else {
+      out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
   };
   for (const auto& [key, value] : values) {
     if (!first) out += ',';
@@ -241,8 +251,8 @@ std::string SettingsPathProblem(const std::filesystem::path& file) {
   return S_ISREG(st.st_mode) ? std::string() : KindOf(st.st_mode);
 }
 
-// The thread that writes the files. It writes the latest values handed to it; values handed
-// over while others are being written replace any that still wait.
+// The thread that writes the files. It writes the latest text handed to it; a text handed
+// over while another is being written replaces any that still waits.
 class SettingsStore::Writer {
  public:
   struct Results {
@@ -263,10 +273,10 @@ class SettingsStore::Writer {
     thread_.join();
   }
 
-  void Post(std::uint64_t id, Values values) {
+  void Post(std::uint64_t id, std::string text) {
     {
       std::lock_guard lock(mutex_);
-      pending_ = Job{id, std::move(values)};
+      pending_ = Job{id, std::move(text)};
     }
     wake_.notify_all();
   }
@@ -286,7 +296,7 @@ class SettingsStore::Writer {
  private:
   struct Job {
     std::uint64_t id;
-    Values values;
+    std::string text;
   };
 
   void Run() {
@@ -302,7 +312,7 @@ class SettingsStore::Writer {
       std::string why;
       bool ok = false;
       try {
-        ok = WriteAtomically(file_, SettingsText(job.values), why);
+        ok = WriteAtomically(file_, job.text, why);
       } catch (const std::exception& e) {
         why = e.what();
       }
@@ -489,8 +499,9 @@ void SettingsStore::Tick(double nowSeconds) {
 void SettingsStore::Save() {
   if (!dirty_ || !saving_) return;
   if (!writer_) writer_ = std::make_unique<Writer>(file_);
-  // A copy for the writer to turn into text and write while play goes on with the values.
-  writer_->Post(++posted_, values_);
+  // The text is made here, in one pass over the values (cheaper than a copy of them), and
+  // written by the writer while play goes on.
+  writer_->Post(++posted_, SettingsText(values_));
   dirty_ = false;
 }
 
