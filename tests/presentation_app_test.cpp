@@ -212,7 +212,8 @@ TEST(PresentationApp, SettingsPathThatIsNotAFileIsRefusedBeforeStart) {
       const int status = RunGame(args);
       const std::string err = ::testing::internal::GetCapturedStderr();
       EXPECT_EQ(status, 2);
-      EXPECT_NE(err.find("--settings " + settings.string() + " is not a regular file"), std::string::npos) << err;
+      EXPECT_NE(err.find("--settings " + settings.string() + " is "), std::string::npos) << err;
+      EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
     std::vector<std::string> after;

@@ -266,6 +266,18 @@ TEST_F(SettingsStoreTest, LoadsHandWrittenFile) {
   EXPECT_FALSE(fs::exists(Suffixed(file_, ".bad")));
 }
 
+TEST_F(SettingsStoreTest, SaveKeepsTheModeOfTheFileItReplaces) {
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+    WriteText(file_, R"({"version":1,"values":{}})");
+    fs::permissions(file_, mode);
+    SettingsStore store(file_);
+    store.SetInt("onMove", static_cast<int>(mode));
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(fs::status(file_).permissions(), mode);
+  }
+}
+
 TEST_F(SettingsStoreTest, CreatesMissingFolderOnFirstWrite) {
   const fs::path nested = dir_ / "profile" / "slot1" / "settings.json";
   SettingsStore store(nested);
@@ -538,10 +550,12 @@ TEST_F(SettingsStoreTest, PathProblemNamesWhatIsThere) {
   EXPECT_EQ(SettingsPathProblem(dir_ / "link.json"), "");
   fs::create_symlink(dir_ / "missing.json", dir_ / "dangling.json");
   EXPECT_EQ(SettingsPathProblem(dir_ / "dangling.json"), "") << "written through when saved";
-  EXPECT_EQ(SettingsPathProblem(dir_), "a folder");
-  EXPECT_EQ(SettingsPathProblem("/dev/null"), "a character device");
+  EXPECT_EQ(SettingsPathProblem(dir_), "is a folder, not a regular file");
+  EXPECT_EQ(SettingsPathProblem("/dev/null"), "is a character device, not a regular file");
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-  EXPECT_EQ(SettingsPathProblem(dir_ / "fifo"), "a FIFO");
+  EXPECT_EQ(SettingsPathProblem(dir_ / "fifo"), "is a FIFO, not a regular file");
+  fs::create_symlink("loop.json", dir_ / "loop.json");
+  EXPECT_NE(SettingsPathProblem(dir_ / "loop.json").find("too many links"), std::string::npos);
 }
 
 // Runs `check` as a user without root's right to read any file (in a child process when

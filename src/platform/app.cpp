@@ -226,7 +226,7 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
   // starts: nothing is opened, moved or created there (not even the log beside it).
   if (!options.settingsFile.empty()) {
     if (const std::string problem = SettingsPathProblem(options.settingsFile); !problem.empty()) {
-      Fail("--settings " + options.settingsFile.string() + " is not a regular file (" + problem + ")");
+      Fail("--settings " + options.settingsFile.string() + " " + problem);
       return 2;
     }
   }

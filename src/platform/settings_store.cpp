@@ -179,8 +179,8 @@ bool WriteAtomically(const fs::path& link, const std::string& text, std::string&
   }
 
   // What is there now must still be a regular file (or nothing): a rename would replace
-  // whatever it is.
-  mode_t mode = 0644;
+  // whatever it is. The new file keeps the mode of the one it replaces.
+  std::optional<mode_t> mode;
   struct stat st{};
   if (::lstat(file.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
@@ -191,7 +191,7 @@ bool WriteAtomically(const fs::path& link, const std::string& text, std::string&
   }
 
   RemoveIfRegular(tmp);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     why = "cannot create " + tmp.string() + ": " + ErrnoText(errno);
     return false;
@@ -206,8 +206,7 @@ bool WriteAtomically(const fs::path& link, const std::string& text, std::string&
     }
     done += static_cast<std::size_t>(n);
   }
-  // The mode of the file it replaces, whatever the umask made of it.
-  if (err == 0 && ::fchmod(fd, mode) != 0) err = errno;
+  if (err == 0 && mode && ::fchmod(fd, *mode) != 0) err = errno;
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
@@ -245,10 +244,11 @@ bool WriteAtomically(const fs::path& link, const std::string& text, std::string&
 std::string SettingsPathProblem(const std::filesystem::path& file) {
   std::string why;
   const std::optional<fs::path> followed = FollowLinks(file, why);
-  if (!followed) return why;
+  if (!followed) return "is not a regular file (" + why + ")";
   struct stat st{};
-  if (::stat(followed->c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? std::string() : ErrnoText(errno);
-  return S_ISREG(st.st_mode) ? std::string() : KindOf(st.st_mode);
+  // What cannot be looked at is the store's to report (it keeps the settings in memory).
+  if (::stat(followed->c_str(), &st) != 0) return {};
+  return S_ISREG(st.st_mode) ? std::string() : std::string("is ") + KindOf(st.st_mode) + ", not a regular file";
 }
 
 // The thread that writes the files. It writes the latest text handed to it; a text handed

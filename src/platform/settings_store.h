@@ -94,8 +94,8 @@ class SettingsStore {
   std::unique_ptr<Writer> writer_;
 };
 
-// Why a path cannot hold the settings file ("a folder", "a FIFO" …), or empty when it can:
-// it is a regular file, a link to one, or nothing yet.
+// Why a path cannot hold the settings file ("is a folder, not a regular file" …), or empty
+// when it can: it is a regular file, a link to one, or nothing yet.
 std::string SettingsPathProblem(const std::filesystem::path& file);
 
 }  // namespace fg
