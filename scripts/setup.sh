@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Fruitglass builds and runs with, when any is missing.
+# Installs the Debian packages Fruitglass builds, runs and fuzzes with, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
           libsdl2-ttf-dev libbox2d-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
-          fonts-dejavu-core)
+          fonts-dejavu-core clang-19 libclang-rt-19-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

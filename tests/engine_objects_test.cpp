@@ -553,6 +553,7 @@ TEST(RuntimeSettings, AreWrittenOnASceneLoadAndOnceAboutASecondAfterChanges) {
   h.settings().SetString("LevelNow", "Level7");
   h.rt().LoadScene("Second");
   h.Frames(1);
+  h.settings().WaitForSaves();
   EXPECT_EQ(SettingsStore(file).GetString("LevelNow"), "Level7") << "written as the scene loaded";
   EXPECT_EQ(h.settings().writes(), start + 1);
 
@@ -561,9 +562,11 @@ TEST(RuntimeSettings, AreWrittenOnASceneLoadAndOnceAboutASecondAfterChanges) {
   h.Frames(1);
   scribbler->burst = true;
   h.Frames(1);
+  h.settings().WaitForSaves();
   EXPECT_EQ(h.settings().writes(), start + 1) << "not written in the frame of the changes";
   EXPECT_EQ(SettingsStore(file).GetInt("currentClickedUndo", -1), -1);
   h.Seconds(1.1);
+  h.settings().WaitForSaves();
   EXPECT_EQ(h.settings().writes(), start + 2) << "one write for a hundred changes, within about a second";
   SettingsStore reread(file);
   EXPECT_EQ(reread.GetInt("currentClickedUndo"), 99);

@@ -1,7 +1,14 @@
 // The app's command line and headless runs, and opening web addresses without a browser.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "fixture.h"
 #include "level_fixture.h"
@@ -177,6 +184,46 @@ INSTANTIATE_TEST_SUITE_P(
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
     });
+
+// A settings path that is not a regular file is refused before anything starts: exit
+// status 2, one message naming it, and nothing opened, moved or created there.
+TEST(PresentationApp, SettingsPathThatIsNotAFileIsRefusedBeforeStart) {
+  const std::vector<std::pair<const char*, std::function<std::filesystem::path(const std::filesystem::path&)>>> cases = {
+      {"a folder", [](const std::filesystem::path& d) {
+         std::filesystem::create_directories(d / "settings.json" / "inside");
+         return d / "settings.json";
+       }},
+      {"a FIFO", [](const std::filesystem::path& d) {
+         EXPECT_EQ(::mkfifo((d / "settings.json").c_str(), 0600), 0);
+         return d / "settings.json";
+       }},
+      {"a link to a device", [](const std::filesystem::path& d) {
+         std::filesystem::create_symlink("/dev/null", d / "settings.json");
+         return d / "settings.json";
+       }},
+  };
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    test::TempDir dir;
+    const std::filesystem::path settings = make(dir.path);
+    std::vector<std::string> before;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) before.push_back(e.path().filename().string());
+    for (const bool headless : {true, false}) {
+      std::vector<std::string> args{"--scene", "Showcase", "--settings", settings.string()};
+      if (headless) args.insert(args.begin(), "--headless");
+      ::testing::internal::CaptureStderr();
+      const int status = RunGame(args);
+      const std::string err = ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(status, 2);
+      EXPECT_NE(err.find("--settings " + settings.string() + " is "), std::string::npos) << err;
+      EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    std::vector<std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) after.push_back(e.path().filename().string());
+    EXPECT_EQ(after, before) << "nothing set aside or created beside it";
+  }
+}
 
 struct UrlCase {
   const char* address;

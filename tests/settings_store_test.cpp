@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -41,6 +46,31 @@ std::string ReadText(const fs::path& file) {
 void WriteText(const fs::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
+}
+
+// Every entry of a folder, recursively, with what each holds (for "nothing was touched").
+void SnapshotInto(const fs::path& dir, const fs::path& rel, std::map<std::string, std::string>& out) {
+  for (const auto& e : fs::directory_iterator(dir / rel)) {
+    const fs::path name = rel / e.path().filename();
+    const fs::file_type type = e.symlink_status().type();
+    if (type == fs::file_type::symlink) {
+      out[name.string()] = "link to " + fs::read_symlink(e.path()).string();
+    } else if (type == fs::file_type::regular) {
+      out[name.string()] = "file: " + ReadText(e.path());
+    } else if (type == fs::file_type::directory) {
+      out[name.string()] = "folder";
+      SnapshotInto(dir, name, out);
+    } else {
+      out[name.string()] = "kind " + std::to_string(static_cast<int>(type));
+    }
+  }
+}
+
+// Every entry of a folder, recursively, with what each holds (for "nothing was touched").
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  SnapshotInto(dir, {}, out);
+  return out;
 }
 
 std::vector<std::string> ErrorLines() {
@@ -236,6 +266,18 @@ TEST_F(SettingsStoreTest, LoadsHandWrittenFile) {
   EXPECT_FALSE(fs::exists(Suffixed(file_, ".bad")));
 }
 
+TEST_F(SettingsStoreTest, SaveKeepsTheModeOfTheFileItReplaces) {
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+    WriteText(file_, R"({"version":1,"values":{}})");
+    fs::permissions(file_, mode);
+    SettingsStore store(file_);
+    store.SetInt("onMove", static_cast<int>(mode));
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(fs::status(file_).permissions(), mode);
+  }
+}
+
 TEST_F(SettingsStoreTest, CreatesMissingFolderOnFirstWrite) {
   const fs::path nested = dir_ / "profile" / "slot1" / "settings.json";
   SettingsStore store(nested);
@@ -303,6 +345,7 @@ TEST_F(SettingsStoreTest, TickWritesOnceWhenChangeIsOneSecondOld) {
   EXPECT_TRUE(store.dirty());
 
   store.Tick(101.0);
+  store.WaitForSaves();
   EXPECT_EQ(store.writes(), 1);
   EXPECT_FALSE(store.dirty());
   EXPECT_EQ(SettingsStore(file_).GetInt("currentClickedUndo"), 49);
@@ -318,6 +361,7 @@ TEST_F(SettingsStoreTest, TickWritesOnceWhenChangeIsOneSecondOld) {
   store.Tick(110.99);
   EXPECT_EQ(store.writes(), 1);
   store.Tick(111.0);
+  store.WaitForSaves();
   EXPECT_EQ(store.writes(), 2);
   EXPECT_EQ(SettingsStore(file_).GetInt("currentClickedUndo"), 50);
 }
@@ -415,17 +459,301 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"EmptyFile", ""}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsStoreTest, UnreadableFileIsSetAside) {
-  // A folder where the file should be cannot be read as one.
-  fs::create_directories(file_ / "junk");
+// ---- Paths that are not plain files ---------------------------------------------------
+
+// Makes something that is not a regular file at `file`; returns false when it cannot.
+struct OddPathCase {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+};
+
+void MakeSocket(const fs::path& file) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(file.string().size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, file.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << std::strerror(errno);
+  ::close(fd);
+}
+
+// Short names: a socket's path must fit in about a hundred bytes.
+class OddPathTest : public ::testing::TestWithParam<OddPathCase> {
+ protected:
+  void SetUp() override {
+    SetLogQuiet(true);
+    ClearRecentLogLines();
+    char tmpl[] = "/tmp/fgoddXXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    file_ = dir_ / "s.json";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    SetLogQuiet(false);
+  }
+  fs::path dir_;
+  fs::path file_;
+};
+
+TEST_P(OddPathTest, IsRefusedWithOneErrorAndLeftAsItIs) {
+  GetParam().make(file_);
+  if (HasFatalFailure()) return;
+  // An older set-aside folder with a file in it must survive too.
+  fs::create_directories(Suffixed(file_, ".bad") / "keep");
+  WriteText(Suffixed(file_, ".bad") / "keep" / "old.json", "kept");
+  const auto before = Snapshot(dir_);
+
   SettingsStore store(file_);
-  const std::vector<std::string> errors = ErrorLines();
+  std::vector<std::string> errors = ErrorLines();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(file_.string()), std::string::npos) << errors[0];
-  EXPECT_TRUE(fs::exists(Suffixed(file_, ".bad") / "junk"));
-  store.SetString("LevelNow", "Level1");
+  EXPECT_NE(errors[0].find("not a regular file"), std::string::npos) << errors[0];
+  EXPECT_TRUE(store.inMemoryOnly());
+
+  // Play goes on with the values in memory; nothing is saved over the path.
+  store.SetString("LevelNow", "Level7");
+  EXPECT_EQ(store.GetString("LevelNow"), "Level7");
+  for (int frame = 0; frame < 300; ++frame) store.Tick(frame / 60.0);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(store.writes(), 0);
+  EXPECT_EQ(ErrorLines().size(), 1u);
+  EXPECT_EQ(Snapshot(dir_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OddPathTest,
+    ::testing::Values(
+        OddPathCase{"Folder", [](const fs::path& f) { fs::create_directories(f / "junk"); }},
+        OddPathCase{"EmptyFolder", [](const fs::path& f) { fs::create_directories(f); }},
+        // Opening a FIFO for reading waits for a writer: the store must never do it.
+        OddPathCase{"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+        OddPathCase{"Socket", [](const fs::path& f) { MakeSocket(f); }},
+        OddPathCase{"LinkToDevice", [](const fs::path& f) { fs::create_symlink("/dev/null", f); }},
+        OddPathCase{"LinkToFolder", [](const fs::path& f) {
+          fs::create_directories(f.parent_path() / "real");
+          fs::create_symlink("real", f);
+        }},
+        OddPathCase{"LinkLoop", [](const fs::path& f) {
+          fs::create_symlink("s.json", f);
+        }}),
+    [](const ::testing::TestParamInfo<OddPathCase>& info) { return std::string(info.param.name); });
+
+// The path problem the command line is refused for, before the store is made.
+TEST_F(SettingsStoreTest, PathProblemNamesWhatIsThere) {
+  EXPECT_EQ(SettingsPathProblem(file_), "") << "nothing there yet";
+  WriteText(file_, "{}");
+  EXPECT_EQ(SettingsPathProblem(file_), "");
+  fs::create_symlink(file_, dir_ / "link.json");
+  EXPECT_EQ(SettingsPathProblem(dir_ / "link.json"), "");
+  fs::create_symlink(dir_ / "missing.json", dir_ / "dangling.json");
+  EXPECT_EQ(SettingsPathProblem(dir_ / "dangling.json"), "") << "written through when saved";
+  EXPECT_EQ(SettingsPathProblem(dir_), "is a folder, not a regular file");
+  EXPECT_EQ(SettingsPathProblem("/dev/null"), "is a character device, not a regular file");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(SettingsPathProblem(dir_ / "fifo"), "is a FIFO, not a regular file");
+  fs::create_symlink("loop.json", dir_ / "loop.json");
+  EXPECT_NE(SettingsPathProblem(dir_ / "loop.json").find("too many links"), std::string::npos);
+}
+
+// Runs `check` as a user without root's right to read any file (in a child process when
+// the tests run as root); returns its verdict or a reason it failed.
+std::string AsPlainUser(const fs::path& dir, const std::function<std::string()>& check) {
+  if (::geteuid() != 0) return check();
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child < 0) return "no fork";
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    std::string verdict;
+    if (::chown(dir.c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+      verdict = "cannot become a plain user";
+    } else {
+      verdict = check();
+    }
+    if (::write(pipeFds[1], verdict.data(), verdict.size()) < 0) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  std::string verdict;
+  char buf[512];
+  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) verdict.append(buf, static_cast<size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child failed: " + std::to_string(status);
+  return verdict;
+}
+
+TEST_F(SettingsStoreTest, FileThatCannotBeReadIsLeftUntouched) {
+  const std::string progress = R"({"version":1,"values":{"LevelNow":"Level77"}})";
+  WriteText(file_, progress);
+  ASSERT_EQ(::chmod(file_.c_str(), 0200), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  const fs::path file = file_;
+  const std::string verdict = AsPlainUser(dir_, [file]() -> std::string {
+    ClearRecentLogLines();
+    SettingsStore store(file);
+    if (ErrorLines().size() != 1) return "errors: " + std::to_string(ErrorLines().size());
+    if (ErrorLines()[0].find(file.string()) == std::string::npos) return "error without the path: " + ErrorLines()[0];
+    if (!store.inMemoryOnly()) return "the store would save over the file";
+    if (store.GetString("LevelNow", "none") != "none") return "values from nowhere";
+    store.SetString("LevelNow", "Level1");
+    for (int frame = 0; frame < 300; ++frame) store.Tick(frame / 60.0);
+    store.Flush();
+    if (ErrorLines().size() != 1) return "errors after play: " + std::to_string(ErrorLines().size());
+    if (store.GetString("LevelNow") != "Level1") return "play lost its values";
+    return "ok";
+  });
+  EXPECT_EQ(verdict, "ok");
+  ASSERT_EQ(::chmod(file_.c_str(), 0600), 0);
+  EXPECT_EQ(ReadText(file_), progress);
+  EXPECT_FALSE(fs::exists(Suffixed(file_, ".bad")));
+}
+
+TEST_F(SettingsStoreTest, DamagedFileIsLeftWhenItsBadNameHoldsSomethingElse) {
+  const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
+      {"a folder with files", [](const fs::path& bad) {
+         fs::create_directories(bad / "inner");
+         WriteText(bad / "inner" / "old.json", "kept");
+       }},
+      {"a link to a file", [this](const fs::path& bad) {
+         WriteText(dir_ / "elsewhere.json", "kept");
+         fs::create_symlink(dir_ / "elsewhere.json", bad);
+       }},
+  };
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    ClearRecentLogLines();
+    WriteText(file_, "{\"version\":1,\"values\":{\"LevelNow\":");
+    make(Suffixed(file_, ".bad"));
+    const auto before = Snapshot(dir_);
+    SettingsStore store(file_);
+    ASSERT_EQ(ErrorLines().size(), 1u);
+    EXPECT_NE(ErrorLines()[0].find("damaged"), std::string::npos) << ErrorLines()[0];
+    EXPECT_TRUE(store.inMemoryOnly());
+    store.SetString("LevelNow", "Level1");
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(Snapshot(dir_), before);
+  }
+}
+
+// ---- Links ----------------------------------------------------------------------------
+
+struct LinkCase {
+  const char* name;
+  const char* target;  // as written in the link, from the link's folder
+  const char* real;    // the file it leads to, from the test's folder
+  bool chain;          // through a second link
+};
+
+TEST_F(SettingsStoreTest, LinkedFileIsWrittenThrough) {
+  const std::vector<LinkCase> cases = {
+      {"relative", "real/settings.json", "real/settings.json", false},
+      {"absolute", "", "real/settings.json", false},
+      {"two links", "hop.json", "real/settings.json", true},
+      {"to a file not there yet", "real/new.json", "real/new.json", false},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    ClearRecentLogLines();
+    fs::create_directories(dir_ / "real");
+    const fs::path real = dir_ / c.real;
+    const bool exists = std::string(c.name) != "to a file not there yet";
+    if (exists) WriteText(real, R"({"version":1,"values":{"LevelNow":"Level9"}})");
+    if (c.chain) {
+      fs::create_symlink("real/settings.json", dir_ / "hop.json");
+      fs::create_symlink("hop.json", file_);
+    } else {
+      fs::create_symlink(*c.target ? fs::path(c.target) : real, file_);
+    }
+
+    {
+      SettingsStore store(file_);
+      EXPECT_EQ(store.GetString("LevelNow"), exists ? "Level9" : "");
+      store.SetString("LevelNow", "Level10");
+      ASSERT_TRUE(store.Flush());
+    }
+    EXPECT_TRUE(fs::is_symlink(file_)) << "the link was replaced";
+    EXPECT_EQ(Json::parse(ReadText(real))["values"]["LevelNow"], "Level10");
+    EXPECT_EQ(SettingsStore(file_).GetString("LevelNow"), "Level10");
+    EXPECT_FALSE(fs::exists(Suffixed(real, ".tmp")));
+    EXPECT_FALSE(fs::exists(Suffixed(file_, ".tmp")));
+    EXPECT_TRUE(ErrorLines().empty());
+  }
+}
+
+TEST_F(SettingsStoreTest, DamagedLinkedFileIsSetAsideBesideItsTarget) {
+  fs::create_directories(dir_ / "real");
+  const fs::path real = dir_ / "real" / "settings.json";
+  WriteText(real, "not json");
+  fs::create_symlink(real, file_);
+  SettingsStore store(file_);
+  ASSERT_EQ(ErrorLines().size(), 1u);
+  EXPECT_EQ(ReadText(Suffixed(real, ".bad")), "not json");
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_FALSE(fs::exists(Suffixed(file_, ".bad")));
+  store.SetString("LevelNow", "Level2");
   ASSERT_TRUE(store.Flush());
-  EXPECT_EQ(SettingsStore(file_).GetString("LevelNow"), "Level1");
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(SettingsStore(file_).GetString("LevelNow"), "Level2");
+}
+
+// ---- Size -------------------------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, FileOverTheSizeLimitIsSetAsideAndOneAtItIsRead) {
+  const std::string head = R"({"version":1,"values":{"LevelNow":"Level7","big":")";
+  const std::string tail = "\"}}";
+  for (const bool over : {false, true}) {
+    SCOPED_TRACE(over ? "one byte over" : "at the limit");
+    fs::remove(Suffixed(file_, ".bad"));
+    ClearRecentLogLines();
+    const size_t fill = SettingsStore::kLargestFile - head.size() - tail.size() + (over ? 1 : 0);
+    WriteText(file_, head + std::string(fill, 'x') + tail);
+    SettingsStore store(file_);
+    if (over) {
+      ASSERT_EQ(ErrorLines().size(), 1u);
+      EXPECT_NE(ErrorLines()[0].find("larger than 16 MB"), std::string::npos) << ErrorLines()[0];
+      EXPECT_EQ(fs::file_size(Suffixed(file_, ".bad")), SettingsStore::kLargestFile + 1);
+      EXPECT_FALSE(store.Has("LevelNow"));
+    } else {
+      EXPECT_TRUE(ErrorLines().empty());
+      EXPECT_EQ(store.GetString("LevelNow"), "Level7");
+      EXPECT_EQ(store.GetString("big").size(), fill);
+    }
+  }
+}
+
+TEST_F(SettingsStoreTest, ManyKeysSurviveRestartInOrder) {
+  constexpr int kKeys = 20000;
+  {
+    SettingsStore store(file_);
+    for (int i = 0; i < kKeys; ++i) {
+      if (i % 2) {
+        store.SetInt("k" + std::to_string(i), -i);
+      } else {
+        store.SetString("k" + std::to_string(i), "v\"" + std::to_string(i));
+      }
+    }
+    ASSERT_TRUE(store.Flush());
+  }
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(ReadText(file_));
+  ASSERT_EQ(doc.begin().key(), "version") << "the version leads the file";
+  ASSERT_EQ(doc["values"].size(), static_cast<size_t>(kKeys));
+  SettingsStore store(file_);
+  for (int i = 0; i < kKeys; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    if (i % 2) {
+      ASSERT_EQ(store.GetInt(key, 1), -i) << key;
+    } else {
+      ASSERT_EQ(store.GetString(key), "v\"" + std::to_string(i)) << key;
+    }
+  }
 }
 
 // ---- Failures while writing --------------------------------------------------------
@@ -530,17 +858,77 @@ TEST_F(SettingsStoreTest, FailingTickRetriesEverySecondNotEveryFrame) {
   store.SetInt("currentClickedUndo", 3);
 
   store.Tick(1.0);
+  store.WaitForSaves();
   EXPECT_EQ(ErrorLines().size(), 1u);
-  for (int frame = 1; frame < 59; ++frame) store.Tick(1.0 + frame / 60.0);
+  for (int frame = 1; frame < 59; ++frame) {
+    store.Tick(1.0 + frame / 60.0);
+    store.WaitForSaves();
+  }
   EXPECT_EQ(ErrorLines().size(), 1u);
   EXPECT_TRUE(store.dirty());
 
   fs::remove(blocker);
   store.Tick(2.0);
+  store.WaitForSaves();
   EXPECT_EQ(ErrorLines().size(), 1u);
   EXPECT_FALSE(store.dirty());
   EXPECT_EQ(store.writes(), 1);
   EXPECT_EQ(SettingsStore(blocker / "settings.json").GetInt("currentClickedUndo"), 3);
+}
+
+// A save that keeps failing for one reason is logged once; working again is logged, and
+// so is a failure for a new reason.
+TEST_F(SettingsStoreTest, FailingSavesAreLoggedOncePerReason) {
+  const fs::path blocker = dir_ / "blocker";
+  WriteText(blocker, "a file where a folder should be");
+  const fs::path file = blocker / "settings.json";
+  SettingsStore store(file);
+  double now = 0;
+  auto play = [&](double seconds, int& changes) {
+    for (const double end = now + seconds; now < end; now += 1.0 / 60) {
+      store.SetInt("move", ++changes);
+      store.Tick(now);
+      store.WaitForSaves();
+    }
+  };
+  int changes = 0;
+  play(10.0, changes);
+  ASSERT_EQ(ErrorLines().size(), 1u) << "ten seconds of failing saves";
+  EXPECT_NE(ErrorLines()[0].find("cannot create folder"), std::string::npos) << ErrorLines()[0];
+
+  fs::remove(blocker);
+  play(3.0, changes);
+  EXPECT_EQ(ErrorLines().size(), 1u);
+  EXPECT_EQ(CountLogLines("settings: saving " + file.string() + " works again"), 1);
+  EXPECT_GE(store.writes(), 2);
+
+  // Now the file itself is in the way: a new reason, logged once again.
+  fs::remove(file);
+  fs::create_directories(file);
+  play(5.0, changes);
+  ASSERT_EQ(ErrorLines().size(), 2u);
+  EXPECT_NE(ErrorLines()[1].find("a folder now"), std::string::npos) << ErrorLines()[1];
+  EXPECT_TRUE(fs::is_directory(file));
+}
+
+// The write is made by the store's own thread, never the caller's, and a save handed to it
+// reaches the disk before the store goes (as at quit).
+TEST_F(SettingsStoreTest, SavesRunOnTheStoresThreadAndFinishBeforeItGoes) {
+  auto threads = [] { return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()); };
+  const auto before = threads();
+  {
+    SettingsStore store(file_);
+    store.Tick(0);
+    store.SetString("LevelNow", "Level5");
+    store.Tick(1.0);
+    EXPECT_FALSE(store.dirty()) << "handed over";
+    EXPECT_EQ(threads(), before + 1) << "no writer thread";
+    store.SetString("LevelNow", "Level6");
+    store.Save();
+  }
+  EXPECT_EQ(threads(), before);
+  EXPECT_EQ(SettingsStore(file_).GetString("LevelNow"), "Level6");
+  EXPECT_TRUE(ErrorLines().empty());
 }
 
 }  // namespace

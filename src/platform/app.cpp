@@ -11,6 +11,7 @@
 #include "platform/runtime.h"
 #include "platform/scene_file.h"
 #include "platform/sdl_renderer.h"
+#include "platform/settings_store.h"
 #include "platform/url.h"
 
 namespace fg {
@@ -218,6 +219,14 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
     ads = AdBehaviourFromEnvironment();
     if (!ads) {
       Fail(std::string(kAdBehaviourVariable) + " takes finish, skip, fail, never or normal");
+      return 2;
+    }
+  }
+  // A folder, device, FIFO or socket given as the settings file is refused before anything
+  // starts: nothing is opened, moved or created there (not even the log beside it).
+  if (!options.settingsFile.empty()) {
+    if (const std::string problem = SettingsPathProblem(options.settingsFile); !problem.empty()) {
+      Fail("--settings " + options.settingsFile.string() + " " + problem);
       return 2;
     }
   }

@@ -192,7 +192,7 @@ void LocalAdService::Update(float dt) {
 
 void LocalAdService::StartVideo(const std::string& placement) {
   starting_ = false;
-  showing_.emplace();
+  showing_ = Video{};
   showing_->placement = placement;
   BuildOverlay(*showing_);
   ReportStart(placement);

@@ -88,7 +88,8 @@ void Runtime::ApplyPendingLoad() {
   pendingScene_.reset();
   const bool byTap = loadByTap_;
   loadByTap_ = false;
-  settings_->Flush();
+  // On its way to the disk while the scene loads; the writer finishes it before exit.
+  settings_->Save();
   OpenScene(name);
   tapsHeld_ = byTap;
 }

@@ -1,16 +1,20 @@
 #include "platform/settings_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "platform/log.h"
 
@@ -22,6 +26,8 @@ using Json = nlohmann::json;
 
 constexpr int kFileVersion = 1;
 constexpr double kWriteDelaySeconds = 1.0;
+// Links followed from the settings path before giving up (as the system does).
+constexpr int kMostLinks = 40;
 
 fs::path WithSuffix(const fs::path& file, const char* suffix) {
   fs::path p = file;
@@ -31,28 +37,39 @@ fs::path WithSuffix(const fs::path& file, const char* suffix) {
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
-// Reads the whole file; on failure returns nothing and sets `why`.
-std::optional<std::string> ReadWholeFile(const fs::path& file, std::string& why) {
-  FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) {
-    why = "cannot open it: " + ErrnoText(errno);
-    return std::nullopt;
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "not a regular file";
+}
+
+// The file a path names once the links of its last part are followed: the settings are
+// read from and written to it, in its own folder. Fails on a loop of links.
+std::optional<fs::path> FollowLinks(const fs::path& file, std::string& why) {
+  fs::path p = file;
+  for (int i = 0; i < kMostLinks; ++i) {
+    struct stat st{};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(p, ec);
+    if (ec) {
+      why = "cannot read the link " + p.string() + ": " + ec.message();
+      return std::nullopt;
+    }
+    p = target.is_absolute() ? target : p.parent_path() / target;
   }
-  std::string text;
-  char buf[1 << 15];
-  for (;;) {
-    size_t n = std::fread(buf, 1, sizeof buf, f);
-    text.append(buf, n);
-    if (n < sizeof buf) break;
-  }
-  const bool failed = std::ferror(f) != 0;
-  const int err = errno;
-  std::fclose(f);
-  if (failed) {
-    why = "cannot read it: " + ErrnoText(err);
-    return std::nullopt;
-  }
-  return text;
+  why = "too many links from " + file.string();
+  return std::nullopt;
+}
+
+// Removes a file only when it is a regular one (a temporary file left by a save that never
+// finished).
+void RemoveIfRegular(const fs::path& file) {
+  struct stat st{};
+  if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(file.c_str());
 }
 
 // Turns the file's text into values; on failure returns nothing and sets `why`.
@@ -83,18 +100,18 @@ std::optional<std::map<std::string, std::variant<std::string, int>>> ParseSettin
   for (auto it = values->begin(); it != values->end(); ++it) {
     const Json& v = it.value();
     if (v.is_string()) {
-      out[it.key()] = v.get<std::string>();
+      out.emplace_hint(out.end(), it.key(), v.get<std::string>());
       continue;
     }
     if (v.is_number_unsigned()) {
       if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-        out[it.key()] = static_cast<int>(v.get<std::uint64_t>());
+        out.emplace_hint(out.end(), it.key(), static_cast<int>(v.get<std::uint64_t>()));
         continue;
       }
     } else if (v.is_number_integer()) {
       const std::int64_t n = v.get<std::int64_t>();
       if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
-        out[it.key()] = static_cast<int>(n);
+        out.emplace_hint(out.end(), it.key(), static_cast<int>(n));
         continue;
       }
     }
@@ -111,9 +128,45 @@ std::optional<std::map<std::string, std::variant<std::string, int>>> ParseSettin
   return out;
 }
 
+// The file's text, one pass over the values: {"version":1,"values":{...}}. Text that is not
+// valid UTF-8 is written with replacement characters instead of failing forever.
+std::string SettingsText(const std::map<std::string, std::variant<std::string, int>>& values) {
+  std::string out = "{\"version\":" + std::to_string(kFileVersion) + ",\"values\":{";
+  bool first = true;
+  auto quoted = [&out](const std::string& text) {
+    // Plain printable ASCII is written as it is; anything else goes through the JSON
+    // library's escaping.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (plain) {
+      out += '"';
+      out += text;
+      out += '"';
+    } else {
+      out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+  };
+  for (const auto& [key, value] : values) {
+    if (!first) out += ',';
+    first = false;
+    quoted(key);
+    out += ':';
+    if (const int* n = std::get_if<int>(&value)) {
+      out += std::to_string(*n);
+    } else {
+      quoted(std::get<std::string>(value));
+    }
+  }
+  out += "}}\n";
+  return out;
+}
+
 // Writes `text` to `file` so that a crash at any moment leaves either the old or the
-// new file in place: temporary file, flush, fsync, rename, fsync the folder.
-bool WriteAtomically(const fs::path& file, const std::string& text, std::string& why) {
+// new file in place: temporary file, fsync, rename, fsync the folder. A link is written
+// through: its target is the file replaced.
+bool WriteAtomically(const fs::path& link, const std::string& text, std::string& why) {
+  const std::optional<fs::path> followed = FollowLinks(link, why);
+  if (!followed) return false;
+  const fs::path& file = *followed;
   const fs::path tmp = WithSuffix(file, ".tmp");
   fs::path dir = file.parent_path();
   if (!dir.empty()) {
@@ -125,25 +178,45 @@ bool WriteAtomically(const fs::path& file, const std::string& text, std::string&
     }
   }
 
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
+  // What is there now must still be a regular file (or nothing): a rename would replace
+  // whatever it is. The new file keeps the mode of the one it replaces.
+  std::optional<mode_t> mode;
+  struct stat st{};
+  if (::lstat(file.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      why = file.string() + " is " + KindOf(st.st_mode) + " now, not a regular file";
+      return false;
+    }
+    mode = st.st_mode & 07777;
+  }
+
+  RemoveIfRegular(tmp);
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
     why = "cannot create " + tmp.string() + ": " + ErrnoText(errno);
     return false;
   }
-  const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-  int err = errno;
-  const bool synced = wrote && ::fsync(::fileno(f)) == 0;
-  if (wrote && !synced) err = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (synced && !closed) err = errno;
-  if (!wrote || !synced || !closed) {
+  int err = 0;
+  for (std::size_t done = 0; done < text.size() && err == 0;) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (err == 0 && mode && ::fchmod(fd, *mode) != 0) err = errno;
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
     why = "cannot write " + tmp.string() + ": " + ErrnoText(err);
     ::unlink(tmp.c_str());
     return false;
   }
 
   if (std::rename(tmp.c_str(), file.c_str()) != 0) {
-    why = "cannot replace it with " + tmp.string() + ": " + ErrnoText(errno);
+    why = "cannot replace " + file.string() + " with " + tmp.string() + ": " + ErrnoText(errno);
     ::unlink(tmp.c_str());
     return false;
   }
@@ -168,53 +241,189 @@ bool WriteAtomically(const fs::path& file, const std::string& text, std::string&
 
 }  // namespace
 
+std::string SettingsPathProblem(const std::filesystem::path& file) {
+  std::string why;
+  const std::optional<fs::path> followed = FollowLinks(file, why);
+  if (!followed) return "is not a regular file (" + why + ")";
+  struct stat st{};
+  // What cannot be looked at is the store's to report (it keeps the settings in memory).
+  if (::stat(followed->c_str(), &st) != 0) return {};
+  return S_ISREG(st.st_mode) ? std::string() : std::string("is ") + KindOf(st.st_mode) + ", not a regular file";
+}
+
+// The thread that writes the files. It writes the latest text handed to it; a text handed
+// over while another is being written replaces any that still waits.
+class SettingsStore::Writer {
+ public:
+  struct Results {
+    std::uint64_t last = 0;  // the latest save done
+    bool lastOk = true;
+    std::string why;         // of the latest save, when it failed
+    int succeeded = 0;       // saves done well since the last Take
+  };
+
+  explicit Writer(fs::path file) : file_(std::move(file)), thread_([this] { Run(); }) {}
+
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+  void Post(std::uint64_t id, std::string text) {
+    {
+      std::lock_guard lock(mutex_);
+      pending_ = Job{id, std::move(text)};
+    }
+    wake_.notify_all();
+  }
+
+  void WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !pending_ && !busy_; });
+  }
+
+  Results Take() {
+    std::lock_guard lock(mutex_);
+    Results r = results_;
+    results_.succeeded = 0;
+    return r;
+  }
+
+ private:
+  struct Job {
+    std::uint64_t id;
+    std::string text;
+  };
+
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || pending_; });
+      // Stopping still writes what was handed over: it is the last save before exit.
+      if (!pending_) return;
+      Job job = std::move(*pending_);
+      pending_.reset();
+      busy_ = true;
+      lock.unlock();
+      std::string why;
+      bool ok = false;
+      try {
+        ok = WriteAtomically(file_, job.text, why);
+      } catch (const std::exception& e) {
+        why = e.what();
+      }
+      lock.lock();
+      busy_ = false;
+      results_.last = job.id;
+      results_.lastOk = ok;
+      results_.why = ok ? std::string() : why;
+      results_.succeeded += ok;
+      if (!pending_) idle_.notify_all();
+    }
+  }
+
+  const fs::path file_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::optional<Job> pending_;
+  bool busy_ = false;
+  bool stop_ = false;
+  Results results_;
+  std::thread thread_;
+};
+
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
   if (file_.empty()) return;
+  saving_ = true;
   try {
     Load();
   } catch (const std::exception& e) {
     values_.clear();
-    LogError("settings: could not load " + file_.string() + " (" + e.what() + "); starting with empty settings");
-  } catch (...) {
-    values_.clear();
-    LogError("settings: could not load " + file_.string() + "; starting with empty settings");
+    Refuse("settings: could not load " + file_.string() + " (" + e.what() + "); keeping the settings in memory only");
   }
 }
 
+SettingsStore::~SettingsStore() {
+  if (!writer_) return;
+  WaitForSaves();
+}
+
+void SettingsStore::Refuse(const std::string& message) {
+  LogError(message);
+  saving_ = false;
+  dirty_ = false;
+}
+
 void SettingsStore::Load() {
-  std::error_code ec;
-  // A temporary file left by a write that never finished; the real file is intact.
-  fs::remove(WithSuffix(file_, ".tmp"), ec);
-
-  ec.clear();
-  const bool exists = fs::exists(file_, ec);
-  if (ec) {
-    LogError("settings: cannot look for " + file_.string() + ": " + ec.message() + "; starting with empty settings");
-    return;
-  }
-  if (!exists) return;
-
+  const std::string where = "settings: " + file_.string();
+  const std::string inMemory = "; keeping the settings in memory only";
   std::string why;
-  if (std::optional<std::string> text = ReadWholeFile(file_, why)) {
-    if (auto values = ParseSettings(*text, why)) {
+  const std::optional<fs::path> followed = FollowLinks(file_, why);
+  if (!followed) return Refuse(where + " is not a regular file (" + why + ")" + inMemory);
+  const fs::path& file = *followed;
+
+  // A temporary file left by a write that never finished; the real file is intact.
+  RemoveIfRegular(WithSuffix(file, ".tmp"));
+
+  struct stat st{};
+  if (::stat(file.c_str(), &st) != 0) {
+    // Nothing there yet (also when a folder on the way is missing or is a file: the save
+    // tries to make the folders and says what is wrong).
+    if (errno == ENOENT || errno == ENOTDIR) return;
+    return Refuse(where + " cannot be looked at: " + ErrnoText(errno) + inMemory);
+  }
+  if (!S_ISREG(st.st_mode)) return Refuse(where + " is " + KindOf(st.st_mode) + ", not a regular file" + inMemory);
+
+  if (static_cast<std::uintmax_t>(st.st_size) > kLargestFile) {
+    why = "larger than " + std::to_string(kLargestFile >> 20) + " MB";
+  } else {
+    // Not blocking and checked again once open: the path may have changed since the look.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Refuse(where + " cannot be read (" + ErrnoText(errno) + "); left as it is" + inMemory);
+    struct stat opened{};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      ::close(fd);
+      return Refuse(where + " is not a regular file" + inMemory);
+    }
+    std::string text;
+    int err = 0;
+    char buf[1 << 15];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) err = errno;
+      if (n <= 0) break;
+      text.append(buf, static_cast<std::size_t>(n));
+      if (text.size() > kLargestFile) break;
+    }
+    ::close(fd);
+    if (err != 0) return Refuse(where + " cannot be read (" + ErrnoText(err) + "); left as it is" + inMemory);
+    if (text.size() > kLargestFile) {
+      why = "larger than " + std::to_string(kLargestFile >> 20) + " MB";
+    } else if (auto values = ParseSettings(text, why)) {
       values_ = std::move(*values);
       return;
     }
   }
 
   // Damaged: keep it aside to look at later, start empty and write a good file next time.
-  const fs::path bad = WithSuffix(file_, ".bad");
-  ec.clear();
-  fs::remove_all(bad, ec);
-  ec.clear();
-  fs::rename(file_, bad, ec);
-  if (ec) {
-    LogError("settings: " + file_.string() + " is damaged (" + why + ") and could not be moved aside (" + ec.message() +
-             "); starting with empty settings");
-  } else {
-    LogError("settings: " + file_.string() + " is damaged (" + why + "); moved it to " + bad.string() +
-             " and starting with empty settings");
+  // Only an earlier regular .bad file is replaced; anything else there stays.
+  const fs::path bad = WithSuffix(file, ".bad");
+  struct stat badSt{};
+  if (::lstat(bad.c_str(), &badSt) == 0 && !S_ISREG(badSt.st_mode)) {
+    return Refuse(where + " is damaged (" + why + ") and cannot be moved aside: " + bad.string() + " is " +
+                  KindOf(badSt.st_mode) + "; left as it is" + inMemory);
   }
+  if (std::rename(file.c_str(), bad.c_str()) != 0) {
+    return Refuse(where + " is damaged (" + why + ") and could not be moved aside (" + ErrnoText(errno) + "); left as it is" +
+                  inMemory);
+  }
+  LogError(where + " is damaged (" + why + "); moved it to " + bad.string() + " and starting with empty settings");
   values_.clear();
   MarkDirty();
 }
@@ -266,7 +475,7 @@ void SettingsStore::Reset() {
 }
 
 void SettingsStore::MarkDirty() {
-  if (dirty_) return;
+  if (dirty_ || !saving_) return;
   dirty_ = true;
   dirtySince_ = now_;
   // Before the first Tick there is no clock reading yet; the next Tick starts the wait.
@@ -276,6 +485,7 @@ void SettingsStore::MarkDirty() {
 void SettingsStore::Tick(double nowSeconds) {
   now_ = nowSeconds;
   clockKnown_ = true;
+  if (writer_) TakeResults();
   if (!dirty_) return;
   if (!dirtySinceKnown_ || nowSeconds < dirtySince_) {
     dirtySince_ = nowSeconds;
@@ -283,46 +493,59 @@ void SettingsStore::Tick(double nowSeconds) {
     return;
   }
   if (nowSeconds - dirtySince_ < kWriteDelaySeconds) return;
-  // On failure wait another second before retrying rather than failing every frame.
-  if (!Flush()) dirtySince_ = nowSeconds;
+  Save();
+}
+
+void SettingsStore::Save() {
+  if (!dirty_ || !saving_) return;
+  if (!writer_) writer_ = std::make_unique<Writer>(file_);
+  // The text is made here, in one pass over the values (cheaper than a copy of them), and
+  // written by the writer while play goes on.
+  writer_->Post(++posted_, SettingsText(values_));
+  dirty_ = false;
+}
+
+void SettingsStore::TakeResults() {
+  const Writer::Results r = writer_->Take();
+  writes_ += r.succeeded;
+  // Each save's outcome is taken in once.
+  if (r.last == taken_) return;
+  taken_ = r.last;
+  if (r.lastOk) {
+    if (!loggedFailure_.empty()) {
+      LogInfo("settings: saving " + file_.string() + " works again");
+      loggedFailure_.clear();
+    }
+    return;
+  }
+  if (r.why != loggedFailure_) {
+    LogError("settings: could not save " + file_.string() + ": " + r.why);
+    loggedFailure_ = r.why;
+  }
+  // The latest values did not reach the disk (no later save is under way): try again a
+  // second from now.
+  if (r.last == posted_) {
+    if (!dirty_) dirtySinceKnown_ = clockKnown_;
+    dirty_ = true;
+    dirtySince_ = now_;
+  }
+}
+
+void SettingsStore::WaitForSaves() {
+  if (!writer_) return;
+  writer_->WaitIdle();
+  TakeResults();
 }
 
 bool SettingsStore::Flush() {
-  if (!dirty_) return true;
-  if (file_.empty()) {
+  WaitForSaves();
+  if (!saving_) {
     dirty_ = false;
     return true;
   }
-
-  // Ordered so the version leads the file.
-  nlohmann::ordered_json values = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : values_) {
-    if (const int* n = std::get_if<int>(&value)) {
-      values[key] = *n;
-    } else {
-      values[key] = std::get<std::string>(value);
-    }
-  }
-  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-  doc["version"] = kFileVersion;
-  doc["values"] = std::move(values);
-
-  std::string why;
-  bool ok = false;
-  try {
-    // Text that is not valid UTF-8 is written with replacement characters instead of failing forever.
-    const std::string text = doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-    ok = WriteAtomically(file_, text, why);
-  } catch (const std::exception& e) {
-    why = e.what();
-  }
-  if (!ok) {
-    LogError("settings: could not save " + file_.string() + ": " + why);
-    return false;
-  }
-  dirty_ = false;
-  ++writes_;
-  return true;
+  Save();
+  WaitForSaves();
+  return !dirty_;
 }
 
 }  // namespace fg

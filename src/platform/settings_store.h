@@ -1,12 +1,25 @@
 #pragma once
 // The persisted key-value store of strings and integers.
 //
-// Values live in memory; the store writes them to its file atomically (temporary file,
-// fsync, rename) when asked to Flush(), and from Tick() about a second after the first
-// unsaved change, never once per write. A damaged or unreadable file is moved aside as
-// "<file>.bad", one error is logged and the store starts empty.
+// Values live in memory. The store saves them to its file atomically (temporary file,
+// fsync, rename, fsync of the folder) on a writer thread of its own, so that no frame waits
+// for the disk: Tick() hands the values over about a second after the first unsaved change,
+// never once per write; Save() hands them over at once; Flush() saves and waits until the
+// file is on disk. A symlinked file is written through: its target is replaced in the
+// target's own folder.
+//
+// Only a regular file that was read and found damaged (bad JSON, wrong types, larger than
+// kLargestFile) is set aside as "<file>.bad" (replacing an earlier regular .bad file, never
+// anything else); one error is logged and the store starts empty. A path that is not a
+// regular file (folder, device, FIFO, socket), a file that cannot be read, or a damaged file
+// that cannot be set aside is left untouched: one error is logged and the store keeps its
+// values in memory only. A failing save is logged once, and again only when saving works
+// again or fails for another reason.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -14,8 +27,15 @@ namespace fg {
 
 class SettingsStore {
  public:
+  // Files larger than this are taken for damaged.
+  static constexpr std::uintmax_t kLargestFile = 16u << 20;
+
   // An empty path keeps the store in memory only.
   explicit SettingsStore(std::filesystem::path file = {});
+  // Waits for a save that is under way.
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
 
   std::string GetString(const std::string& key, const std::string& fallback = "") const;
   int GetInt(const std::string& key, int fallback = 0) const;
@@ -28,21 +48,37 @@ class SettingsStore {
   void Reset();
 
   // Called once per frame with the game clock in seconds (real time in a window,
-  // simulated time headless). Writes when a change is about one second old.
+  // simulated time headless). Hands the values to the writer when a change is about one
+  // second old, and takes in how earlier saves went.
   void Tick(double nowSeconds);
-  // Writes now if anything changed since the last write. Returns false on an I/O error.
+  // Hands any unsaved change to the writer now, without waiting for the disk.
+  void Save();
+  // Saves now if anything changed and waits until it is on disk. Returns false on an I/O
+  // error (the changes then stay unsaved and are tried again).
   bool Flush();
+  // Waits until every save handed to the writer is done and takes in how it went.
+  void WaitForSaves();
 
   const std::filesystem::path& file() const { return file_; }
+  // Whether the values are kept in memory only: no file, or a file the store refused.
+  bool inMemoryOnly() const { return !saving_; }
   bool dirty() const { return dirty_; }
+  // Saves that reached the disk (as far as taken in by Tick, Flush or WaitForSaves).
   int writes() const { return writes_; }
 
  private:
+  class Writer;
+  using Values = std::map<std::string, std::variant<std::string, int>>;
+
   void Load();
+  // Takes the values in memory only from now on, with one error.
+  void Refuse(const std::string& message);
   void MarkDirty();
+  void TakeResults();
 
   std::filesystem::path file_;
-  std::map<std::string, std::variant<std::string, int>> values_;
+  Values values_;
+  bool saving_ = false;
   bool dirty_ = false;
   double now_ = 0;
   double dirtySince_ = 0;
@@ -50,6 +86,16 @@ class SettingsStore {
   // Whether Tick has seen the clock yet, and whether dirtySince_ holds a clock reading.
   bool clockKnown_ = false;
   bool dirtySinceKnown_ = false;
+  // The last save handed over, the last one whose outcome was taken in, and the reason of
+  // the last failure logged (empty: none).
+  std::uint64_t posted_ = 0;
+  std::uint64_t taken_ = 0;
+  std::string loggedFailure_;
+  std::unique_ptr<Writer> writer_;
 };
+
+// Why a path cannot hold the settings file ("is a folder, not a regular file" …), or empty
+// when it can: it is a regular file, a link to one, or nothing yet.
+std::string SettingsPathProblem(const std::filesystem::path& file);
 
 }  // namespace fg
