@@ -16,6 +16,8 @@ void Text::Describe(Fields& f) {
   f.Field("fontSize", fontSize);
   f.Choice("align", align, {"left", "center", "right"});
   f.Field("bold", bold);
+  f.Field("outline", outline);
+  f.Field("outlineColor", outlineColor);
   f.Field("raycastTarget", raycastTarget);
 }
 

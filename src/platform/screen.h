@@ -39,6 +39,10 @@ class Text : public ScreenElement {
   int fontSize = 48;
   std::string align = "center";
   bool bold = true;
+  // A rim of this many pixels in outlineColor around the glyphs, so that a label stays
+  // legible whatever is drawn behind it (0: none).
+  int outline = 0;
+  Color outlineColor{36, 22, 48, 255};
   void Describe(Fields& f) override;
 };
 
