@@ -16,6 +16,16 @@ from fruits import BASE_PALETTE, SIZE, CX, CY
 
 INK = "#3b2417"  # cartoon outline colour
 
+# Kinds whose own colours sit close to another kind's in every look are pushed apart the
+# same way in every style, each from the style's own shade, so a set keeps its character:
+# the pumpkin goes deeper and redder than the orange, the apple lighter and yellower than
+# the melon, the melon darker.
+TOLD_APART = {
+    "pumpkin": lambda c: darken(mix(c, "#d42800", 0.35), 0.1),
+    "apple": lambda c: lighten(mix(c, "#b4e628", 0.35), 0.16),
+    "melon": lambda c: darken(c, 0.28),
+}
+
 
 class Style:
     name = "base"
@@ -36,7 +46,9 @@ class Style:
         return v
 
     def c(self, key):
-        return self.palette.get(key, BASE_PALETTE[key])
+        color = self.palette.get(key, BASE_PALETTE[key])
+        told_apart = TOLD_APART.get(key)
+        return told_apart(color) if told_apart else color
 
     # ---- helpers shared by vector styles ----
     @staticmethod
@@ -781,7 +793,7 @@ class Metal(Style):
         "orange": "#e8891e", "cherry": "#c41a3a", "banana": "#e8c82a", "apple": "#6fb83a",
         "melon": "#2f9a52", "melon_stripe": "#f4cf5e", "strawberry": "#e0304a", "seed": GOLD,
         "eggplant": "#6a2fa0", "pumpkin": "#e0601a", "grape": "#9a4fd0", "blackberry": "#3a1f52",
-        "blueberry": "#3a62d8", "crown": "#f4cf5e", "mango": "#f0a82a", "blush": "#ff5a3a",
+        "blueberry": "#3a62d8", "crown": "#f4cf5e", "mango": "#d2c238", "blush": "#ff5a3a",
         "leaf": "#d9a632", "leaf_dark": "#a87a1a", "stem": "#c89a3a", "stem_green": "#c89a3a",
         "banana_tip": GOLD_DARK,
     }
