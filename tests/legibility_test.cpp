@@ -17,6 +17,7 @@
 #include "platform/pictures.h"
 #include "platform/screen.h"
 #include "platform/sdl_renderer.h"
+#include "play/navigation.h"
 #include "play/time_limit.h"
 
 namespace fg {
@@ -231,6 +232,98 @@ TEST_P(Legibility, TheTutorialsHintsStandOutFromTheBackground) {
     EXPECT_GE(hint.contrast, kLegible) << label->name() << ", over " << hint.ink << " pixels";
   }
   EXPECT_GE(texts, 1);
+}
+
+// ---- layout ---------------------------------------------------------------------------------
+
+class Layout : public ::testing::Test {
+ protected:
+  Frame Draw() {
+    renderer.Draw(p.rt());
+    return Grab(renderer);
+  }
+  // The frame as it is and without the object (shown again afterwards).
+  std::pair<Frame, Frame> WithAndWithout(Object* o) {
+    const Frame with = Draw();
+    o->SetActive(false);
+    const Frame without = Draw();
+    o->SetActive(true);
+    return {with, without};
+  }
+  static int Differing(const Frame& a, const Frame& b, const Rect& r) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x)
+        n += !(a[static_cast<std::size_t>(y) * kWidth + x] == b[static_cast<std::size_t>(y) * kWidth + x]);
+    return n;
+  }
+
+  test::LevelPlay p;
+  SdlRenderer renderer{SdlRenderer::Target::Offscreen};
+};
+
+TEST_F(Layout, TheTimersPlateShowsOnlyWhileItShowsTheTimeLeft) {
+  p.Open(2);
+  ASSERT_TRUE(p.TapStart());
+  p.Frames(1);
+  Object* timer = p.rt().FindWithTag("Timer");
+  ASSERT_NE(timer, nullptr);
+  const Rect r = timer->ScreenRect();
+  auto [counting, gone] = WithAndWithout(timer);
+  EXPECT_GT(Differing(counting, gone, r), r.w * r.h / 2) << "the plate behind the time left";
+  // Run out: the save-me screen shows over a blank display.
+  FindTimeLimit(*timer)->timeLeft = 0.5f * Runtime::kHeadlessFrame;
+  p.Frames(1);
+  ASSERT_TRUE(FindNavigation(p.rt())->saveMeScreen()->activeSelf());
+  ASSERT_EQ(timer->Get<Text>()->text, "");
+  auto [blank, without] = WithAndWithout(timer);
+  EXPECT_EQ(Differing(blank, without, r), 0) << "no empty plate stays";
+}
+
+TEST_F(Layout, TheTutorialShowsNoEmptyButtonBar) {
+  p.Open(1);
+  Object* bar = p.rt().FindByName("Button Bar");
+  ASSERT_NE(bar, nullptr) << "the bar the tutorial's success hides";
+  ASSERT_TRUE(bar->activeSelf());
+  auto [with, without] = WithAndWithout(bar);
+  EXPECT_EQ(Differing(with, without, {0, 0, 1080, 1920}), 0);
+}
+
+// Each tab's label keeps a margin of a tenth of the tab's width on both sides and stands
+// out from the tab, open or not.
+TEST_F(Layout, TheThemeTabsLabelsFitTheirTabsAndStandOut) {
+  p.MakeMusic();
+  p.rt().OpenScene("Theme");
+  p.Frames(1);
+  for (const char* name : {"Fruit Tab", "Background Tab"}) {
+    Object* tab = p.rt().FindByName(name);
+    ASSERT_NE(tab, nullptr) << name;
+    Object* label = tab->FindChild("Label");
+    ASSERT_NE(label, nullptr) << name;
+    for (int open = 0; open < 2; ++open) {
+      Text& text = *label->Get<Text>();
+      const Frame with = Draw();
+      const std::string shown = text.text;
+      text.text.clear();
+      const Frame without = Draw();
+      text.text = shown;
+      int left = kWidth, right = -1;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          if (!(with[static_cast<std::size_t>(y) * kWidth + x] == without[static_cast<std::size_t>(y) * kWidth + x])) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+      const Rect r = tab->ScreenRect();
+      ASSERT_GE(right, left) << name << " draws its label";
+      EXPECT_GE(left, r.x + r.w / 10) << name << ": " << shown;
+      EXPECT_LE(right, r.x + r.w * 9 / 10) << name << ": " << shown;
+      const Standout ink = Measure(with, without);
+      EXPECT_GE(ink.contrast, kLegible) << name << (open ? " opened" : "");
+      p.TapElement(tab);
+      p.Frames(1);
+    }
+  }
 }
 
 // ---- fruit kinds ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@ void Text::Describe(Fields& f) {
   f.Field("bold", bold);
   f.Field("outline", outline);
   f.Field("outlineColor", outlineColor);
+  f.Field("plate", plate);
   f.Field("raycastTarget", raycastTarget);
 }
 

@@ -731,7 +731,10 @@ void SdlRenderer::DrawScreenTree(Runtime& runtime, const Object& object) {
       if (stats_.missing == before) ++stats_.images;
     }
   }
-  for (const Text* text : object.GetAll<Text>()) DrawText(catalog, *text, r);
+  for (const Text* text : object.GetAll<Text>()) {
+    if (!text->plate.name.empty() && !text->text.empty()) DrawPicture(catalog, text->plate.name, rect, Color::White());
+    DrawText(catalog, *text, r);
+  }
   for (const ParticleEffect* effect : object.GetAll<ParticleEffect>()) DrawParticles(runtime, *effect);
   for (std::size_t i = 0; i < object.childCount(); ++i) DrawScreenTree(runtime, *object.child(i));
 }
