@@ -472,6 +472,34 @@ TEST_F(FruitSets, EveryTwoKindsOfASetAreToldApartOnEveryBackground) {
     }
 }
 
+// How far two sets' looks lie apart: over the twelve kinds, the mean Lab distance (CIE76)
+// between the two pictures of a kind pixel by pixel, on the pixels either covers.
+double LookDistance(const std::vector<Picture>& x, const std::vector<Picture>& y) {
+  double total = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    double sum = 0;
+    int n = 0;
+    for (std::size_t k = 0; k < x[i].over.size(); ++k) {
+      if (x[i].alpha[k] < 0.5f && y[i].alpha[k] < 0.5f) continue;
+      const Lab p = ToLab(x[i].over[k]), q = ToLab(y[i].over[k]);
+      sum += std::hypot(p.L - q.L, p.a - q.a, p.b - q.b);
+      ++n;
+    }
+    total += n ? sum / n : 0;
+  }
+  return total / static_cast<double>(x.size());
+}
+
+// The closest two sets lie about 17 apart; a set made as a recolouring or near-copy of
+// another comes out far below.
+constexpr double kLooksApart = 15;
+
+TEST_F(FruitSets, EverySetLooksUnlikeEveryOther) {
+  for (int a = 1; a <= 9; ++a)
+    for (int b = a + 1; b <= 9; ++b)
+      EXPECT_GE(LookDistance(Set(a, "default"), Set(b, "default")), kLooksApart) << "fruit" << a << " and fruit" << b;
+}
+
 std::string BackgroundName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
 INSTANTIATE_TEST_SUITE_P(Backgrounds, Legibility, ::testing::ValuesIn(kBackgrounds), BackgroundName);
 

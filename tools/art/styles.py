@@ -11,7 +11,7 @@ import math
 import random
 
 from svgkit import (Svg, darken, lighten, mix, shade, luminance, ellipse_pts, bbox,
-                    point_in_poly, polyline_resample, star_pts, fmt)
+                    point_in_poly, seg_dist, polyline_resample, star_pts, fmt)
 from fruits import BASE_PALETTE, SIZE, CX, CY
 
 INK = "#3b2417"  # cartoon outline colour
@@ -750,8 +750,30 @@ class Candy(Style):
                           cx=0.52, cy=0.62, r=0.62)
         self.emit(svg, part, fill=fill, fill_opacity=0.93, stroke=darken(c, 0.28), stroke_width=2.6,
                   stroke_linejoin="round")
-        if part.role != "body":
+        if part.role == "body":
+            self.sugar(svg, part)
+        else:
             self.gloss_band(svg, part, 0.45)
+
+    def sugar(self, svg, part):
+        """Sugar grains on the body, as on a sugared jelly sweet: white dots on a staggered
+        grid, kept clear of the outline.  Small parts (berries of a cluster) get none."""
+        pts = part.pts(48)
+        x0, y0, x1, y1 = bbox(pts)
+        if min(x1 - x0, y1 - y0) < 30:
+            return
+        step, margin = 15.0, 6.0
+        edges = list(zip(pts, pts[1:] + pts[:1]))
+        row = 0
+        y = y0 + step / 2
+        while y < y1:
+            x = x0 + (step / 2 if row % 2 else step)
+            while x < x1:
+                if point_in_poly(x, y, pts) and min(seg_dist(x, y, a, b) for a, b in edges) > margin:
+                    svg.circle(x, y, 2.4, fill="#ffffff", fill_opacity=0.6)
+                x += step
+            y += step * 0.87
+            row += 1
 
     def gloss_band(self, svg, part, opacity):
         """Big soft gloss across the top of the part (jelly look)."""
