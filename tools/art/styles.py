@@ -387,7 +387,7 @@ class Neon(Style):
         "orange": "#ff9a1f", "cherry": "#ff2d6a", "banana": "#fff04a", "banana_tip": "#ffb03a",
         "apple": "#8cff3a", "melon": "#2dffa0", "melon_stripe": "#12c873",
         "strawberry": "#ff4f8a", "seed": "#fff6a0", "eggplant": "#c06bff", "pumpkin": "#ff6a2a",
-        "grape": "#8f8aff", "blackberry": "#ff4fd8", "blueberry": "#33d0ff", "crown": "#1f7fd0",
+        "grape": "#8f8aff", "blackberry": "#ff4fd8", "blueberry": "#4a5cff", "crown": "#1f2f9a",
         "mango": "#ffd23a", "blush": "#ff6a3a", "leaf": "#4dff6a", "leaf_dark": "#4dff6a",
         "stem": "#ffb86b", "stem_green": "#4dff6a",
     }
