@@ -63,6 +63,28 @@ TEST_F(Clock, TurnsRedUnderTenSecondsWithOneCountdownSound) {
   EXPECT_EQ(Plays(2), 1);
 }
 
+// The countdown clip is heard through the whole of the last ten seconds: it still plays in
+// the last frame before the time runs out and gives way to the save-me warning then.
+TEST_F(Clock, TheCountdownSoundLastsUntilTheSaveMeWarning) {
+  AudioSource& countdown = *FindMusic(p.rt())->channel(2);
+  AudioSource& warning = *FindMusic(p.rt())->channel(0);
+  RunTo(10);
+  p.Frames(1);
+  ASSERT_EQ(Plays(2), 1);
+  for (int second = 9; second > 0; --second) {
+    p.Seconds(1);
+    ASSERT_TRUE(countdown.isPlaying()) << "silent with " << clock->timeLeft << " s left";
+    ASSERT_FALSE(warning.isPlaying());
+  }
+  while (clock->timeLeft >= Runtime::kHeadlessFrame) p.Frames(1);
+  EXPECT_TRUE(countdown.isPlaying()) << "in the last frame before the time runs out";
+  p.Frames(2);
+  ASSERT_TRUE(SaveMeShown());
+  EXPECT_TRUE(warning.isPlaying());
+  EXPECT_FALSE(countdown.isPlaying()) << "the countdown gives way to the save-me warning";
+  EXPECT_EQ(Plays(2), 1);
+}
+
 TEST_F(Clock, RunningOutShowsTheSaveMeScreenThenGameOverAfterFiveSeconds) {
   clock->timeLeft = 0.5f * Runtime::kHeadlessFrame;
   p.Frames(1);

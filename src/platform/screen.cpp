@@ -16,6 +16,9 @@ void Text::Describe(Fields& f) {
   f.Field("fontSize", fontSize);
   f.Choice("align", align, {"left", "center", "right"});
   f.Field("bold", bold);
+  f.Field("outline", outline);
+  f.Field("outlineColor", outlineColor);
+  f.Field("plate", plate);
   f.Field("raycastTarget", raycastTarget);
 }
 

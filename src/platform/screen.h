@@ -39,6 +39,13 @@ class Text : public ScreenElement {
   int fontSize = 48;
   std::string align = "center";
   bool bold = true;
+  // A rim of this many pixels in outlineColor around the glyphs, so that a label stays
+  // legible whatever is drawn behind it (0: none).
+  int outline = 0;
+  Color outlineColor{36, 22, 48, 255};
+  // A picture filling the element behind the text, only while there is text to show, so
+  // that a display that empties leaves no blank plate behind.
+  PictureRef plate;
   void Describe(Fields& f) override;
 };
 

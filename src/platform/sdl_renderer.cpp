@@ -630,16 +630,31 @@ void SdlRenderer::DrawText(const Catalog& catalog, const Text& text, const Rect&
   const bool wrap = lineW > rect.w || shown->find('\n') != std::string::npos;
   const int wrapWidth = wrap ? std::max(1, static_cast<int>(rect.w)) : 0;
   const Color opaque{text.color.r, text.color.g, text.color.b, 255};
-  TextKey key{*shown, text.fontSize, Pack(opaque), text.bold, wrapWidth, wrap ? align : 0};
+  const int outline = std::clamp(text.outline, 0, text.fontSize / 4);
+  const Color rim{text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, 255};
+  TextKey key{*shown, text.fontSize, Pack(opaque), text.bold, wrapWidth, wrap ? align : 0, outline,
+              outline ? Pack(rim) : 0};
   auto it = texts_.find(key);
   if (it == texts_.end()) {
-    const SDL_Color c{opaque.r, opaque.g, opaque.b, 255};
-    SDL_Surface* surface = nullptr;
-    if (wrap) {
+    auto render = [&](const Color& colour) {
+      const SDL_Color c{colour.r, colour.g, colour.b, 255};
+      if (!wrap) return TTF_RenderUTF8_Blended(font, shown->c_str(), c);
       TTF_SetFontWrappedAlign(font, align);
-      surface = TTF_RenderUTF8_Blended_Wrapped(font, shown->c_str(), c, static_cast<Uint32>(wrapWidth));
-    } else {
-      surface = TTF_RenderUTF8_Blended(font, shown->c_str(), c);
+      return TTF_RenderUTF8_Blended_Wrapped(font, shown->c_str(), c, static_cast<Uint32>(wrapWidth));
+    };
+    SDL_Surface* surface = render(opaque);
+    if (surface && outline > 0) {
+      // The glyphs drawn fat in the rim colour, the glyphs themselves laid over their middle.
+      TTF_SetFontOutline(font, outline);
+      SDL_Surface* back = render(rim);
+      TTF_SetFontOutline(font, 0);
+      if (back) {
+        SDL_Rect at{outline, outline, surface->w, surface->h};
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+        SDL_BlitSurface(surface, nullptr, back, &at);
+        SDL_FreeSurface(surface);
+        surface = back;
+      }
     }
     TextEntry entry;
     if (surface) {
@@ -716,7 +731,10 @@ void SdlRenderer::DrawScreenTree(Runtime& runtime, const Object& object) {
       if (stats_.missing == before) ++stats_.images;
     }
   }
-  for (const Text* text : object.GetAll<Text>()) DrawText(catalog, *text, r);
+  for (const Text* text : object.GetAll<Text>()) {
+    if (!text->plate.name.empty() && !text->text.empty()) DrawPicture(catalog, text->plate.name, rect, Color::White());
+    DrawText(catalog, *text, r);
+  }
   for (const ParticleEffect* effect : object.GetAll<ParticleEffect>()) DrawParticles(runtime, *effect);
   for (std::size_t i = 0; i < object.childCount(); ++i) DrawScreenTree(runtime, *object.child(i));
 }

@@ -103,6 +103,8 @@ class SdlRenderer : public Renderer {
     bool bold;
     int wrap;
     int align;
+    int outline;
+    std::uint32_t outlineColor;
     auto operator<=>(const TextKey&) const = default;
   };
   struct TextEntry {

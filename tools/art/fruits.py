@@ -490,7 +490,8 @@ def manggoes(st):
     for i in range(n):
         a = 2 * math.pi * i / n
         x = 64 * math.cos(a) * (1 + 0.1 * math.cos(a))
-        y = 48 * math.sin(a) * (1 - 0.08 * math.cos(a))
+        # slim enough that its outline alone tells it from the round kinds
+        y = 40 * math.sin(a) * (1 - 0.08 * math.cos(a))
         pts.append((x, y))
     body = transform_pts(pts, 1.0, (0, 0), (80, 88), rot=-38)
     f.poly(body, "body", c, shine=("ellipse", 56, 92, 8, 15, 40))

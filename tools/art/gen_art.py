@@ -61,7 +61,9 @@ RASTERS = {
     "background/background4": ((1080, 1920), ".jpg"),
     "background/background5": ((1080, 1920), ".jpg"),
 }
-RASTERISE = os.path.join("/tmp", "fruitglass_rasterise")
+# The rasteriser binary; FRUITGLASS_RASTERISE puts it elsewhere (the check of the
+# committed outputs builds its own).
+RASTERISE = os.environ.get("FRUITGLASS_RASTERISE", os.path.join("/tmp", "fruitglass_rasterise"))
 
 
 def build_rasteriser():

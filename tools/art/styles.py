@@ -11,10 +11,20 @@ import math
 import random
 
 from svgkit import (Svg, darken, lighten, mix, shade, luminance, ellipse_pts, bbox,
-                    point_in_poly, polyline_resample, star_pts, fmt)
+                    point_in_poly, seg_dist, polyline_resample, star_pts, fmt)
 from fruits import BASE_PALETTE, SIZE, CX, CY
 
 INK = "#3b2417"  # cartoon outline colour
+
+# Kinds whose own colours sit close to another kind's in every look are pushed apart the
+# same way in every style, each from the style's own shade, so a set keeps its character:
+# the pumpkin goes deeper and redder than the orange, the apple lighter and yellower than
+# the melon, the melon darker.
+TOLD_APART = {
+    "pumpkin": lambda c: darken(mix(c, "#d42800", 0.35), 0.1),
+    "apple": lambda c: lighten(mix(c, "#b4e628", 0.35), 0.16),
+    "melon": lambda c: darken(c, 0.28),
+}
 
 
 class Style:
@@ -36,7 +46,9 @@ class Style:
         return v
 
     def c(self, key):
-        return self.palette.get(key, BASE_PALETTE[key])
+        color = self.palette.get(key, BASE_PALETTE[key])
+        told_apart = TOLD_APART.get(key)
+        return told_apart(color) if told_apart else color
 
     # ---- helpers shared by vector styles ----
     @staticmethod
@@ -375,7 +387,7 @@ class Neon(Style):
         "orange": "#ff9a1f", "cherry": "#ff2d6a", "banana": "#fff04a", "banana_tip": "#ffb03a",
         "apple": "#8cff3a", "melon": "#2dffa0", "melon_stripe": "#12c873",
         "strawberry": "#ff4f8a", "seed": "#fff6a0", "eggplant": "#c06bff", "pumpkin": "#ff6a2a",
-        "grape": "#8f8aff", "blackberry": "#ff4fd8", "blueberry": "#33d0ff", "crown": "#1f7fd0",
+        "grape": "#8f8aff", "blackberry": "#ff4fd8", "blueberry": "#4a5cff", "crown": "#1f2f9a",
         "mango": "#ffd23a", "blush": "#ff6a3a", "leaf": "#4dff6a", "leaf_dark": "#4dff6a",
         "stem": "#ffb86b", "stem_green": "#4dff6a",
     }
@@ -738,8 +750,30 @@ class Candy(Style):
                           cx=0.52, cy=0.62, r=0.62)
         self.emit(svg, part, fill=fill, fill_opacity=0.93, stroke=darken(c, 0.28), stroke_width=2.6,
                   stroke_linejoin="round")
-        if part.role != "body":
+        if part.role == "body":
+            self.sugar(svg, part)
+        else:
             self.gloss_band(svg, part, 0.45)
+
+    def sugar(self, svg, part):
+        """Sugar grains on the body, as on a sugared jelly sweet: white dots on a staggered
+        grid, kept clear of the outline.  Small parts (berries of a cluster) get none."""
+        pts = part.pts(48)
+        x0, y0, x1, y1 = bbox(pts)
+        if min(x1 - x0, y1 - y0) < 30:
+            return
+        step, margin = 15.0, 6.0
+        edges = list(zip(pts, pts[1:] + pts[:1]))
+        row = 0
+        y = y0 + step / 2
+        while y < y1:
+            x = x0 + (step / 2 if row % 2 else step)
+            while x < x1:
+                if point_in_poly(x, y, pts) and min(seg_dist(x, y, a, b) for a, b in edges) > margin:
+                    svg.circle(x, y, 2.4, fill="#ffffff", fill_opacity=0.6)
+                x += step
+            y += step * 0.87
+            row += 1
 
     def gloss_band(self, svg, part, opacity):
         """Big soft gloss across the top of the part (jelly look)."""
@@ -781,7 +815,7 @@ class Metal(Style):
         "orange": "#e8891e", "cherry": "#c41a3a", "banana": "#e8c82a", "apple": "#6fb83a",
         "melon": "#2f9a52", "melon_stripe": "#f4cf5e", "strawberry": "#e0304a", "seed": GOLD,
         "eggplant": "#6a2fa0", "pumpkin": "#e0601a", "grape": "#9a4fd0", "blackberry": "#3a1f52",
-        "blueberry": "#3a62d8", "crown": "#f4cf5e", "mango": "#f0a82a", "blush": "#ff5a3a",
+        "blueberry": "#3a62d8", "crown": "#f4cf5e", "mango": "#d2c238", "blush": "#ff5a3a",
         "leaf": "#d9a632", "leaf_dark": "#a87a1a", "stem": "#c89a3a", "stem_green": "#c89a3a",
         "banana_tip": GOLD_DARK,
     }

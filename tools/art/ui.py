@@ -18,6 +18,9 @@ from svgkit import (Svg, darken, lighten, mix, star_pts, rounded_rect_d, fmt, pa
 GLASS_W, GLASS_H = 216, 774  # 2.4 x 8.6 world units at 90 px per unit
 
 
+GLASS_RIM = "#1e3346"
+
+
 def glass_outline(x0, x1, top, bottom, r):
     """Open-topped tumbler outline (a U) as a path string."""
     return "M%s %s V%s A%s %s 0 0 0 %s %s H%s A%s %s 0 0 0 %s %s V%s" % tuple(
@@ -56,15 +59,16 @@ def glass(done=False):
     svg.rect(24, 60, 14, GLASS_H - 150, rx=7, fill=hl)
     svg.rect(44, 90, 5, GLASS_H - 260, rx=2.5, fill=hl, fill_opacity=0.6)
     svg.rect(x1 - 22, 110, 6, GLASS_H - 330, rx=3, fill=hl, fill_opacity=0.55)
-    # walls: dark hairline for contrast on pale scenes, bright glass edge on top
+    # walls: a dark rim that stands out on pale scenes, a bright glass edge on top that
+    # stands out on dark ones
     edge = "#ffe070" if done else "#f2fbff"
-    svg.path(wall, fill="none", stroke="#35566e", stroke_width=9.5, stroke_opacity=0.5,
+    svg.path(wall, fill="none", stroke=GLASS_RIM, stroke_width=15, stroke_opacity=0.92,
              stroke_linejoin="round")
     svg.path(wall, fill="none", stroke=edge, stroke_width=5.5, stroke_opacity=0.95,
              stroke_linejoin="round")
     # open top: a lip seen slightly from above
     svg.ellipse(GLASS_W / 2, top, (x1 - x0) / 2, 12, 0, fill="#ffffff", fill_opacity=0.12,
-                stroke="#35566e", stroke_width=9.5, stroke_opacity=0.45)
+                stroke=GLASS_RIM, stroke_width=15, stroke_opacity=0.92)
     svg.ellipse(GLASS_W / 2, top, (x1 - x0) / 2, 12, 0, fill="none", stroke=edge,
                 stroke_width=5.5, stroke_opacity=0.95)
     svg.path("M%s %s Q%s %s %s %s" % (fmt(x0 + 20), fmt(top + 6), fmt(GLASS_W / 2), fmt(top + 16),

@@ -205,20 +205,30 @@ def snd_button():
 
 
 def snd_countdown():
-    """Clock ticking: tick-tock pairs, a wooden click every 0.25 s, with a
-    faint beep on each full half second, 1.5 s."""
-    buf = buffer(1.5)
+    """The last ten seconds: a clock that ticks once a second for 10 s, so it
+    runs until the save-me warning takes over.  Each second is a tick-tock
+    (a wooden click on the second, a lower one half a second later) with a
+    faint beep on the tick; the beep rises and the last three seconds tick
+    twice as fast, so the player hears time running out."""
+    length = 10.0
+    buf = buffer(length)
     rng = random.Random(22)
-    for k in range(6):
-        start = k * 0.25
-        hi = k % 2 == 0
+    clicks = []
+    for second in range(10):
+        step = 0.25 if second >= 7 else 0.5
+        k = 0
+        while k * step < 1.0 - 1e-9:
+            clicks.append((second + k * step, k % 2 == 0, second))
+            k += 1
+    for start, hi, second in clicks:
         f = 1850.0 if hi else 1400.0
         add_tone(buf, start, 0.06, f, amp=0.8,
                  partials=((1, 1.0), (2.7, 0.3)),
                  env=lambda t: perc(t, 0.0008, 0.012))
         add_noise_burst(buf, start, 0.02, 0.35, 0.004, rng, lowpass=0.6)
         if hi:
-            add_tone(buf, start, 0.12, 880.0, amp=0.22,
+            beep = 880.0 * 2.0 ** (second / 24.0)
+            add_tone(buf, start, 0.12, beep, amp=0.22 + 0.02 * second,
                      partials=((1, 1.0), (2, 0.2)),
                      env=lambda t: adsr(t, 0.12, 0.004, 0.06))
     return normalise(fade(buf, 0.001, 0.02))
