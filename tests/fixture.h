@@ -12,7 +12,7 @@
 #include "platform/ads.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
-#include "play/game.h"
+#include "app/game.h"
 
 namespace fg::test {
 

@@ -11,7 +11,7 @@
 #include "fixture.h"
 #include "level_fixture.h"
 #include "levels/level_rows.h"
-#include "play/level_dump.h"
+#include "app/level_dump.h"
 
 namespace fg {
 namespace {

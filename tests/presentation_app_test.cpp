@@ -7,7 +7,7 @@
 #include "level_fixture.h"
 #include "platform/app.h"
 #include "platform/url.h"
-#include "play/game.h"
+#include "app/game.h"
 
 namespace fg {
 namespace {

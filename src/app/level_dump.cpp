@@ -1,4 +1,4 @@
-#include "play/level_dump.h"
+#include "app/level_dump.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "play/game.h"
+#include "app/game.h"
 
 #include "platform/registry.h"
 #include "platform/runtime.h"

@@ -10,8 +10,8 @@
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
-#include "play/game.h"
-#include "play/level_dump.h"
+#include "app/game.h"
+#include "app/level_dump.h"
 
 namespace {
 
