@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "app/level_dump.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "play/check_success.h"
@@ -50,6 +51,6 @@ void SetUpGame(Runtime& runtime) {
   AddLevelScenes(runtime);
 }
 
-GameSetUp TheGame() { return {SetUpGame, kStartupScene, EnsureMusic}; }
+GameSetUp TheGame() { return {SetUpGame, kStartupScene, EnsureMusic, RunLevelDump}; }
 
 }  // namespace fg
