@@ -127,6 +127,7 @@ int RunGame(const std::vector<std::string>& args, const std::string& startup = k
   if (!options) return -1;
   GameSetUp game{[](Runtime& runtime) {
                    SetUpGame(runtime);
+                   test::AddTestScenes(runtime);
                    runtime.catalog().AddScene("Broken", [] {
                      return SceneSource{"broken.json", json::parse(R"({"objects": [{"components": [{"type": "Nope"}]}]})")};
                    });
