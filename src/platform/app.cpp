@@ -151,10 +151,6 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
   return 0;
 }
 
-}  // namespace
-
-namespace {
-
 // One command-line option: its name, the shape of its value (none for a switch), what it
 // does, whether it goes with --dump-level, and how its value is read.
 struct OptionSpec {
