@@ -18,7 +18,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "play/boards.h"
-#include "play/game.h"
+#include "app/game.h"
 #include "play/glass_trigger.h"
 #include "play/music_class.h"
 #include "play/navigation.h"

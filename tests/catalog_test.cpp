@@ -30,6 +30,18 @@ TEST(Catalog, EverySceneLoadsAndRunsItsFirstFrames) {
   }
 }
 
+// The game's catalog holds the game's scenes only; the tests bring their own.
+TEST(Catalog, TheGameShipsNoTestScene) {
+  RuntimeOptions options;
+  options.headless = true;
+  Runtime runtime(options);
+  SetUpGame(runtime);
+  EXPECT_FALSE(runtime.catalog().HasScene("Showcase"));
+  EXPECT_FALSE(std::filesystem::exists(runtime.options().assetDir / "scenes" / "Showcase.json"));
+  test::AddTestScenes(runtime);
+  EXPECT_TRUE(runtime.catalog().HasScene("Showcase"));
+}
+
 TEST(Catalog, EveryTemplateBuilds) {
   test::LevelPlay p;
   p.OpenInline("Empty", nlohmann::json::parse(R"({"objects": []})"));

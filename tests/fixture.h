@@ -1,6 +1,7 @@
 #pragma once
-// A headless runtime for tests: the game's components registered, settings in memory (or
-// in a file the test names), the scripted advertising service, fixed 1/60 s frames.
+// A headless runtime for tests: the game's components registered, the tests' own scenes
+// beside the game's, settings in memory (or in a file the test names), the scripted
+// advertising service, fixed 1/60 s frames.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,9 +13,18 @@
 #include "platform/ads.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
-#include "play/game.h"
+#include "app/game.h"
 
 namespace fg::test {
+
+// The tests' own data (tests/data).
+inline std::filesystem::path TestDataDir() { return FG_TEST_DATA_DIR; }
+
+// Adds the tests' own scenes to a runtime's catalog: "Showcase", a screen of the engine's
+// drawing (pictures, text, buttons, swatches) for the render tests.
+inline void AddTestScenes(Runtime& runtime) {
+  runtime.catalog().AddSceneFile("Showcase", TestDataDir() / "scenes" / "Showcase.json");
+}
 
 class Headless {
  public:
@@ -27,6 +37,7 @@ class Headless {
     options.seed = seed;
     runtime = std::make_unique<Runtime>(options);
     SetUpGame(*runtime);
+    AddTestScenes(*runtime);
     auto scripted = std::make_unique<ScriptedAdService>();
     ads = scripted.get();
     runtime->SetAdService(std::move(scripted));

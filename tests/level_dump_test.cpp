@@ -11,7 +11,7 @@
 #include "fixture.h"
 #include "level_fixture.h"
 #include "level_data_of.h"
-#include "play/level_dump.h"
+#include "app/level_dump.h"
 
 namespace fg {
 namespace {
@@ -306,15 +306,25 @@ TEST(DumpLevelCommand, AllPrintsOneLinePerCatalogLevel) {
   EXPECT_EQ(levels, expected);
 }
 
-// A bad command line prints nothing on stdout, says why on stderr and exits with 2.
+// A bad command line prints nothing on stdout, says why on stderr, naming the option, and
+// exits with 2.
 TEST(DumpLevelCommand, RefusesABadCommandLine) {
-  for (const char* arguments : {"--dump-level 401", "--dump-level 5x", "--dump-level 0", "--dump-level",
-                                "--dump-level ''", "--dump-level 10 --frames 3", "--headless --dump-level 10",
-                                "--dump-level 10 --seed x", "--dump-level 10 --dump-level 11"}) {
-    const CommandRun run = RunGame(arguments);
-    EXPECT_EQ(run.status, 2) << arguments;
-    EXPECT_EQ(run.out, "") << arguments;
-    EXPECT_EQ(run.err.rfind("fruitglass: ", 0), 0u) << arguments << ": " << run.err;
+  struct Bad {
+    const char* arguments;
+    const char* named;  // the option the message names
+  };
+  const Bad cases[] = {{"--dump-level 401", "--dump-level"},          {"--dump-level 5x", "--dump-level"},
+                       {"--dump-level 0", "--dump-level"},            {"--dump-level", "--dump-level"},
+                       {"--dump-level ''", "--dump-level"},           {"--dump-level 10 --frames 3", "--frames"},
+                       {"--headless --dump-level 10", "--headless"}, {"--dump-level 10 --seed x", "--seed"},
+                       {"--dump-level 10 --dump-level 11", "--dump-level"},
+                       {"--dump-level 10 --assets /nonexistent-fg", "/nonexistent-fg (--assets)"}};
+  for (const Bad& c : cases) {
+    const CommandRun run = RunGame(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.out, "") << c.arguments;
+    EXPECT_EQ(run.err.rfind("fruitglass: ", 0), 0u) << c.arguments << ": " << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << c.arguments << ": " << run.err;
   }
 }
 

@@ -31,7 +31,7 @@
 #include "level_data_of.h"
 #include "play/boards.h"
 #include "play/check_success.h"
-#include "play/level_dump.h"
+#include "app/level_dump.h"
 #include "play/level_setup.h"
 #include "screens/end_screens.h"
 #include "solver.h"

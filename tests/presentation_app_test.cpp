@@ -14,7 +14,7 @@
 #include "level_fixture.h"
 #include "platform/app.h"
 #include "platform/url.h"
-#include "play/game.h"
+#include "app/game.h"
 
 namespace fg {
 namespace {
@@ -46,14 +46,23 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PresentationAppArguments,
     ::testing::Values(ArgsCase{"nothing", {}, true, ""},
                       ArgsCase{"every option", {"--scene", "Showcase", "--settings", "/tmp/s.json", "--frames", "30",
-                                                "--screenshot", "a.png", "--headless", "--ads", "skip", "--seed", "9"},
+                                                "--screenshot", "a.png", "--headless", "--ads", "skip", "--seed", "9",
+                                                "--assets", "/tmp/a"},
                                true, ""},
                       ArgsCase{"a scene without its name", {"--scene"}, false, "--scene needs a value"},
                       ArgsCase{"no frames", {"--frames", "0"}, false, "at least 1"},
                       ArgsCase{"frames that are no number", {"--frames", "ten"}, false, "\"ten\""},
                       ArgsCase{"a negative seed", {"--seed", "-3"}, false, "--seed"},
                       ArgsCase{"an unknown ad behaviour", {"--ads", "maybe"}, false, "finish, skip, fail, never"},
-                      ArgsCase{"an unknown argument", {"--fullscreen"}, false, "unknown argument \"--fullscreen\""}),
+                      ArgsCase{"an unknown argument", {"--fullscreen"}, false, "unknown argument \"--fullscreen\""},
+                      ArgsCase{"an asset folder without its name", {"--assets"}, false, "--assets needs a value"},
+                      ArgsCase{"an option given twice", {"--seed", "1", "--seed", "2"}, false, "--seed is given twice"},
+                      ArgsCase{"a level dump of a word", {"--dump-level", "5x"}, false, "--dump-level takes a level"},
+                      ArgsCase{"a level dump of level 0", {"--dump-level", "0"}, false, "(not \"0\")"},
+                      ArgsCase{"a level dump with a scene", {"--dump-level", "3", "--scene", "Level3"}, false,
+                               "--dump-level goes only with --seed N and --assets DIR (not \"--scene\")"},
+                      ArgsCase{"a level dump with its options",
+                               {"--seed", "4", "--dump-level", "all", "--assets", "/tmp/a"}, true, ""}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)
@@ -74,6 +83,48 @@ TEST(PresentationApp, OptionsAreReadIntoTheirPlaces) {
   EXPECT_TRUE(o->runsHeadless());
   o = ParseAppArguments({"--scene", "Showcase"}, error);
   EXPECT_FALSE(o->runsHeadless());
+  EXPECT_EQ(o->assetDir, "") << "looked for unless given";
+  EXPECT_FALSE(o->dumpLevel);
+
+  o = ParseAppArguments({"--dump-level", "12", "--assets", "/opt/fg"}, error);
+  ASSERT_TRUE(o.has_value()) << error;
+  EXPECT_EQ(o->dumpLevel, 12);
+  EXPECT_EQ(o->assetDir, "/opt/fg");
+  EXPECT_EQ(o->seed, 1u) << "a level dump is seeded with 1 unless told";
+  o = ParseAppArguments({"--dump-level", "all", "--seed", "5"}, error);
+  ASSERT_TRUE(o.has_value()) << error;
+  EXPECT_EQ(o->dumpLevel, AppOptions::kEveryLevel);
+  EXPECT_EQ(o->seed, 5u);
+}
+
+// Every option the parser takes is in the help, with the shape of its value.
+TEST(PresentationApp, HelpListsEveryOption) {
+  struct Listed {
+    const char* name;
+    const char* shape;   // as the help shows the value, "" for a switch
+    const char* sample;  // a value the parser takes
+  };
+  const Listed options[] = {{"--scene", "NAME", "Theme"},
+                            {"--settings", "FILE", "s.json"},
+                            {"--assets", "DIR", "/opt/fg"},
+                            {"--ads", "finish|skip|fail|never", "skip"},
+                            {"--headless", "", ""},
+                            {"--frames", "N", "3"},
+                            {"--screenshot", "FILE.png", "a.png"},
+                            {"--seed", "N", "3"},
+                            {"--dump-level", "N|all", "all"},
+                            {"--help", "", ""}};
+  const std::string usage = AppUsage();
+  std::string error;
+  for (const Listed& o : options) {
+    EXPECT_NE(usage.find(std::string("\n  ") + o.name + (*o.shape ? " " : "") + o.shape), std::string::npos) << o.name;
+    std::vector<std::string> args{o.name};
+    if (*o.sample) args.push_back(o.sample);
+    EXPECT_TRUE(ParseAppArguments(args, error)) << o.name << ": " << error;
+  }
+  std::size_t listed = 0;
+  for (std::size_t at = usage.find("\n  --"); at != std::string::npos; at = usage.find("\n  --", at + 1)) ++listed;
+  EXPECT_EQ(listed, std::size(options)) << "the help lists an option this test does not know:\n" << usage;
 }
 
 // Runs the app as main would, with the game's set-up plus a broken scene.
@@ -83,11 +134,12 @@ int RunGame(const std::vector<std::string>& args, const std::string& startup = k
   if (!options) return -1;
   GameSetUp game{[](Runtime& runtime) {
                    SetUpGame(runtime);
+                   test::AddTestScenes(runtime);
                    runtime.catalog().AddScene("Broken", [] {
                      return SceneSource{"broken.json", json::parse(R"({"objects": [{"components": [{"type": "Nope"}]}]})")};
                    });
                  },
-                 startup, {}};
+                 startup, {}, {}};
   return RunApp(*options, game);
 }
 
@@ -176,6 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"an unknown scene", {"--headless", "--scene", "Nowhere"}, kStartupScene, 2},
                       ExitCase{"no startup scene", {"--headless"}, "NoStartupHere", 2},
                       ExitCase{"a broken scene", {"--headless", "--scene", "Broken"}, kStartupScene, 1},
+                      ExitCase{"an asset folder that holds no assets", {"--headless", "--assets", "/nonexistent-fg"},
+                               kStartupScene, 2},
                       ExitCase{"a screenshot that cannot be written",
                                {"--scene", "Showcase", "--screenshot", "/nonexistent-folder/x.png"}, kStartupScene, 1}),
     [](const auto& info) {

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/asset_dir.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/scene_file.h"
@@ -110,6 +111,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
   runtimeOptions.headless = headless;
   runtimeOptions.seed = options.seed;
   if (!runtimeOptions.settingsFile.empty()) OpenLogFile(runtimeOptions.settingsFile.parent_path() / "fruitglass.log");
+  runtimeOptions.assetDir = FindAssetDir(options.assetDir);
 
   Runtime runtime(runtimeOptions);
   if (game.setUp) game.setUp(runtime);
@@ -150,65 +152,147 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
   return 0;
 }
 
+// One command-line option: its name, the shape of its value (none for a switch), what it
+// does, whether it goes with --dump-level, and how its value is read.
+struct OptionSpec {
+  const char* name;
+  const char* value;
+  const char* help;
+  bool withDump;
+  // Stores the value in the options; returns why it is refused, or nothing.
+  std::string (*read)(AppOptions& o, const std::string& value);
+};
+
+const OptionSpec kOptions[] = {
+    {"--scene", "NAME", "opens the scene NAME instead of the start-up scene", false,
+     [](AppOptions& o, const std::string& v) {
+       o.scene = v;
+       return std::string();
+     }},
+    {"--settings", "FILE", "keeps the settings in FILE instead of the preference folder", false,
+     [](AppOptions& o, const std::string& v) {
+       o.settingsFile = v;
+       return std::string();
+     }},
+    {"--assets", "DIR", "reads the game's assets from DIR (also FRUITGLASS_ASSETS)", true,
+     [](AppOptions& o, const std::string& v) {
+       o.assetDir = v;
+       return std::string();
+     }},
+    {"--ads", "finish|skip|fail|never", "how every rewarded video ends (also FRUITGLASS_ADS)", false,
+     [](AppOptions& o, const std::string& v) {
+       o.ads = ParseAdBehaviour(v);
+       return o.ads ? std::string() : "takes finish, skip, fail, never or normal (not \"" + v + "\")";
+     }},
+    {"--headless", nullptr, "runs without a window", false,
+     [](AppOptions& o, const std::string&) {
+       o.headless = true;
+       return std::string();
+     }},
+    {"--frames", "N", "runs N frames headless, then stops", false,
+     [](AppOptions& o, const std::string& v) {
+       int n = 0;
+       if (!ParseNumber(v, n) || n < 1) return "takes a whole number of frames, at least 1 (not \"" + v + "\")";
+       o.frames = n;
+       return std::string();
+     }},
+    {"--screenshot", "FILE.png|FILE.bmp", "writes the last headless frame as a picture", false,
+     [](AppOptions& o, const std::string& v) {
+       o.screenshot = v;
+       return std::string();
+     }},
+    {"--seed", "N", "fixes the random numbers", true,
+     [](AppOptions& o, const std::string& v) {
+       std::uint32_t n = 0;
+       if (!ParseNumber(v, n)) return "takes a whole number (not \"" + v + "\")";
+       o.seed = n;
+       return std::string();
+     }},
+    {"--dump-level", "N|all", "prints what level N's scene (each level's) creates at its start, as JSON lines", true,
+     [](AppOptions& o, const std::string& v) {
+       int n = 0;
+       if (v == "all") {
+         o.dumpLevel = AppOptions::kEveryLevel;
+       } else if (ParseNumber(v, n) && n >= 1) {
+         o.dumpLevel = n;
+       } else {
+         return "takes a level number or \"all\" (not \"" + v + "\")";
+       }
+       return std::string();
+     }},
+    {"--help", nullptr, "prints this list and exits", false,
+     [](AppOptions& o, const std::string&) {
+       o.help = true;
+       return std::string();
+     }},
+};
+
+const OptionSpec* FindOption(const std::string& name) {
+  const std::string wanted = name == "-h" ? "--help" : name;
+  for (const OptionSpec& spec : kOptions)
+    if (wanted == spec.name) return &spec;
+  return nullptr;
+}
+
+std::string BuildUsage() {
+  auto left = [](const OptionSpec& spec) {
+    return std::string("  ") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
+  };
+  std::size_t width = 0;
+  for (const OptionSpec& spec : kOptions) width = std::max(width, left(spec).size() + 2);
+  std::string out = "usage: fruitglass [OPTION]...\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string line = left(spec);
+    line.resize(width, ' ');
+    out += line + spec.help + "\n";
+  }
+  out += "--dump-level goes only with --seed and --assets; the seed is 1 unless given.\n";
+  return out;
+}
+
 }  // namespace
 
 const char* AppUsage() {
-  return "usage: fruitglass [--scene NAME] [--settings FILE] [--frames N] [--screenshot FILE.png|FILE.bmp]\n"
-         "                  [--headless] [--ads finish|skip|fail|never] [--seed N]\n";
+  static const std::string usage = BuildUsage();
+  return usage.c_str();
 }
 
 std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, std::string& error) {
   AppOptions o;
+  std::vector<const OptionSpec*> seen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--scene") {
-      if (!value(o.scene)) return std::nullopt;
-    } else if (a == "--settings") {
-      if (!value(v)) return std::nullopt;
-      o.settingsFile = v;
-    } else if (a == "--screenshot") {
-      if (!value(v)) return std::nullopt;
-      o.screenshot = v;
-    } else if (a == "--frames") {
-      int n = 0;
-      if (!value(v)) return std::nullopt;
-      if (!ParseNumber(v, n) || n < 1) {
-        error = "--frames takes a whole number of frames, at least 1 (not \"" + v + "\")";
-        return std::nullopt;
-      }
-      o.frames = n;
-    } else if (a == "--seed") {
-      std::uint32_t n = 0;
-      if (!value(v)) return std::nullopt;
-      if (!ParseNumber(v, n)) {
-        error = "--seed takes a whole number (not \"" + v + "\")";
-        return std::nullopt;
-      }
-      o.seed = n;
-    } else if (a == "--ads") {
-      if (!value(v)) return std::nullopt;
-      o.ads = ParseAdBehaviour(v);
-      if (!o.ads) {
-        error = "--ads takes finish, skip, fail, never or normal (not \"" + v + "\")";
-        return std::nullopt;
-      }
-    } else {
+    const OptionSpec* spec = FindOption(a);
+    if (!spec) {
       error = "unknown argument \"" + a + "\"";
       return std::nullopt;
     }
+    if (std::find(seen.begin(), seen.end(), spec) != seen.end()) {
+      error = std::string(spec->name) + " is given twice";
+      return std::nullopt;
+    }
+    seen.push_back(spec);
+    std::string value;
+    if (spec->value) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = std::string(spec->name) + " needs a value";
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    if (std::string why = spec->read(o, value); !why.empty()) {
+      error = std::string(spec->name) + " " + why;
+      return std::nullopt;
+    }
+  }
+  if (o.dumpLevel) {
+    for (const OptionSpec* spec : seen) {
+      if (!spec->withDump && spec->name != std::string("--help")) {
+        error = std::string("--dump-level goes only with --seed N and --assets DIR (not \"") + spec->name + "\")";
+        return std::nullopt;
+      }
+    }
+    if (!o.seed) o.seed = 1;
   }
   return o;
 }
@@ -240,6 +324,9 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
     status = Run(options, game, *ads, headless);
   } catch (const SceneError& e) {
     Fail(std::string("broken scene: ") + e.what());
+  } catch (const AssetDirError& e) {
+    Fail(e.what());
+    status = options.assetDir.empty() ? 1 : 2;
   } catch (const std::exception& e) {
     Fail(e.what());
   }
@@ -259,6 +346,13 @@ int AppMain(int argc, char** argv, const GameSetUp& game) {
   if (options->help) {
     std::cout << AppUsage();
     return 0;
+  }
+  if (options->dumpLevel) {
+    if (!game.dumpLevels) {
+      Fail("--dump-level: this program has no levels to dump");
+      return 2;
+    }
+    return game.dumpLevels(*options);
   }
   return RunApp(*options, game);
 }

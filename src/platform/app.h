@@ -2,11 +2,13 @@
 // The app: command line, runtime set-up, and either a window with its event loop or a
 // headless run of a fixed number of frames (with a screenshot of the last one).
 //
-//   fruitglass [--scene NAME] [--settings FILE] [--frames N] [--screenshot FILE.png]
-//              [--headless] [--ads finish|skip|fail|never] [--seed N]
+//   fruitglass [--scene NAME] [--settings FILE] [--assets DIR] [--frames N]
+//              [--screenshot FILE.png] [--headless] [--ads finish|skip|fail|never] [--seed N]
+//   fruitglass --dump-level N|all [--seed N] [--assets DIR]
 //
-// Exit status: 0 done; 1 the game failed while running (a broken scene file, a screenshot
-// that could not be written, no window); 2 a bad command line or an unknown scene.
+// Exit status: 0 done; 1 the game failed while running (no asset folder, a broken scene file,
+// a screenshot that could not be written, no window); 2 a bad command line, an unknown
+// scene or a folder given with --assets that holds no assets.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,16 +29,21 @@ struct AppOptions {
   std::filesystem::path screenshot;    // PNG of the last headless frame
   bool headless = false;
   std::optional<AdBehaviour> ads;      // unset: FRUITGLASS_ADS, else normal
-  std::uint32_t seed = 0;              // 0: seeded from the clock
+  std::uint32_t seed = 0;              // 0: seeded from the clock (1 for a level dump)
+  std::filesystem::path assetDir;      // empty: looked for (see FindAssetDir)
+  std::optional<int> dumpLevel;        // the level to dump, or kEveryLevel
   bool help = false;
+
+  static constexpr int kEveryLevel = 0;
 
   // A screenshot or a frame count means a headless run.
   bool runsHeadless() const { return headless || frames.has_value() || !screenshot.empty(); }
 };
 
-// Reads the arguments after the program name. Returns nothing and says why in `error`
+// Reads the arguments after the program name, each option at most once. Returns nothing and says why in `error`
 // when they make no sense.
 std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, std::string& error);
+// Every option with its value and what it does.
 const char* AppUsage();
 
 // What the app needs from the game: how to set a runtime up, and the scene to open first.
@@ -46,11 +53,13 @@ struct GameSetUp {
   // Runs before a scene named by --scene (its catalog name) opens in place of the start-up
   // scene: makes what the start-up scene and the screens before it would have left behind.
   std::function<void(Runtime&, const std::string& scene)> openDirectly;
+  // Runs --dump-level (with the options that go with it); returns the exit status.
+  std::function<int(const AppOptions&)> dumpLevels;
 };
 
 // Runs the app; returns the exit status. Errors are printed as one line on stderr.
 int RunApp(const AppOptions& options, const GameSetUp& game);
-// Parses the command line and runs the app.
+// Parses the command line and runs the app (or the game's level dump).
 int AppMain(int argc, char** argv, const GameSetUp& game);
 
 }  // namespace fg

@@ -16,8 +16,6 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }
 
-std::filesystem::path DefaultAssetDir() { return FG_ASSET_DIR; }
-
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   RegisterEngineComponents(registry_);
   catalog_.LoadFrom(options_.assetDir);

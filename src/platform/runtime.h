@@ -15,6 +15,7 @@
 
 #include "platform/fields.h"
 #include "platform/object.h"
+#include "platform/asset_dir.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 #include "platform/scene_file.h"
@@ -26,9 +27,6 @@ class AdService;
 class Audio;
 class Pictures;
 class Renderer;
-
-// The asset folder of the build (the source tree's assets/).
-std::filesystem::path DefaultAssetDir();
 
 struct RuntimeOptions {
   std::filesystem::path assetDir = DefaultAssetDir();

@@ -14,7 +14,7 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "platform/sdl_renderer.h"
-#include "play/game.h"
+#include "app/game.h"
 #include "play/glass_trigger.h"
 #include "play/music_class.h"
 #include "play/navigation.h"

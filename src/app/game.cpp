@@ -1,9 +1,10 @@
-#include "play/game.h"
+#include "app/game.h"
 
 #include <charconv>
 #include <optional>
 #include <string>
 
+#include "app/level_dump.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "play/check_success.h"
@@ -82,6 +83,6 @@ void OpenDirectly(Runtime& runtime, const std::string& scene) {
   if (std::optional<int> level = LevelOfScene(scene)) SetDigitCountFlagsOfLevel(runtime.settings(), *level);
 }
 
-GameSetUp TheGame() { return {SetUpGame, kStartupScene, OpenDirectly}; }
+GameSetUp TheGame() { return {SetUpGame, kStartupScene, OpenDirectly, RunLevelDump}; }
 
 }  // namespace fg

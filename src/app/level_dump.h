@@ -17,6 +17,7 @@
 namespace fg {
 
 class Runtime;
+struct AppOptions;
 
 // Opens "Level<N>" in the runtime (set up with SetUpGame), creating the audio object
 // first when there is none, runs the level's first frame and describes the scene. The
@@ -25,6 +26,11 @@ std::string DumpLevel(Runtime& runtime, int level);
 
 // One line (newline-terminated) per level from 2 to 400 that the catalog has, in order.
 std::string DumpAllLevels(Runtime& runtime);
+
+// fruitglass --dump-level N|all [--seed N] [--assets DIR]: prints the dump of level N (of
+// every level) on stdout and returns the exit status: 0, 2 for a level the catalog lacks,
+// 1 when the game cannot start (the reason on stderr).
+int RunLevelDump(const AppOptions& options);
 
 // The dump's number format: rounded to four decimals, trailing zeros and point left off,
 // no negative zero.

@@ -1,12 +1,16 @@
-#include "play/level_dump.h"
+#include "app/level_dump.h"
 
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <vector>
 
+#include "app/game.h"
+#include "platform/app.h"
 #include "platform/fields.h"
+#include "platform/log.h"
 #include "platform/runtime.h"
 #include "play/boards.h"
 #include "play/music_class.h"
@@ -152,6 +156,33 @@ std::string DumpAllLevels(Runtime& runtime) {
   for (int level = 2; level <= 400; ++level)
     if (runtime.catalog().HasScene("Level" + std::to_string(level))) out += DumpLevel(runtime, level) + "\n";
   return out;
+}
+
+int RunLevelDump(const AppOptions& options) {
+  SetLogQuiet(true);
+  try {
+    RuntimeOptions runtimeOptions;
+    runtimeOptions.headless = true;
+    runtimeOptions.seed = options.seed;
+    runtimeOptions.assetDir = FindAssetDir(options.assetDir);
+    Runtime runtime(runtimeOptions);
+    SetUpGame(runtime);
+    if (options.dumpLevel == AppOptions::kEveryLevel) {
+      std::fputs(DumpAllLevels(runtime).c_str(), stdout);
+    } else {
+      std::printf("%s\n", DumpLevel(runtime, options.dumpLevel.value_or(AppOptions::kEveryLevel)).c_str());
+    }
+    return 0;
+  } catch (const std::invalid_argument& e) {  // a level the catalog lacks
+    std::fprintf(stderr, "fruitglass: --dump-level: %s\n", e.what());
+    return 2;
+  } catch (const AssetDirError& e) {
+    std::fprintf(stderr, "fruitglass: %s\n", e.what());
+    return options.assetDir.empty() ? 1 : 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "fruitglass: %s\n", e.what());
+    return 1;
+  }
 }
 
 }  // namespace fg
