@@ -13,7 +13,7 @@
 #include "play/boards.h"
 #include "play/arrangement.h"
 #include "play/check_success.h"
-#include "play/game.h"
+#include "app/game.h"
 #include "play/time_limit.h"
 #include "play/level_scenes.h"
 #include "play/undo_system.h"
