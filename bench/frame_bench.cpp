@@ -154,11 +154,40 @@ void OffscreenDraw(benchmark::State& state) {
   state.counters["texts"] = offscreen.stats().texts;
 }
 
+// Drawing one play frame of the level (settled, a fruit lifted) into a player's 540 x 960
+// window, with the renderer the game gets there (SDL's default one, or its software one).
+void WindowDraw(benchmark::State& state, const char* renderHint) {
+  test::SortMove move{};
+  auto level = Lifted(move);
+  if (!level) return state.SkipWithError("no move to make on level 101");
+  if (renderHint) SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderHint);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError(SDL_GetError());
+  double cpu = 0;
+  long frames = 0;
+  {
+    SdlRenderer window(SdlRenderer::Target::Window);
+    window.Draw(level->rt());  // pictures read and rasterised once, as in play
+    for (auto _ : state) {
+      const double cpu0 = ThreadSeconds();
+      window.Draw(level->rt());
+      cpu += ThreadSeconds() - cpu0;
+      ++frames;
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  state.counters["frame_cpu_us"] = cpu * 1e6 / static_cast<double>(frames);
+}
+void WindowDrawSoftware(benchmark::State& state) { WindowDraw(state, "software"); }
+void WindowDrawDefault(benchmark::State& state) { WindowDraw(state, nullptr); }
+
 // The windows' set-up (a fresh level, played to its state) takes far longer than the
 // window itself: a shorter least time keeps the run short.
 BENCHMARK(PlayFrameSettle)->UseManualTime()->MinTime(0.2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayFrameMove)->UseManualTime()->MinTime(0.1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffscreenDraw)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowDrawSoftware)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowDrawDefault)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace fg::bench
