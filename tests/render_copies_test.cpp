@@ -135,7 +135,9 @@ TEST_F(RenderCopies, ScaledAndOpaquePicturesComeOutAsSdlDrawsThem) {
 // A player's 540 x 960 window on SDL's software renderer: the picture is drawn at half
 // scale, and the copies are kept at the size it comes to in the window's pixels.
 TEST_F(RenderCopies, InAPlayersWindowTheScaledCopiesComeOutAsSdlDrawsThem) {
-  // The software renderer also where SDL would pick another one.
+  // SDL's own framebuffer window and its software renderer, also where SDL would pick a
+  // display or another renderer.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   h.OpenInline("Copies", json{{"objects",
@@ -169,6 +171,7 @@ TEST_F(RenderCopies, InAPlayersWindowTheScaledCopiesComeOutAsSdlDrawsThem) {
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
 TEST_F(RenderCopies, SizesDrawnOnOneFrameOnlyAreLetGo) {
