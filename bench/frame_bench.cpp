@@ -1,11 +1,9 @@
 // Frames of level 101 with its 48 fruits: while they settle after the start button, while a
-// lifted fruit drops into another glass, the same physics in a bare Box2D world stepped
-// alone (the engine's own world, from the same state), and drawing a play frame to the
-// offscreen 1080 x 1920 target.
+// lifted fruit drops into another glass, and drawing a play frame to the offscreen
+// 1080 x 1920 target. (The engine against bare Box2D is pair_bench.cpp.)
 //
 // Each timed window starts from the same state (a fresh runtime, fixed seed); the set-up
-// is not timed. Counters are per frame of 1/60 s; the bare world's are per the same
-// simulated time (the same number of 0.02 s steps the engine took in the window).
+// is not timed. Counters are per frame of 1/60 s.
 #include <chrono>
 
 #include "harness.h"
@@ -127,56 +125,6 @@ void PlayFrameMove(benchmark::State& state) {
   totals.Report(state);
 }
 
-// The same world stepped by Box2D alone, as many times as the engine steps in the window.
-// `start` makes the level at the window's start; it is made twice, alike (fixed seed): once
-// to count the engine's steps in the window, once for Box2D to step.
-template <class Start>
-void BareSteps(benchmark::State& state, int frames, Start start) {
-  double wall = 0, cpu = 0;
-  long steps = 0, totalFrames = 0;
-  int bodies = 0;
-  for (auto _ : state) {
-    auto counted = start();
-    auto level = start();
-    if (!counted || !level) {
-      state.SkipWithError("the level did not start");
-      return;
-    }
-    Physics& engine = counted->rt().physics();
-    const int before = engine.stepCount();
-    counted->rt().RunFrames(frames);
-    const int count = engine.stepCount() - before;
-    BareWorld bare(level->rt().physics());
-    bodies = bare.dynamicBodies();
-    const double cpu0 = ThreadSeconds();
-    const auto t0 = Clock::now();
-    for (int i = 0; i < count; ++i) bare.Step();
-    const double w = std::chrono::duration<double>(Clock::now() - t0).count();
-    cpu += ThreadSeconds() - cpu0;
-    wall += w;
-    steps += count;
-    totalFrames += frames;
-    state.SetIterationTime(w);
-  }
-  const double perFrame = 1e6 / static_cast<double>(totalFrames);
-  state.counters["frame_us"] = wall * perFrame;
-  state.counters["frame_cpu_us"] = cpu * perFrame;
-  state.counters["steps_per_frame"] = static_cast<double>(steps) / static_cast<double>(totalFrames);
-  state.counters["fruits"] = bodies;
-}
-
-void BareWorldSettle(benchmark::State& state) { BareSteps(state, kSettleFrames, [] { return Started(); }); }
-
-void BareWorldMove(benchmark::State& state) {
-  BareSteps(state, kDropFrames, []() -> std::unique_ptr<Level> {
-    // Right after the drop tap: the fruit is over its new glass and falls.
-    test::SortMove move{};
-    auto level = Lifted(move);
-    if (level) level->TapGlass(level->Glasses()[static_cast<std::size_t>(move.to)]);
-    return level;
-  });
-}
-
 // Drawing one play frame of the level (settled, a fruit lifted) to the offscreen target.
 void OffscreenDraw(benchmark::State& state) {
   test::SortMove move{};
@@ -206,13 +154,40 @@ void OffscreenDraw(benchmark::State& state) {
   state.counters["texts"] = offscreen.stats().texts;
 }
 
+// Drawing one play frame of the level (settled, a fruit lifted) into a player's 540 x 960
+// window, with the renderer the game gets there (SDL's default one, or its software one).
+void WindowDraw(benchmark::State& state, const char* renderHint) {
+  test::SortMove move{};
+  auto level = Lifted(move);
+  if (!level) return state.SkipWithError("no move to make on level 101");
+  if (renderHint) SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderHint);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError(SDL_GetError());
+  double cpu = 0;
+  long frames = 0;
+  {
+    SdlRenderer window(SdlRenderer::Target::Window);
+    window.Draw(level->rt());  // pictures read and rasterised once, as in play
+    for (auto _ : state) {
+      const double cpu0 = ThreadSeconds();
+      window.Draw(level->rt());
+      cpu += ThreadSeconds() - cpu0;
+      ++frames;
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  state.counters["frame_cpu_us"] = cpu * 1e6 / static_cast<double>(frames);
+}
+void WindowDrawSoftware(benchmark::State& state) { WindowDraw(state, "software"); }
+void WindowDrawDefault(benchmark::State& state) { WindowDraw(state, nullptr); }
+
 // The windows' set-up (a fresh level, played to its state) takes far longer than the
 // window itself: a shorter least time keeps the run short.
 BENCHMARK(PlayFrameSettle)->UseManualTime()->MinTime(0.2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareWorldSettle)->UseManualTime()->MinTime(0.2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayFrameMove)->UseManualTime()->MinTime(0.1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareWorldMove)->UseManualTime()->MinTime(0.1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffscreenDraw)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowDrawSoftware)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowDrawDefault)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace fg::bench

@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks share: a level opened headless as a player meets it (the audio
 // object that start-up makes, then the level scene), taps on the start button and on
-// glasses, a sorted way through the board, and a copy of the physics world on its own.
+// glasses and a sorted way through the board.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <time.h>
@@ -128,28 +128,6 @@ class Level {
 
  private:
   std::unique_ptr<Runtime> rt_;
-};
-
-// Box2D alone on a runtime's own world, from the state it is in: the same bodies, contacts
-// (warm-start impulses included) and sleep timers, with no contact listener. Each step gets
-// the bullet flags the engine's rule gives, since they choose what Box2D computes; then the
-// engine's fixed step and iterations. The runtime must not run frames after this.
-class BareWorld {
- public:
-  explicit BareWorld(Physics& physics) : physics_(physics) {
-    physics.world().SetContactListener(nullptr);
-    for (b2Body* b = physics.world().GetBodyList(); b; b = b->GetNext())
-      if (b->GetType() == b2_dynamicBody && b->IsEnabled()) ++dynamicBodies_;
-  }
-  void Step() {
-    physics_.ChooseBullets();
-    physics_.world().Step(Physics::kFixedStep, 8, 3);
-  }
-  int dynamicBodies() const { return dynamicBodies_; }
-
- private:
-  Physics& physics_;
-  int dynamicBodies_ = 0;
 };
 
 }  // namespace fg::bench

@@ -1,6 +1,7 @@
 // Peak resident memory of a process that plays level 101 as a player would: the level
 // opened, the start button, then the moves of a sorted way through the board until it is
-// solved; every frame drawn to the offscreen 1080 x 1920 target, or headless. Run each in
+// solved; every frame drawn to the offscreen 1080 x 1920 target, into a player's 540 x 960
+// window, or headless. Run each in
 // a process of its own (--benchmark_filter): the peak is the process's.
 #include <sys/resource.h>
 
@@ -18,14 +19,20 @@ double PeakResidentMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-void PlayLevel101(benchmark::State& state, bool drawn) {
+enum class Drawn { No, Offscreen, InAWindow };
+
+void PlayLevel101(benchmark::State& state, Drawn drawn) {
   const double atStart = PeakResidentMegabytes();
   int moves = 0;
   bool solved = false;
   for (auto _ : state) {
     Level level(101);
-    std::optional<SdlRenderer> offscreen;
-    if (drawn) level.rt().SetRenderer(&offscreen.emplace(SdlRenderer::Target::Offscreen));
+    std::optional<SdlRenderer> renderer;
+    if (drawn == Drawn::Offscreen) level.rt().SetRenderer(&renderer.emplace(SdlRenderer::Target::Offscreen));
+    if (drawn == Drawn::InAWindow) {
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError(SDL_GetError());
+      level.rt().SetRenderer(&renderer.emplace(SdlRenderer::Target::Window));
+    }
     level.rt().RunSeconds(0.7);
     if (!level.TapStart()) {
       state.SkipWithError("level 101 has no start button");
@@ -52,11 +59,13 @@ void PlayLevel101(benchmark::State& state, bool drawn) {
   state.counters["solved"] = solved ? 1 : 0;
 }
 
-void PlayLevel101Drawn(benchmark::State& state) { PlayLevel101(state, true); }
-void PlayLevel101Headless(benchmark::State& state) { PlayLevel101(state, false); }
+void PlayLevel101Drawn(benchmark::State& state) { PlayLevel101(state, Drawn::Offscreen); }
+void PlayLevel101Headless(benchmark::State& state) { PlayLevel101(state, Drawn::No); }
+void PlayLevel101Window(benchmark::State& state) { PlayLevel101(state, Drawn::InAWindow); }
 
 BENCHMARK(PlayLevel101Drawn)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayLevel101Headless)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayLevel101Window)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fg::bench

@@ -222,6 +222,61 @@ TEST_F(EnginePhysics, ATapOverAScreenElementNeverReachesTheWorld) {
   EXPECT_EQ(cup->Get<Inside>()->taps, 1);
 }
 
+// Continuous collision goes to the marked bodies that move fast and to the marked bodies
+// near them; an unmarked body, a far one and a slow board get none.
+TEST_F(EnginePhysics, BulletsAreTheFastMarkedBodiesAndTheMarkedBodiesNearThem) {
+  h.AddTemplate("Marked", json::parse(R"({"name": "Marked", "components": [
+      {"type": "Body", "kind": "dynamic", "bullet": true}, {"type": "CircleCollider", "radius": 0.8}]})"));
+  struct Other {
+    const char* what;
+    Vec3 at;
+    bool marked;
+    bool bullet;
+  };
+  struct Case {
+    const char* what;
+    Vec2 velocity;  // of the marked ball at the origin
+    std::vector<Other> others;
+    bool bullet;  // the ball itself
+  };
+  constexpr float kFast = 2 * Physics::kBulletTravel / Physics::kFixedStep;
+  constexpr float kSlow = 0.5f * Physics::kBulletTravel / Physics::kFixedStep;
+  const Case cases[] = {
+      {"all slow", {0, -kSlow}, {{"touching", {1.6f, 0, 0}, true, false}}, false},
+      {"fast with one touching, one a hand beside and one far off",
+       {0, -kFast},
+       {{"touching", {1.6f, 0, 0}, true, true}, {"a hand beside", {-2.8f, 0, 0}, true, true},
+        {"far off", {8, 0, 0}, true, false}},
+       true},
+      {"fast beside an unmarked one", {kFast, 0}, {{"unmarked", {1.6f, 0, 0}, false, false}}, true},
+      {"very fast towards one ahead of its sweep",
+       {10 * kFast, 0},
+       {{"ahead", {4.5f, 0, 0}, true, true}, {"behind", {-4.5f, 0, 0}, true, false}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.OpenInline("S", json::parse(R"({"objects": []})"));
+    h.rt().physics().SetGravity({0, 0});
+    Object* ball = h.rt().Instantiate(h.rt().catalog().Template("Marked"), Vec3{0, 0, 0});
+    ball->Get<Body>()->SetVelocity(c.velocity);
+    std::vector<Object*> others;
+    for (const Other& o : c.others)
+      others.push_back(h.rt().Instantiate(h.rt().catalog().Template(o.marked ? "Marked" : "Ball"), o.at));
+    for (int round = 0; round < 2; ++round) {  // chosen afresh each step: the same twice
+      h.rt().physics().ChooseBullets();
+      EXPECT_EQ(ball->Get<Body>()->box2d()->IsBullet(), c.bullet);
+      for (std::size_t i = 0; i < others.size(); ++i)
+        EXPECT_EQ(others[i]->Get<Body>()->box2d()->IsBullet(), c.others[i].bullet) << c.others[i].what;
+    }
+    // Once the ball has stopped, nothing is a bullet.
+    ball->Get<Body>()->SetVelocity({0, 0});
+    h.rt().physics().ChooseBullets();
+    EXPECT_FALSE(ball->Get<Body>()->box2d()->IsBullet());
+    for (Object* o : others) EXPECT_FALSE(o->Get<Body>()->box2d()->IsBullet());
+  }
+}
+
 TEST(Camera, WorldAndScreenPointsRoundTrip) {
   for (Vec2 w : {Vec2{0, 0}, Vec2{-7.8f, -9.5f}, Vec2{9.52f, -10.01f}, Vec2{7.8f, 14}}) {
     Vec2 s = Runtime::WorldToScreen(w);

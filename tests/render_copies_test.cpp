@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "fixture.h"
@@ -66,9 +67,7 @@ class RenderCopies : public ::testing::Test {
 
   // The same pictures drawn straight with SDL's software renderer: scaled and blended by
   // SDL as it draws them.
-  std::vector<Uint32> Reference(const std::vector<std::pair<const char*, SDL_FRect>>& draws) {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+  void DrawStraight(SDL_Renderer* r, const std::vector<std::pair<const char*, SDL_FRect>>& draws) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
@@ -83,11 +82,31 @@ class RenderCopies : public ::testing::Test {
       textures.push_back(t);
     }
     SDL_RenderFlush(r);
-    std::vector<Uint32> out = Pixels(target);
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+  }
+  std::vector<Uint32> Reference(const std::vector<std::pair<const char*, SDL_FRect>>& draws) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    DrawStraight(r, draws);
+    std::vector<Uint32> out = Pixels(target);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
     return out;
+  }
+  // What a renderer's window shows, in its own pixels.
+  static std::vector<Uint32> WindowPixels(SDL_Renderer* r) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    std::vector<Uint32> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    const SDL_Rect all{0, 0, w, h};
+    EXPECT_EQ(SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4), 0) << SDL_GetError();
+    return out;
+  }
+  static std::size_t Differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+    EXPECT_EQ(a.size(), b.size());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+    return n;
   }
 
   test::Headless h;
@@ -108,13 +127,51 @@ TEST_F(RenderCopies, ScaledAndOpaquePicturesComeOutAsSdlDrawsThem) {
   for (int frame = 0; frame < 3; ++frame) {
     renderer.Draw(h.rt());
     EXPECT_EQ(renderer.stats().sprites, 3);
-    const std::vector<Uint32> got = Pixels(renderer.surface());
-    ASSERT_EQ(got.size(), expected.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < got.size(); ++i) differing += got[i] != expected[i];
-    EXPECT_EQ(differing, 0u) << "frame " << frame;
+    EXPECT_EQ(Differing(Pixels(renderer.surface()), expected), 0u) << "frame " << frame;
   }
   EXPECT_EQ(renderer.cachedSizes(), 3u) << "the wall and the pane at two sizes";
+}
+
+// A player's 540 x 960 window on SDL's software renderer: the picture is drawn at half
+// scale, and the copies are kept at the size it comes to in the window's pixels.
+TEST_F(RenderCopies, InAPlayersWindowTheScaledCopiesComeOutAsSdlDrawsThem) {
+  // SDL's own framebuffer window and its software renderer, also where SDL would pick a
+  // display or another renderer.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  h.OpenInline("Copies", json{{"objects",
+                               {SpriteAt("Wall", "test/wall", -2, 3, 2, 17.3f, 29.1f),
+                                SpriteAt("Pane", "test/pane", 1.5f, 6.2f, 0, 1.37f, 1.1f),
+                                SpriteAt("Edge", "test/pane", -13.9f, -19.5f, 1, 2.9f, 2.2f)}}});
+  std::vector<Uint32> expected;
+  {
+    SDL_Window* w = SDL_CreateWindow("reference", 0, 0, SdlRenderer::kWindowWidth, SdlRenderer::kWindowHeight, 0);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    SDL_RenderSetLogicalSize(r, 1080, 1920);
+    DrawStraight(r, {{"wall.png", SpriteRect(-2, 3, 17.3f, 29.1f)},
+                     {"pane.png", SpriteRect(-13.9f, -19.5f, 2.9f, 2.2f)},
+                     {"pane.png", SpriteRect(1.5f, 6.2f, 1.37f, 1.1f)}});
+    expected = WindowPixels(r);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(w);
+  }
+  {
+    SdlRenderer window(SdlRenderer::Target::Window);
+    float scaleX = 0, scaleY = 0;
+    SDL_RenderGetScale(window.sdl(), &scaleX, &scaleY);
+    ASSERT_EQ(scaleX, 0.5f);
+    for (int frame = 0; frame < 3; ++frame) {
+      window.Draw(h.rt());
+      EXPECT_EQ(Differing(WindowPixels(window.sdl()), expected), 0u) << "frame " << frame;
+    }
+    EXPECT_EQ(window.cachedSizes(), 3u) << "the wall and the pane at two sizes, in the window's pixels";
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
 TEST_F(RenderCopies, SizesDrawnOnOneFrameOnlyAreLetGo) {

@@ -273,20 +273,58 @@ void Physics::LeaveAll(b2Body* body, const std::function<void()>& change) {
 void Physics::BeginContact(b2Contact* contact) { Queue(contact, true); }
 void Physics::EndContact(b2Contact* contact) { Queue(contact, false); }
 
-// Bodies marked as bullets get continuous collision against each other while any of them
-// moves fast, and not while all are slow. Box2D moves a bullet that rests more than three
+// Bodies marked as bullets get continuous collision while they move fast, and so do the
+// marked bodies near a fast one (within kBulletReach of the box it sweeps in the step): a
+// resting fruit struck by a fast one moves fast within the step and would otherwise tunnel
+// through a wall. The rest stay ordinary bodies: continuous collision for every body of a
+// crowded board is most of a step's cost. Box2D moves a bullet that rests more than three
 // slops deep against another body back to the start of every step, undoing the step's
 // correction: a resting stack of bullets would keep its overlap and never sleep.
-void Physics::ChooseBullets() {
-  bool fast = false;
-  for (b2Body* b = world_.GetBodyList(); b && !fast; b = b->GetNext()) {
-    const Body* body = reinterpret_cast<const Body*>(b->GetUserData().pointer);
-    fast = b->GetType() == b2_dynamicBody && body && body->bullet && b->IsAwake() &&
-           b->GetLinearVelocity().Length() * kFixedStep > kBulletTravel;
+namespace {
+bool MarkedBullet(b2Body* b) {
+  const Body* body = reinterpret_cast<const Body*>(b->GetUserData().pointer);
+  return b->GetType() == b2_dynamicBody && body && body->bullet;
+}
+
+// Makes bullets of the marked bodies whose fixtures touch a box.
+class BulletsNear : public b2QueryCallback {
+ public:
+  bool ReportFixture(b2Fixture* fixture) override {
+    b2Body* b = fixture->GetBody();
+    if (MarkedBullet(b)) b->SetBullet(true);
+    return true;
   }
+};
+}  // namespace
+
+void Physics::ChooseBullets() {
+  fast_.clear();
   for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) {
-    const Body* body = reinterpret_cast<const Body*>(b->GetUserData().pointer);
-    if (b->GetType() == b2_dynamicBody && body && body->bullet) b->SetBullet(fast);
+    if (!MarkedBullet(b)) continue;
+    if (b->IsAwake() && b->IsEnabled() && b->GetLinearVelocity().Length() * kFixedStep > kBulletTravel) fast_.push_back(b);
+    b->SetBullet(false);
+  }
+  BulletsNear near;
+  for (b2Body* b : fast_) {
+    b->SetBullet(true);
+    // The box the body's fixtures sweep in one step at their speed, grown by the reach.
+    const b2Vec2 travel = kFixedStep * b->GetLinearVelocity();
+    b2AABB box;
+    bool first = true;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+      if (f->IsSensor()) continue;
+      for (int child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+        b2AABB a;
+        f->GetShape()->ComputeAABB(&a, b->GetTransform(), child);
+        if (first) box = a; else box.Combine(a);
+        first = false;
+      }
+    }
+    if (first) continue;
+    const b2Vec2 grow(kBulletReach, kBulletReach);
+    box.lowerBound = b2Min(box.lowerBound, box.lowerBound + travel) - grow;
+    box.upperBound = b2Max(box.upperBound, box.upperBound + travel) + grow;
+    world_.QueryAABB(&near, box);
   }
 }
 

@@ -107,8 +107,10 @@ void SetCollisionLayer(Object& root, std::uint16_t layer);
 class Physics : public b2ContactListener {
  public:
   static constexpr float kFixedStep = 0.02f;
-  // Bodies marked as bullets move as bullets while one of them travels more than this in a step.
+  // A body marked as a bullet moves as one while it travels more than this in a step, and
+  // so do the marked bodies within kBulletReach of it.
   static constexpr float kBulletTravel = 0.1f;
+  static constexpr float kBulletReach = 1.5f;
 
   Physics();
   ~Physics() override;
@@ -127,8 +129,8 @@ class Physics : public b2ContactListener {
 
   // One fixed step; trigger reports are then handed out in the order they happened.
   void Step();
-  // Continuous collision for the next step: bodies marked as bullets move as bullets while
-  // one of them travels fast, and not while all are slow. Step does this first.
+  // Continuous collision for the next step: the bodies marked as bullets that travel fast,
+  // and the marked bodies near them, move as bullets; the rest do not. Step does this first.
   void ChooseBullets();
   // Trigger reports made outside a step (a body disabled or destroyed) go out here too.
   void DeliverReports();
@@ -160,6 +162,7 @@ class Physics : public b2ContactListener {
 
   b2World world_;
   std::vector<Report> reports_;
+  std::vector<b2Body*> fast_;  // the fast bullets of the step being chosen
   std::uint64_t nextColliderId_ = 1;
   int steps_ = 0;
   double stepSeconds_ = 0;

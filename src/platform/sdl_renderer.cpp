@@ -425,13 +425,12 @@ SDL_Texture* SdlRenderer::ScaledCopy(SDL_Texture* texture, int width, int height
 
 SDL_Texture* SdlRenderer::SizedTexture(const std::string& name, const Picture& picture, SDL_FRect& dst) {
   if (!software_) return picture.texture;
-  if (window_) {
-    float scaleX = 1, scaleY = 1;
-    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-    if (scaleX != 1 || scaleY != 1) return picture.texture;
-  }
-  // The software renderer draws at the whole-pixel size it truncates the rectangle to.
-  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  // A window's picture is letter-boxed into it at a scale: the software renderer draws at
+  // the whole-pixel size it truncates the scaled rectangle to.
+  float scaleX = 1, scaleY = 1;
+  if (window_) SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+  const bool scaled = scaleX != 1 || scaleY != 1;
+  const int w = static_cast<int>(dst.w * scaleX), h = static_cast<int>(dst.h * scaleY);
   if (w <= 0 || h <= 0 || w > kMaxRaster || h > kMaxRaster || (w == picture.width && h == picture.height))
     return picture.texture;
   SizedEntry& e = sized_[{name, w, h}];
@@ -439,8 +438,11 @@ SDL_Texture* SdlRenderer::SizedTexture(const std::string& name, const Picture& p
   e.lastUsed = frame_;
   if (!e.texture) e.texture = ScaledCopy(picture.texture, w, h);
   if (!e.texture) return picture.texture;
-  dst.w = static_cast<float>(w);
-  dst.h = static_cast<float>(h);
+  // Scaled, the same rectangle comes to the copy's size.
+  if (!scaled) {
+    dst.w = static_cast<float>(w);
+    dst.h = static_cast<float>(h);
+  }
   return e.texture;
 }
 
