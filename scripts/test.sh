@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Everything from a fresh Debian machine to a tested build: packages, build, all tests,
-# then the same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then the same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,3 +10,5 @@ scripts/build.sh build -DFG_WERROR=ON
 (cd build && ctest -j"$jobs" --output-on-failure --timeout 900)
 scripts/build.sh build-asan -DFG_WERROR=ON -DFG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j"$jobs" --output-on-failure --timeout 1800)
+# The fuzz targets, about 30 s each, from seeds of the real files.
+scripts/fuzz.sh 30

@@ -187,7 +187,7 @@ void LocalAdService::Update(float dt) {
 
 void LocalAdService::StartVideo(const std::string& placement) {
   starting_ = false;
-  showing_.emplace();
+  showing_ = Video{};  // (not emplace(): clang does not see the nested type as default-constructible there)
   showing_->placement = placement;
   BuildOverlay(*showing_);
   ReportStart(placement);

@@ -562,7 +562,7 @@ void SdlRenderer::ReadNewPictures(const Catalog& catalog, const std::vector<Need
   std::vector<std::pair<std::string, std::future<Decoded>>> reads;
   for (const auto& [name, need] : fresh) {
     const std::size_t index = reads.size();
-    reads.emplace_back(name, std::async(std::launch::async, [this, &finished, index, file = catalog.PictureFile(name), need] {
+    reads.emplace_back(name, std::async(std::launch::async, [this, &finished, index, file = catalog.PictureFile(name), need = need] {
                          const Tell tell{finished, index};
                          Decoded d = Decode(file, need, std::nullopt);
                          // SDL keeps an error text per thread; this thread is not SDL's own.
