@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Everything from a fresh Debian machine to a tested build: packages, build, all tests,
-# then the same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then the same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

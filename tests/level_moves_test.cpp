@@ -4,6 +4,8 @@
 //   glass 2:                empty
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "level_fixture.h"
 #include "play/check_success.h"
 #include "play/undo_system.h"
@@ -358,6 +360,51 @@ TEST(UndoAllowance, PersistsIntoTheNextLevelAndAcrossALaunch) {
   again.Open(3);
   EXPECT_TRUE(again.rt().FindWithTag("Undo System")->Get<UndoSystem>()->adsIcon->activeSelf());
   EXPECT_EQ(again.Named("Button Bar")->child(0)->child(1)->Get<Text>()->text, "0");
+}
+
+// An allowance in the settings file outside 0..5 (an older version's, or edited by hand)
+// counts as the nearer end: never unlimited undos, never a count that wraps around.
+TEST(UndoAllowance, AStoredValueOutsideTheRangeCountsAsTheNearerEnd) {
+  struct Case {
+    int stored;
+    const char* shown;     // on the button at the level's start
+    bool undone;           // whether a press takes the move back
+    const char* after;     // on the button after the press
+  };
+  const Case cases[] = {
+      {-1, "0", false, "0"},
+      {std::numeric_limits<int>::min(), "0", false, "0"},
+      {6, "5", true, "4"},
+      {1000000, "5", true, "4"},
+      {std::numeric_limits<int>::max(), "5", true, "4"},
+      {3, "3", true, "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    test::TempDir dir;
+    const auto file = dir.path / "settings.json";
+    {
+      SettingsStore stored(file);
+      stored.SetInt("currentClickedUndo", c.stored);
+      ASSERT_TRUE(stored.Flush());
+    }
+    test::LevelPlay p(file);
+    p.Open(2);
+    ASSERT_TRUE(p.TapStart());
+    p.Seconds(1);
+    ASSERT_TRUE(p.Settle());
+    Object* button = p.Named("Button Bar")->FindChild("Undo Button");
+    const Text* count = button->FindChild("Count")->Get<Text>();
+    EXPECT_EQ(count->text, c.shown);
+    p.Move(0, 2);
+    ASSERT_TRUE(p.TapElement(button));
+    p.Settle();
+    EXPECT_EQ(p.Contents(2).empty(), c.undone);
+    EXPECT_EQ(count->text, c.after);
+    if (c.undone) {
+      EXPECT_EQ(p.settings().GetInt("currentClickedUndo"), std::stoi(c.after));
+    }
+  }
 }
 
 TEST(UndoListeners, OfAnEarlierSceneChangeOnlyTheSettings) {

@@ -79,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LaunchNames,
                                            LaunchCase{"Theme/../../etc", "Level1"}, LaunchCase{"", "Level1"},
                                            LaunchCase{"Level0", "Level1"}, LaunchCase{"Startup2", "Level1"},
                                            LaunchCase{"Startup", "Level1"}, LaunchCase{"Theme", "Level1"},
-                                           LaunchCase{"Showcase", "Level1"}, LaunchCase{"Level 3", "Level1"}));
+                                           LaunchCase{"Showcase", "Level1"}, LaunchCase{"Level 3", "Level1"},
+                                           // Past the last level however many digits, also past any int.
+                                           LaunchCase{"Level1000000000", "last"}, LaunchCase{"Level2147483647", "last"},
+                                           LaunchCase{"Level2147483648", "last"}, LaunchCase{"Level99999999999999", "last"},
+                                           LaunchCase{"Level123456789012345678901234567890123456789", "last"},
+                                           LaunchCase{"Level99999999999999x", "Level1"}));
 
 // Every copy the first level of each board creates, and its start point, as the levels' rows
 // give them: the scene creates exactly these copies, each at its point.

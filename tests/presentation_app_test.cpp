@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 
 #include <SDL_image.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <algorithm>
 #include <filesystem>
@@ -276,6 +280,55 @@ TEST(PresentationApp, SettingsPathThatIsNotAFileIsRefusedBeforeStart) {
     std::vector<std::string> after;
     for (const auto& e : std::filesystem::directory_iterator(dir.path)) after.push_back(e.path().filename().string());
     EXPECT_EQ(after, before) << "nothing set aside or created beside it";
+  }
+}
+
+// A screenshot that can't be written to the end, PNG or BMP: exit 1, one logged error, no
+// word of success and nothing half-written left behind; a device named as the target stays.
+TEST(PresentationApp, AScreenshotThatCannotBeWrittenFailsAndLeavesNothingHalfWritten) {
+  struct Case {
+    const char* what;
+    const char* name;      // in the test's folder
+    bool toFullDevice;     // the name is a link to /dev/full; else a file the size limit cuts
+  };
+  const Case cases[] = {
+      {"a png cut short by the file size limit", "cut.png", false},
+      {"a bmp cut short by the file size limit", "cut.bmp", false},
+      {"a png to a full device", "full.png", true},
+      {"a bmp to a full device", "full.bmp", true},
+  };
+  const bool haveFull = std::filesystem::is_character_file("/dev/full");
+  SetLogQuiet(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.toFullDevice && !haveFull) continue;
+    test::TempDir dir;
+    const auto shot = dir.path / c.name;
+    if (c.toFullDevice) std::filesystem::create_symlink("/dev/full", shot);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    if (!c.toFullDevice) {
+      rlimit cut = before;
+      cut.rlim_cur = 64 * 1024;  // far below a 1080 x 1920 picture, well above the settings and the log
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cut), 0);
+    }
+    ClearRecentLogLines();
+    const int status = RunGame({"--scene", "Showcase", "--frames", "1", "--screenshot", shot.string(), "--settings",
+                                (dir.path / "settings.json").string()});
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(status, 1);
+    int errors = 0;
+    for (const LogLine& line : RecentLogLines()) errors += line.level == LogLevel::Error ? 1 : 0;
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(CountLogLines("screenshot written to " + shot.string()), 0);
+    if (c.toFullDevice) {
+      EXPECT_TRUE(std::filesystem::is_symlink(shot)) << "the link is no half-written picture";
+      EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(shot));
+    }
   }
 }
 

@@ -60,7 +60,18 @@ class Fields {
   virtual void Field(const char* name, std::vector<ClickBinding>& v) = 0;
   // A field that only accepts one of the given words.
   virtual void Choice(const char* name, std::string& v, const std::vector<std::string>& words) = 0;
+  // Numbers with a least value (both numbers of a pair): a damping that must not be below
+  // zero, a size that must not be below the smallest the physics or the drawing can take.
+  // The scene loader refuses a value below; any other visitor sees a plain field.
+  virtual void Field(const char* name, float& v, float least) { Field(name, v); }
+  virtual void Field(const char* name, Vec2& v, float least) { Field(name, v); }
+  // An integer that must lie in [least, most].
+  virtual void Field(const char* name, int& v, int least, int most) { Field(name, v); }
 };
+
+// The smallest size of a shape or a picture in world units: below it a collider has no
+// area that the physics can work with.
+constexpr float kSmallestSize = 0.01f;
 
 // A visitor after a few fields: every kind of field it does not override is passed over.
 // (Derived classes bring the others into scope with `using FieldPicker::Field;`.)

@@ -29,7 +29,7 @@ void Body::Describe(Fields& f) {
   f.Choice("kind", k, {"static", "dynamic"});
   kind = k == "static" ? Kind::Static : Kind::Dynamic;
   f.Field("gravityScale", gravityScale);
-  f.Field("linearDamping", linearDamping);
+  f.Field("linearDamping", linearDamping, 0.0f);
   f.Field("fixedRotation", fixedRotation);
   f.Field("bullet", bullet);
 }
@@ -84,9 +84,9 @@ void Collider::DescribeCommon(Fields& f) {
   f.Field("offset", offset);
   f.Field("trigger", trigger);
   f.Field("tapOnly", tapOnly);
-  f.Field("friction", friction);
-  f.Field("restitution", restitution);
-  f.Field("density", density);
+  f.Field("friction", friction, 0.0f);
+  f.Field("restitution", restitution, 0.0f);
+  f.Field("density", density, 0.0f);
 }
 
 ColliderRef Collider::ref() { return ColliderRef{ObjectRef(&object()), this, id_}; }
@@ -104,7 +104,7 @@ void SetCollisionLayer(Object& root, std::uint16_t layer) {
 
 void BoxCollider::Describe(Fields& f) {
   DescribeCommon(f);
-  f.Field("size", size);
+  f.Field("size", size, kSmallestSize);
 }
 
 std::unique_ptr<b2Shape> BoxCollider::MakeShape(Vec2 center) const {
@@ -115,7 +115,7 @@ std::unique_ptr<b2Shape> BoxCollider::MakeShape(Vec2 center) const {
 
 void CircleCollider::Describe(Fields& f) {
   DescribeCommon(f);
-  f.Field("radius", radius);
+  f.Field("radius", radius, kSmallestSize);
 }
 
 std::unique_ptr<b2Shape> CircleCollider::MakeShape(Vec2 center) const {

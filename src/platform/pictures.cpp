@@ -17,7 +17,7 @@ std::vector<PictureRef> Pictures::LoadAll(const std::string& set) const {
 
 void Sprite::Describe(Fields& f) {
   f.Field("picture", picture);
-  f.Field("size", size);
+  f.Field("size", size, kSmallestSize);
   f.Field("color", color);
 }
 

@@ -17,32 +17,80 @@ std::string Lower(std::string s) {
 SceneError::SceneError(const std::string& file, const std::string& jsonPath, const std::string& message)
     : std::runtime_error(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + message), file_(file), path_(jsonPath) {}
 
-nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw SceneError(file.string(), "", "cannot open the file");
+nlohmann::json ParseJsonText(std::string_view text, const std::string& label) {
   try {
-    return nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw SceneError(file.string(), "", std::string("not valid JSON: ") + e.what());
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    // Any fault of the text: bad syntax, and also a number too large for a double (1e400).
+    std::string what = e.what();
+    if (what.rfind("[json.exception.", 0) == 0 && what.find("] ") != std::string::npos) what.erase(0, what.find("] ") + 2);
+    throw SceneError(label, "", "not valid JSON: " + what);
   }
 }
+
+nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& label) {
+  const std::string name = label.empty() ? file.string() : label;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) throw SceneError(name, "", "no such file");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw SceneError(name, "", "cannot open the file");
+  std::ostringstream text;
+  try {
+    text << in.rdbuf();
+  } catch (const std::ios_base::failure&) {
+    throw SceneError(name, "", "cannot read the file");
+  }
+  if (in.bad()) throw SceneError(name, "", "cannot read the file");
+  return ParseJsonText(text.str(), name);
+}
+
+namespace {
+
+using nlohmann::json;
+
+// The pieces of a catalog file, each checked where it is read so that a fault names the
+// file and the JSON path.
+const json& Member(const std::string& file, const json& j, const std::string& path, const char* key) {
+  if (!j.is_object()) throw SceneError(file, path, "expected an object");
+  auto it = j.find(key);
+  if (it == j.end()) throw SceneError(file, path + "/" + key, "missing");
+  return *it;
+}
+
+const json& Table(const std::string& file, const json& j, const std::string& path) {
+  if (!j.is_object()) throw SceneError(file, path, "expected an object of names");
+  return j;
+}
+
+const std::string& FileName(const std::string& file, const json& j, const std::string& path) {
+  if (!j.is_string() || j.get_ref<const std::string&>().empty()) throw SceneError(file, path, "expected a file name");
+  return j.get_ref<const std::string&>();
+}
+
+}  // namespace
 
 void Catalog::LoadFrom(const std::filesystem::path& assetDir) {
   namespace fs = std::filesystem;
   assetDir_ = assetDir;
   const fs::path catalogDir = assetDir / "catalog";
   if (fs::exists(catalogDir / "scenes.json")) {
-    auto j = ReadJsonFile(catalogDir / "scenes.json");
-    for (auto& [name, file] : j.at("scenes").items()) AddSceneFile(name, assetDir / file.get<std::string>());
+    const std::string label = "catalog/scenes.json";
+    auto j = ReadJsonFile(catalogDir / "scenes.json", label);
+    for (auto& [name, file] : Table(label, Member(label, j, "", "scenes"), "/scenes").items())
+      AddSceneFile(name, assetDir / FileName(label, file, "/scenes/" + name));
   }
   if (fs::exists(catalogDir / "pictures.json")) {
-    auto j = ReadJsonFile(catalogDir / "pictures.json");
-    for (auto& [name, file] : j.at("pictures").items()) pictures_[name] = assetDir / file.get<std::string>();
+    const std::string label = "catalog/pictures.json";
+    auto j = ReadJsonFile(catalogDir / "pictures.json", label);
+    for (auto& [name, file] : Table(label, Member(label, j, "", "pictures"), "/pictures").items())
+      pictures_[name] = assetDir / FileName(label, file, "/pictures/" + name);
     if (j.contains("sets")) {
-      for (auto& [name, files] : j.at("sets").items()) {
+      for (auto& [name, files] : Table(label, j.at("sets"), "/sets").items()) {
+        const std::string at = "/sets/" + name;
+        if (!files.is_array()) throw SceneError(label, at, "expected a list of file names");
         std::vector<std::string> members;
-        for (auto& f : files) {
-          const fs::path full = assetDir / f.get<std::string>();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+          const fs::path full = assetDir / FileName(label, files[i], at + "/" + std::to_string(i));
           // Sets list files; members are the catalog names of those files.
           std::string member;
           for (auto& [pname, pfile] : pictures_)
@@ -58,8 +106,10 @@ void Catalog::LoadFrom(const std::filesystem::path& assetDir) {
     }
   }
   if (fs::exists(catalogDir / "sounds.json")) {
-    auto j = ReadJsonFile(catalogDir / "sounds.json");
-    for (auto& [name, file] : j.at("sounds").items()) sounds_[name] = assetDir / file.get<std::string>();
+    const std::string label = "catalog/sounds.json";
+    auto j = ReadJsonFile(catalogDir / "sounds.json", label);
+    for (auto& [name, file] : Table(label, Member(label, j, "", "sounds"), "/sounds").items())
+      sounds_[name] = assetDir / FileName(label, file, "/sounds/" + name);
   }
   const fs::path templateDir = assetDir / "templates";
   if (fs::exists(templateDir)) {
@@ -68,9 +118,10 @@ void Catalog::LoadFrom(const std::filesystem::path& assetDir) {
       if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (auto& f : files) {
-      auto j = ReadJsonFile(f);
-      if (!j.contains("object")) throw SceneError(f.string(), "", "a template file holds one object under \"object\"");
-      AddTemplate(f.stem().string(), j.at("object"), fs::relative(f, assetDir).string());
+      const std::string label = fs::relative(f, assetDir).string();
+      auto j = ReadJsonFile(f, label);
+      if (!j.is_object() || !j.contains("object")) throw SceneError(label, "", "a template file holds one object under \"object\"");
+      AddTemplate(f.stem().string(), j.at("object"), label);
     }
   }
 }
@@ -82,7 +133,7 @@ void Catalog::AddScene(const std::string& name, std::function<SceneSource()> sou
 
 void Catalog::AddSceneFile(const std::string& name, const std::filesystem::path& file) {
   const std::string label = assetDir_.empty() ? file.string() : std::filesystem::relative(file, assetDir_).string();
-  AddScene(name, [file, label] { return SceneSource{label, ReadJsonFile(file)}; });
+  AddScene(name, [file, label] { return SceneSource{label, ReadJsonFile(file, label)}; });
 }
 
 void Catalog::AddTemplate(const std::string& name, nlohmann::json object, const std::string& file) {

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/fields.h"
 
@@ -96,6 +97,10 @@ class Catalog {
   std::map<std::string, std::filesystem::path> sounds_;
 };
 
-nlohmann::json ReadJsonFile(const std::filesystem::path& file);
+// Reads a JSON document; any fault of its text is a SceneError naming the file (by `label`
+// when one is given, else by its path).
+nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& label = "");
+// The same for a text already read; `label` names it in the error.
+nlohmann::json ParseJsonText(std::string_view text, const std::string& label);
 
 }  // namespace fg

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -15,9 +17,14 @@ namespace {
 
 using nlohmann::json;
 
+// Scene numbers are read as floats: anything beyond this is a fault in the data, not a
+// place, size or speed of the game (the largest it uses is under two thousand).
+constexpr double kLargestNumber = 1e6;
+
 struct PendingBind {
   Component* component;
   const json* data;
+  std::string file;  // the file the component's entry is in
   std::string path;
 };
 
@@ -26,22 +33,20 @@ struct Build {
   std::string file;
   std::vector<Object*> roots;
   std::vector<PendingBind> binds;
-  std::vector<std::unique_ptr<json>> expanded;  // documents the binds point into
-
-  const json& Keep(json j) {
-    expanded.push_back(std::make_unique<json>(std::move(j)));
-    return *expanded.back();
-  }
+  std::vector<TemplateRef> used;  // the templates whose documents the binds point into
 
   [[noreturn]] void Fail(const std::string& path, const std::string& message) const {
     throw SceneError(file, path, message);
   }
+  [[noreturn]] void Fail(const std::string& in, const std::string& path, const std::string& message) const {
+    throw SceneError(in, path, message);
+  }
 
-  Object* Resolve(const std::string& refPath, const std::string& at) const {
+  Object* Resolve(const std::string& refPath, const std::string& in, const std::string& at) const {
     std::vector<std::string> parts;
     std::stringstream ss(refPath);
     for (std::string part; std::getline(ss, part, '/');) parts.push_back(part);
-    if (parts.empty()) Fail(at, "empty object reference");
+    if (parts.empty()) Fail(in, at, "empty object reference");
     Object* found = nullptr;
     for (Object* r : roots)
       if (r->name() == parts[0]) {
@@ -49,14 +54,17 @@ struct Build {
         break;
       }
     for (std::size_t i = 1; found && i < parts.size(); ++i) found = found->FindChild(parts[i]);
-    if (!found) Fail(at, "no object \"" + refPath + "\" in this file");
+    if (!found) Fail(in, at, "no object \"" + refPath + "\" in this file");
     return found;
   }
 };
 
-float Number(const Build& b, const json& v, const std::string& path) {
-  if (!v.is_number()) b.Fail(path, "expected a number");
-  return v.get<float>();
+float Number(const Build& b, const std::string& in, const json& v, const std::string& path) {
+  if (!v.is_number()) b.Fail(in, path, "expected a number");
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > kLargestNumber)
+    b.Fail(in, path, v.dump() + " is beyond the range of scene numbers (-1000000..1000000)");
+  return static_cast<float>(d);
 }
 
 // Whether the value is an integer in [lo, hi]; a value out of range would be cut short
@@ -68,14 +76,15 @@ bool IntegerIn(const json& v, long long lo, long long hi) {
   return n >= lo && n <= hi;
 }
 
-const std::string& Text(const Build& b, const json& v, const std::string& path) {
-  if (!v.is_string()) b.Fail(path, "expected a text");
+const std::string& Text(const Build& b, const std::string& in, const json& v, const std::string& path) {
+  if (!v.is_string()) b.Fail(in, path, "expected a text");
   return v.get_ref<const std::string&>();
 }
 
 class JsonFields : public Fields {
  public:
-  JsonFields(const Build& build, const json& data, std::string path) : b_(build), data_(data), path_(std::move(path)) {}
+  JsonFields(const Build& build, const json& data, std::string file, std::string path)
+      : b_(build), data_(data), file_(std::move(file)), path_(std::move(path)) {}
 
   void Field(const char* name, bool& v) override {
     if (const json* j = Take(name)) {
@@ -92,7 +101,7 @@ class JsonFields : public Fields {
     }
   }
   void Field(const char* name, float& v) override {
-    if (const json* j = Take(name)) v = Number(b_, *j, At(name));
+    if (const json* j = Take(name)) v = Number(b_, file_, *j, At(name));
   }
   void Field(const char* name, std::string& v) override {
     if (const json* j = Take(name)) {
@@ -103,13 +112,13 @@ class JsonFields : public Fields {
   void Field(const char* name, Vec2& v) override {
     if (const json* j = Take(name)) {
       if (!j->is_array() || j->size() != 2) Fail(name, "expected [x, y]");
-      v = {Number(b_, (*j)[0], At(name)), Number(b_, (*j)[1], At(name))};
+      v = {Number(b_, file_, (*j)[0], At(name)), Number(b_, file_, (*j)[1], At(name))};
     }
   }
   void Field(const char* name, Vec3& v) override {
     if (const json* j = Take(name)) {
       if (!j->is_array() || j->size() != 3) Fail(name, "expected [x, y, z]");
-      v = {Number(b_, (*j)[0], At(name)), Number(b_, (*j)[1], At(name)), Number(b_, (*j)[2], At(name))};
+      v = {Number(b_, file_, (*j)[0], At(name)), Number(b_, file_, (*j)[1], At(name)), Number(b_, file_, (*j)[2], At(name))};
     }
   }
   void Field(const char* name, Color& v) override {
@@ -163,15 +172,15 @@ class JsonFields : public Fields {
         const json& e = (*j)[i];
         const std::string at = At(name) + "/" + std::to_string(i);
         if (!e.is_object() || !e.contains("target") || !e.contains("component") || !e.contains("method"))
-          b_.Fail(at, "expected {\"target\", \"component\", \"method\"}");
+          b_.Fail(file_, at, "expected {\"target\", \"component\", \"method\"}");
         ClickBinding binding;
-        if (!e["target"].is_string()) b_.Fail(at + "/target", "expected an object path");
+        if (!e["target"].is_string()) b_.Fail(file_, at + "/target", "expected an object path");
         binding.target = Ref(e["target"], at + "/target");
-        binding.component = Text(b_, e["component"], at + "/component");
-        binding.method = Text(b_, e["method"], at + "/method");
+        binding.component = Text(b_, file_, e["component"], at + "/component");
+        binding.method = Text(b_, file_, e["method"], at + "/method");
         Component* c = binding.target->GetByName(binding.component);
-        if (!c) b_.Fail(at, "the target has no component " + binding.component);
-        if (!c->HasMethod(binding.method)) b_.Fail(at, binding.component + " has no method " + binding.method);
+        if (!c) b_.Fail(file_, at, "the target has no component " + binding.component);
+        if (!c->HasMethod(binding.method)) b_.Fail(file_, at, binding.component + " has no method " + binding.method);
         v.push_back(binding);
       }
     }
@@ -187,9 +196,23 @@ class JsonFields : public Fields {
     }
   }
 
+  void Field(const char* name, float& v, float least) override {
+    Field(name, v);
+    if (data_.contains(name) && v < least) Fail(name, Below(least));
+  }
+  void Field(const char* name, Vec2& v, float least) override {
+    Field(name, v);
+    if (data_.contains(name) && (v.x < least || v.y < least)) Fail(name, Below(least));
+  }
+  void Field(const char* name, int& v, int least, int most) override {
+    Field(name, v);
+    if (data_.contains(name) && (v < least || v > most))
+      Fail(name, "must be " + std::to_string(least) + ".." + std::to_string(most));
+  }
+
   void CheckAllUsed() const {
     for (auto& [key, _] : data_.items())
-      if (key != "type" && !used_.count(key)) b_.Fail(path_ + "/" + key, "unknown field");
+      if (key != "type" && !used_.count(key)) b_.Fail(file_, path_ + "/" + key, "unknown field");
   }
 
  private:
@@ -199,35 +222,41 @@ class JsonFields : public Fields {
     return it == data_.end() ? nullptr : &*it;
   }
   std::string At(const char* name) const { return path_ + "/" + name; }
-  [[noreturn]] void Fail(const char* name, const std::string& message) const { b_.Fail(At(name), message); }
+  static std::string Below(float least) {
+    std::ostringstream s;
+    s << "must not be below " << least;
+    return s.str();
+  }
+  [[noreturn]] void Fail(const char* name, const std::string& message) const { b_.Fail(file_, At(name), message); }
+  [[noreturn]] void Fail(const std::string& at, const std::string& message) const { b_.Fail(file_, at, message); }
 
   ObjectRef Ref(const json& j, const std::string& at) const {
     if (j.is_null()) return {};
-    if (!j.is_string()) b_.Fail(at, "expected an object path");
-    return ObjectRef(b_.Resolve(j.get<std::string>(), at));
+    if (!j.is_string()) b_.Fail(file_, at, "expected an object path");
+    return ObjectRef(b_.Resolve(j.get<std::string>(), file_, at));
   }
   TemplateRef Templ(const json& j, const std::string& at) const {
     if (j.is_null()) return {};
-    if (!j.is_string()) b_.Fail(at, "expected a template name");
+    if (!j.is_string()) b_.Fail(file_, at, "expected a template name");
     TemplateRef t = b_.runtime.catalog().Template(j.get<std::string>());
-    if (!t) b_.Fail(at, "no template named \"" + j.get<std::string>() + "\"");
+    if (!t) b_.Fail(file_, at, "no template named \"" + j.get<std::string>() + "\"");
     return t;
   }
   PictureRef Picture(const json& j, const std::string& at) const {
-    if (!j.is_string()) b_.Fail(at, "expected a picture name");
+    if (!j.is_string()) b_.Fail(file_, at, "expected a picture name");
     const std::string n = j.get<std::string>();
-    if (!n.empty() && !b_.runtime.catalog().HasPicture(n)) b_.Fail(at, "no picture named \"" + n + "\"");
+    if (!n.empty() && !b_.runtime.catalog().HasPicture(n)) b_.Fail(file_, at, "no picture named \"" + n + "\"");
     return {n};
   }
   SoundRef Sound(const json& j, const std::string& at) const {
-    if (!j.is_string()) b_.Fail(at, "expected a sound name");
+    if (!j.is_string()) b_.Fail(file_, at, "expected a sound name");
     const std::string n = j.get<std::string>();
-    if (!b_.runtime.catalog().HasSound(n)) b_.Fail(at, "no sound named \"" + n + "\"");
+    if (!b_.runtime.catalog().HasSound(n)) b_.Fail(file_, at, "no sound named \"" + n + "\"");
     return {n};
   }
   Color ParseColor(const json& j, const std::string& at) const {
     auto channel = [&](const json& c) {
-      if (!IntegerIn(c, 0, 255)) b_.Fail(at, "colour channels are 0..255");
+      if (!IntegerIn(c, 0, 255)) b_.Fail(file_, at, "colour channels are 0..255");
       return static_cast<std::uint8_t>(c.get<int>());
     };
     if (j.is_array() && (j.size() == 3 || j.size() == 4))
@@ -241,89 +270,122 @@ class JsonFields : public Fields {
         return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : std::uint8_t(255)};
       }
     }
-    b_.Fail(at, "expected a colour [r, g, b(, a)] or \"#rrggbb(aa)\"");
+    b_.Fail(file_, at, "expected a colour [r, g, b(, a)] or \"#rrggbb(aa)\"");
   }
 
   const Build& b_;
   const json& data_;
+  std::string file_;
   std::string path_;
   std::set<std::string> used_;
 };
 
-// An object entry may name a template it starts from: the template's object with the
-// entry's name, tag, active flag, position and rect, and the entry's components and
-// children added after the template's own.
-json Expand(const Build& b, const json& j, const std::string& path) {
-  if (!j.contains("template")) return j;
-  if (!j["template"].is_string()) b.Fail(path + "/template", "expected a template name");
-  TemplateRef t = b.runtime.catalog().Template(j["template"].get<std::string>());
-  if (!t) b.Fail(path + "/template", "no template named \"" + j["template"].get<std::string>() + "\"");
-  json merged = t.data->object;
-  for (const char* key : {"name", "tag", "active", "position", "rect"})
-    if (j.contains(key)) merged[key] = j[key];
-  for (const char* key : {"components", "children"}) {
-    if (!j.contains(key)) continue;
-    if (!j[key].is_array()) b.Fail(path + "/" + key, "expected a list");
-    if (!merged.contains(key)) merged[key] = json::array();
-    for (const json& e : j[key]) merged[key].push_back(e);
+// Where a piece of an object's description was written: a template's part is blamed on
+// the template's file, an entry's on the file of the entry.
+struct Part {
+  const json* data;
+  std::string file;
+  std::string path;
+};
+
+// An object entry resolved through the templates it names: the properties that hold last
+// (the entry's over its template's), the components and the children, the template's
+// before the entry's own.
+struct Resolved {
+  std::map<std::string, Part> properties;
+  std::vector<Part> components;
+  std::vector<std::pair<Part, std::vector<std::string>>> children;  // with the templates they sit in
+};
+
+// An object entry may name a template it starts from: the template's object (which may
+// name a template in turn) with the entry's name, tag, active flag, position and rect, and
+// the entry's components and children added after the template's own. `within` holds the
+// templates the entry sits in, so that one made from itself is refused instead of being
+// built without end.
+void Resolve(Build& b, const json& entry, const std::string& file, const std::string& path,
+             const std::vector<std::string>& within, Resolved& out) {
+  static const std::set<std::string> kKeys = {"name", "tag", "active", "position", "rect", "components", "children", "template"};
+  if (!entry.is_object()) b.Fail(file, path, "expected an object");
+  for (auto& [key, _] : entry.items())
+    if (!kKeys.count(key)) b.Fail(file, path + "/" + key, "unknown object property");
+  std::vector<std::string> inside = within;
+  if (entry.contains("template")) {
+    const json& name = entry["template"];
+    if (!name.is_string()) b.Fail(file, path + "/template", "expected a template name");
+    const std::string& n = name.get_ref<const std::string&>();
+    TemplateRef t = b.runtime.catalog().Template(n);
+    if (!t) b.Fail(file, path + "/template", "no template named \"" + n + "\"");
+    if (std::find(within.begin(), within.end(), n) != within.end()) {
+      std::string chain;
+      for (const std::string& w : within) chain += w + " > ";
+      b.Fail(file, path + "/template", "the template \"" + n + "\" is made from itself (" + chain + n + ")");
+    }
+    b.used.push_back(t);
+    inside.push_back(n);
+    Resolve(b, t.data->object, t.data->file, "/object", inside, out);
   }
-  return merged;
+  for (const char* key : {"name", "tag", "active", "position", "rect"})
+    if (entry.contains(key)) out.properties[key] = Part{&entry[key], file, path + "/" + key};
+  if (entry.contains("components")) {
+    const json& comps = entry["components"];
+    if (!comps.is_array()) b.Fail(file, path + "/components", "expected a list");
+    for (std::size_t i = 0; i < comps.size(); ++i)
+      out.components.push_back(Part{&comps[i], file, path + "/components/" + std::to_string(i)});
+  }
+  if (entry.contains("children")) {
+    const json& kids = entry["children"];
+    if (!kids.is_array()) b.Fail(file, path + "/children", "expected a list");
+    for (std::size_t i = 0; i < kids.size(); ++i)
+      out.children.push_back({Part{&kids[i], file, path + "/children/" + std::to_string(i)}, within});
+  }
 }
 
-std::shared_ptr<Object> BuildObject(Build& b, const json& entry, const std::string& path) {
-  static const std::set<std::string> kKeys = {"name", "tag", "active", "position", "rect", "components", "children", "template"};
-  if (!entry.is_object()) b.Fail(path, "expected an object");
-  for (auto& [key, _] : entry.items())
-    if (!kKeys.count(key)) b.Fail(path + "/" + key, "unknown object property");
-  const json& j = b.Keep(Expand(b, entry, path));
-  auto object = b.runtime.NewObject(j.contains("name") ? Text(b, j["name"], path + "/name") : std::string("Object"));
-  if (j.contains("tag")) {
-    if (!j["tag"].is_string()) b.Fail(path + "/tag", "expected a text");
-    object->SetTag(j["tag"].get<std::string>());
+std::shared_ptr<Object> BuildObject(Build& b, const json& entry, const std::string& file, const std::string& path,
+                                    const std::vector<std::string>& within) {
+  Resolved r;
+  Resolve(b, entry, file, path, within, r);
+  auto property = [&](const char* key) -> const Part* {
+    auto it = r.properties.find(key);
+    return it == r.properties.end() ? nullptr : &it->second;
+  };
+  const Part* name = property("name");
+  auto object = b.runtime.NewObject(name ? Text(b, name->file, *name->data, name->path) : std::string("Object"));
+  if (const Part* tag = property("tag")) object->SetTag(Text(b, tag->file, *tag->data, tag->path));
+  if (const Part* active = property("active")) {
+    if (!active->data->is_boolean()) b.Fail(active->file, active->path, "expected true or false");
+    object->SetInitialState(active->data->get<bool>(), object->localPosition());
   }
-  if (j.contains("active")) {
-    if (!j["active"].is_boolean()) b.Fail(path + "/active", "expected true or false");
-    object->SetInitialState(j["active"].get<bool>(), object->localPosition());
+  if (const Part* position = property("position")) {
+    const json& p = *position->data;
+    const std::string& in = position->file;
+    if (!p.is_array() || p.size() != 3) b.Fail(in, position->path, "expected [x, y, z]");
+    object->SetInitialState(object->activeSelf(), {Number(b, in, p[0], position->path), Number(b, in, p[1], position->path),
+                                                   Number(b, in, p[2], position->path)});
   }
-  if (j.contains("position")) {
-    const json& p = j["position"];
-    if (!p.is_array() || p.size() != 3) b.Fail(path + "/position", "expected [x, y, z]");
-    object->SetInitialState(object->activeSelf(), {Number(b, p[0], path + "/position"), Number(b, p[1], path + "/position"),
-                                                   Number(b, p[2], path + "/position")});
+  if (const Part* rect = property("rect")) {
+    const json& q = *rect->data;
+    const std::string& in = rect->file;
+    if (!q.is_array() || q.size() != 4) b.Fail(in, rect->path, "expected [x, y, width, height]");
+    object->SetRect({Number(b, in, q[0], rect->path), Number(b, in, q[1], rect->path), Number(b, in, q[2], rect->path),
+                     Number(b, in, q[3], rect->path)});
   }
-  if (j.contains("rect")) {
-    const json& r = j["rect"];
-    if (!r.is_array() || r.size() != 4) b.Fail(path + "/rect", "expected [x, y, width, height]");
-    object->SetRect({Number(b, r[0], path + "/rect"), Number(b, r[1], path + "/rect"), Number(b, r[2], path + "/rect"),
-                     Number(b, r[3], path + "/rect")});
+  for (const Part& part : r.components) {
+    const json& c = *part.data;
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) b.Fail(part.file, part.path, "a component needs a \"type\"");
+    const std::string type = c["type"].get<std::string>();
+    auto component = b.runtime.registry().Create(type);
+    if (!component) b.Fail(part.file, part.path + "/type", "unknown component \"" + type + "\"");
+    Component* raw = component.get();
+    b.runtime.Attach(*object, std::move(component), type);
+    b.binds.push_back({raw, &c, part.file, part.path});
   }
-  if (j.contains("components")) {
-    const json& comps = j["components"];
-    if (!comps.is_array()) b.Fail(path + "/components", "expected a list");
-    for (std::size_t i = 0; i < comps.size(); ++i) {
-      const std::string at = path + "/components/" + std::to_string(i);
-      const json& c = comps[i];
-      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) b.Fail(at, "a component needs a \"type\"");
-      const std::string type = c["type"].get<std::string>();
-      auto component = b.runtime.registry().Create(type);
-      if (!component) b.Fail(at + "/type", "unknown component \"" + type + "\"");
-      Component* raw = component.get();
-      b.runtime.Attach(*object, std::move(component), type);
-      b.binds.push_back({raw, &c, at});
-    }
-  }
-  if (j.contains("children")) {
-    const json& kids = j["children"];
-    if (!kids.is_array()) b.Fail(path + "/children", "expected a list");
-    for (std::size_t i = 0; i < kids.size(); ++i)
-      object->AddChild(BuildObject(b, kids[i], path + "/children/" + std::to_string(i)));
-  }
+  for (const auto& [child, inside] : r.children) object->AddChild(BuildObject(b, *child.data, child.file, child.path, inside));
   return object;
 }
 
 void BindAll(Build& b) {
   for (const PendingBind& p : b.binds) {
-    JsonFields fields(b, *p.data, p.path);
+    JsonFields fields(b, *p.data, p.file, p.path);
     p.component->Describe(fields);
     fields.CheckAllUsed();
   }
@@ -334,7 +396,7 @@ void BindAll(Build& b) {
 void CheckTemplates(Runtime& runtime) {
   for (const std::shared_ptr<TemplateData>& t : runtime.catalog().UncheckedTemplates()) {
     Build b{runtime, t->file, {}, {}, {}};
-    auto root = BuildObject(b, t->object, "/object");
+    auto root = BuildObject(b, t->object, t->file, "/object", {t->name});
     b.roots.push_back(root.get());
     BindAll(b);
     t->checked = true;
@@ -354,7 +416,7 @@ std::vector<Object*> BuildScene(Runtime& runtime, const json& document, const st
   std::vector<std::shared_ptr<Object>> built;
   const json& objects = document["objects"];
   for (std::size_t i = 0; i < objects.size(); ++i) {
-    built.push_back(BuildObject(b, objects[i], "/objects/" + std::to_string(i)));
+    built.push_back(BuildObject(b, objects[i], file, "/objects/" + std::to_string(i), {}));
     b.roots.push_back(built.back().get());
   }
   BindAll(b);
@@ -368,7 +430,7 @@ std::vector<Object*> BuildScene(Runtime& runtime, const json& document, const st
 
 Object* BuildTemplate(Runtime& runtime, const json& object, const std::string& file, const Vec3& position) {
   Build b{runtime, file, {}, {}, {}};
-  auto root = BuildObject(b, object, "/object");
+  auto root = BuildObject(b, object, file, "/object", {});
   root->SetInitialState(root->activeSelf(), position);
   b.roots.push_back(root.get());
   BindAll(b);

@@ -187,6 +187,29 @@ bool WriteAll(int fd, std::vector<iovec>& parts) {
   return true;
 }
 
+// Writes the parts to the file, logging one error when that fails. Nothing half-written is
+// left behind: a regular file that could not be written to the end is removed (a device or
+// other special file named as the target is left alone).
+bool WritePictureFile(const std::filesystem::path& file, std::vector<iovec>& parts) {
+  const int out = ::open(file.string().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    LogError("cannot write " + file.string() + ": " + std::strerror(errno));
+    return false;
+  }
+  bool ok = WriteAll(out, parts);
+  int error = ok ? 0 : errno;
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) std::filesystem::remove(file, ec);
+    LogError("cannot write " + file.string() + ": " + std::strerror(error));
+  }
+  return ok;
+}
+
 // A 32-bit BMP with an alpha mask (the layout SDL_SaveBMP writes for such a picture),
 // written in a few large writes: a row at a time is thousands of small writes for a
 // full-screen picture.
@@ -230,21 +253,37 @@ bool WriteBmp(const SDL_Surface& picture, const std::filesystem::path& file) {
   put32(70, 0x57696e20);  // "Win ": the system's own colour space
 
   // The rows go out in large gathered writes, bottom row first, straight from the picture.
-  bool ok = false;
-  const int out = ::open(file.string().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out >= 0) {
-    std::vector<iovec> parts;
-    parts.push_back({header.data(), header.size()});
-    auto* pixels = static_cast<std::uint8_t*>(s->pixels);
-    for (int y = s->h - 1; y >= 0; --y) parts.push_back({pixels + static_cast<std::ptrdiff_t>(y) * s->pitch, row});
-    ok = WriteAll(out, parts);
-    ok = ::close(out) == 0 && ok;
-    // Nothing half-written is left behind.
-    if (!ok) std::remove(file.string().c_str());
-  }
-  if (!ok) LogError("cannot write " + file.string() + ": " + std::strerror(errno));
+  std::vector<iovec> parts;
+  parts.push_back({header.data(), header.size()});
+  auto* pixels = static_cast<std::uint8_t*>(s->pixels);
+  for (int y = s->h - 1; y >= 0; --y) parts.push_back({pixels + static_cast<std::ptrdiff_t>(y) * s->pitch, row});
+  const bool ok = WritePictureFile(file, parts);
   if (converted) SDL_FreeSurface(converted);
   return ok;
+}
+
+// A PNG, encoded in memory first and then written as the BMP is, so that a disk that
+// fills up or a file that can't take it is seen (the encoder's own file writes are not
+// checked to the end).
+bool WritePng(SDL_Surface& picture, const std::filesystem::path& file) {
+  // Room for the worst case: deflate's stored blocks and the chunk framing add well under
+  // a sixty-fourth to the raw rows with their filter bytes.
+  const std::size_t raw = static_cast<std::size_t>(picture.h) * (static_cast<std::size_t>(picture.w) * 4 + 1);
+  std::vector<std::uint8_t> encoded(raw + raw / 64 + 65536);
+  SDL_RWops* memory = SDL_RWFromMem(encoded.data(), static_cast<int>(encoded.size()));
+  if (!memory) {
+    LogError("cannot write " + file.string() + ": " + SDL_GetError());
+    return false;
+  }
+  const bool encodedOk = IMG_SavePNG_RW(&picture, memory, 0) == 0;
+  const Sint64 size = SDL_RWtell(memory);
+  SDL_RWclose(memory);
+  if (!encodedOk || size <= 0 || static_cast<std::size_t>(size) >= encoded.size()) {
+    LogError("cannot write " + file.string() + ": " + (encodedOk ? std::string("the picture did not fit") : IMG_GetError()));
+    return false;
+  }
+  std::vector<iovec> parts{{encoded.data(), static_cast<std::size_t>(size)}};
+  return WritePictureFile(file, parts);
 }
 
 }  // namespace
@@ -525,7 +564,7 @@ void SdlRenderer::ReadNewPictures(const Catalog& catalog, const std::vector<Need
   std::vector<std::pair<std::string, std::future<Decoded>>> reads;
   for (const auto& [name, need] : fresh) {
     const std::size_t index = reads.size();
-    reads.emplace_back(name, std::async(std::launch::async, [this, &finished, index, file = catalog.PictureFile(name), need] {
+    reads.emplace_back(name, std::async(std::launch::async, [this, &finished, index, file = catalog.PictureFile(name), need = need] {
                          const Tell tell{finished, index};
                          Decoded d = Decode(file, need, std::nullopt);
                          // SDL keeps an error text per thread; this thread is not SDL's own.
@@ -845,11 +884,7 @@ bool SdlRenderer::SavePicture(const std::filesystem::path& file) const {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension == ".bmp") return WriteBmp(*surface_, file);
-  if (IMG_SavePNG(surface_, file.string().c_str()) != 0) {
-    LogError("cannot write " + file.string() + ": " + IMG_GetError());
-    return false;
-  }
-  return true;
+  return WritePng(*surface_, file);
 }
 
 Color SdlRenderer::PixelAt(int x, int y) const {

@@ -15,9 +15,15 @@ const GameConfig& Config(const Runtime& runtime) {
   if (it != loaded.end()) return it->second;
   GameConfig config;
   try {
-    auto j = ReadJsonFile(runtime.options().assetDir / "config.json");
-    config.adsGameId = j.value("adsGameId", "");
-    config.storeUrl = j.value("storeUrl", "");
+    auto j = ReadJsonFile(runtime.options().assetDir / "config.json", "config.json");
+    if (!j.is_object()) throw SceneError("config.json", "", "expected an object");
+    auto text = [&](const char* key) {
+      if (!j.contains(key)) return std::string();
+      if (!j[key].is_string()) throw SceneError("config.json", std::string("/") + key, "expected a text");
+      return j[key].get<std::string>();
+    };
+    config.adsGameId = text("adsGameId");
+    config.storeUrl = text("storeUrl");
   } catch (const std::exception& e) {
     LogError(std::string("cannot read the game's settings: ") + e.what());
   }

@@ -11,31 +11,61 @@ namespace {
 using nlohmann::json;
 
 json* FindObject(json& objects, const std::string& name) {
+  if (!objects.is_array()) return nullptr;
   for (json& o : objects) {
-    if (o.value("name", "") == name) return &o;
+    if (!o.is_object()) continue;
+    if (o.contains("name") && o["name"] == name) return &o;
     if (o.contains("children"))
       if (json* found = FindObject(o["children"], name)) return found;
   }
   return nullptr;
 }
 
+// A member of a packaged document, checked where it is read so that a fault names the file
+// and the JSON path.
+const json& Member(const std::string& file, const json& j, const std::string& path, const char* key) {
+  if (!j.is_object()) throw SceneError(file, path, "expected an object");
+  auto it = j.find(key);
+  if (it == j.end()) throw SceneError(file, path + "/" + key, "missing");
+  return *it;
+}
+
+const std::string& TextOf(const std::string& file, const json& j, const std::string& path) {
+  if (!j.is_string()) throw SceneError(file, path, "expected a text");
+  return j.get_ref<const std::string&>();
+}
+
+const json& ListOf(const std::string& file, const json& j, const std::string& path) {
+  if (!j.is_array()) throw SceneError(file, path, "expected a list");
+  return j;
+}
+
+// A list of component entries: each an object with a "type".
+const json& ComponentsOf(const std::string& file, const json& j, const std::string& path) {
+  ListOf(file, j, path);
+  for (std::size_t i = 0; i < j.size(); ++i)
+    if (!j[i].is_object() || !j[i].contains("type") || !j[i]["type"].is_string())
+      throw SceneError(file, path + "/" + std::to_string(i), "a component needs a \"type\"");
+  return j;
+}
+
 void Append(json& object, const json& components) {
   if (!object.contains("components")) object["components"] = json::array();
+  if (!object["components"].is_array()) return;  // refused with its path when the scene is built
   for (const json& c : components) object["components"].push_back(c);
 }
 
 const std::string& Text(const json& object, const char* key, const std::string& file, const std::string& path) {
-  if (!object.is_object() || !object.contains(key) || !object[key].is_string())
-    throw SceneError(file, path + "/" + key, "expected a class or template name");
-  return object[key].get_ref<const std::string&>();
+  return TextOf(file, Member(file, object, path, key), path + "/" + key);
 }
 
 // The buttons of the save-me layout that call the screen itself ("target" the screen's
 // object, no "component" given) call the board's controller.
 void BindToController(json& object, const std::string& screen, const std::string& controller) {
-  if (object.contains("components"))
+  if (!object.is_object()) return;
+  if (object.contains("components") && object["components"].is_array())
     for (json& c : object["components"])
-      if (c.value("type", "") == "Button" && c.contains("onClick") && c["onClick"].is_array())
+      if (c.is_object() && c.value("type", "") == "Button" && c.contains("onClick") && c["onClick"].is_array())
         for (json& b : c["onClick"])
           if (b.is_object() && b.value("target", "") == screen && !b.contains("component")) b["component"] = controller;
   if (object.contains("children") && object["children"].is_array())
@@ -51,9 +81,13 @@ SceneSource BuildLevelScene(const std::filesystem::path& assetDir, int level) {
   const Board board = data->board;
   const BoardInfo& info = Info(board);
   const std::string boardFile = "scenes/boards/" + std::string(info.name) + ".json";
-  json boardData = ReadJsonFile(assetDir / boardFile);
+  json boardData = ReadJsonFile(assetDir / boardFile, boardFile);
   const std::string layoutFile = Text(boardData, "layout", boardFile, "");
-  json doc = ReadJsonFile(assetDir / layoutFile);
+  const json& boardBackground = ComponentsOf(boardFile, Member(boardFile, boardData, "", "background"), "/background");
+  const std::string& saveMeTemplate = Text(Member(boardFile, boardData, "", "saveMe"), "template", boardFile, "/saveMe");
+  json doc = ReadJsonFile(assetDir / layoutFile, layoutFile);
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+    throw SceneError(layoutFile, "", "a scene file holds a list under \"objects\"");
   const std::string label = boardFile + " on " + layoutFile + " (" + sceneName + ", " + data->file + ")";
 
   json* background = FindObject(doc["objects"], "Background");
@@ -64,15 +98,15 @@ SceneSource BuildLevelScene(const std::filesystem::path& assetDir, int level) {
     setup[field] = "Fruit" + field.substr(6);
   }
   json added = json::array();
-  for (json c : boardData.at("background")) {
+  for (json c : boardBackground) {
     // A level with a success screen of its own (the last one) uses it.
     if (c.contains("canvasSuccess") && !data->successScreen.empty()) c["canvasSuccess"] = data->successScreen;
     added.push_back(c);
   }
   // The save-me screen of the board.
-  const std::string& saveMe = Text(boardData.at("saveMe"), "template", boardFile, "/saveMe");
-  for (json& c : (*background)["components"])
-    if (c.value("type", "") == "NavigationController") c["canvasSaveMe"] = saveMe;
+  if (background->contains("components") && (*background)["components"].is_array())
+    for (json& c : (*background)["components"])
+      if (c.is_object() && c.contains("type") && c["type"] == "NavigationController") c["canvasSaveMe"] = saveMeTemplate;
   added.push_back(setup);
   if (data->reveal > 0) added.push_back({{"type", RevealName(level)}});
   Append(*background, added);
@@ -88,12 +122,12 @@ void AddLevelScenes(Runtime& runtime) {
   const std::filesystem::path assets = runtime.options().assetDir;
   // One save-me screen per board: the common layout with the board's controller.
   const std::string layoutFile = "scenes/boards/save_me.json";
-  const json layout = ReadJsonFile(assets / layoutFile);
+  const json layout = ReadJsonFile(assets / layoutFile, layoutFile);
   for (Board b : {Board::Base, Board::Lv3, Board::Lv5, Board::Lv10, Board::Lv31, Board::Lv101}) {
     const std::string file = "scenes/boards/" + std::string(Info(b).name) + ".json";
-    const json saveMe = ReadJsonFile(assets / file).at("saveMe");
+    const json saveMe = Member(file, ReadJsonFile(assets / file, file), "", "saveMe");
     const std::string& controller = Text(saveMe, "controller", file, "/saveMe");
-    json object = layout.at("object");
+    json object = Member(layoutFile, layout, "", "object");
     const std::string& screen = Text(object, "name", layoutFile, "/object");
     Append(object, json::array({{{"type", controller}}}));
     BindToController(object, screen, controller);

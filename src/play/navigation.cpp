@@ -1,6 +1,7 @@
 #include "play/navigation.h"
 
 #include <cctype>
+#include <limits>
 
 #include "platform/ads.h"
 #include "platform/runtime.h"
@@ -40,13 +41,17 @@ void LoadingSplash::LoadLevel() {
 
 std::optional<int> LevelSceneNumber(const std::string& name) {
   constexpr std::size_t kPrefix = 5;  // "Level"
-  if (name.size() <= kPrefix || name.size() > kPrefix + 9) return std::nullopt;
+  if (name.size() <= kPrefix) return std::nullopt;
   for (std::size_t i = 0; i < kPrefix; ++i)
     if (std::tolower(static_cast<unsigned char>(name[i])) != "level"[i]) return std::nullopt;
+  // However many digits: a number too large for an int stays at the largest one, which is
+  // past the last level all the same.
+  constexpr int kMax = std::numeric_limits<int>::max();
   int n = 0;
   for (std::size_t i = kPrefix; i < name.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(name[i]))) return std::nullopt;
-    n = n * 10 + (name[i] - '0');
+    const int digit = name[i] - '0';
+    n = n > (kMax - digit) / 10 ? kMax : n * 10 + digit;
   }
   return n;
 }

@@ -1,5 +1,7 @@
 #include "play/undo_system.h"
 
+#include <algorithm>
+
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/runtime.h"
@@ -8,6 +10,16 @@
 #include "play/music_class.h"
 
 namespace fg {
+namespace {
+
+// The allowance as stored, held to 0..5: the settings file may carry any integer (an older
+// version's, or edited by hand), and nothing below may count past the full allowance or
+// wrap around below zero.
+int StoredAllowance(SettingsStore& settings) {
+  return std::clamp(settings.GetInt("currentClickedUndo", UndoSystem::kFullAllowance), 0, UndoSystem::kFullAllowance);
+}
+
+}  // namespace
 
 UndoSystem::setting::setting(Object* fruit) : Obj(fruit) {
   if (!fruit) return;
@@ -43,7 +55,7 @@ void UndoSystem::BeforeFirstFrame() {
   if (Object* icon = adsIcon.get()) icon->SetActive(false);
   UndoList.clear();
   rt.settings().SetString("isShowingAdsUndo", "false");
-  const int count = rt.settings().GetInt("currentClickedUndo", kFullAllowance);
+  const int count = StoredAllowance(rt.settings());
   ShowCount(count);
   if (count == 0)
     if (Object* icon = adsIcon.get()) icon->SetActive(true);
@@ -55,7 +67,7 @@ void UndoSystem::AddUndo(Object* fruit) { UndoList.emplace_back(fruit); }
 
 void UndoSystem::Undo() {
   Runtime& rt = runtime();
-  const int count = rt.settings().GetInt("currentClickedUndo", kFullAllowance);
+  const int count = StoredAllowance(rt.settings());
   if (count == 0) {
     if (isReady) rt.ads().Show(myPlacementId);
     return;
