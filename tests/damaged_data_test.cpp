@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
               "/levels/29/successScreen", "expected a template name"},
         Fault{"a level's time limit missing", "levels/levels_002_018.json",
               [](json& j) { j["levels"][1].erase("timeLimit"); }, "", "Level3", "levels/levels_002_018.json",
-              "/levels/1/timeLimit", "missing"},
+              "/levels/1", "missing \"timeLimit\""},
         Fault{"a level's time limit that is no number", "levels/levels_002_018.json",
               [](json& j) { j["levels"][3]["timeLimit"] = "long"; }, "", "Level5", "levels/levels_002_018.json",
               "/levels/3/timeLimit", "seconds"}),
