@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "level_fixture.h"
+#include "play/ad_messages.h"
 #include "play/check_success.h"
 #include "play/undo_system.h"
 
