@@ -359,10 +359,10 @@ class PresentationAdWords : public ::testing::TestWithParam<WordCase> {};
 TEST_P(PresentationAdWords, NameABehaviourOnTheCommandLineAndInTheEnvironment) {
   const WordCase& c = GetParam();
   EXPECT_EQ(ParseAdBehaviour(c.word), c.behaviour);
-  ::setenv(kAdBehaviourVariable, c.word, 1);
-  EXPECT_EQ(AdBehaviourFromEnvironment(), *c.word ? c.behaviour : std::optional(AdBehaviour::Normal));
-  ::unsetenv(kAdBehaviourVariable);
-  EXPECT_EQ(AdBehaviourFromEnvironment(), AdBehaviour::Normal);
+  ::setenv(kAdsVariable, c.word, 1);
+  EXPECT_EQ(AdBehaviourFromEnvironment(kAdsVariable), *c.word ? c.behaviour : std::optional(AdBehaviour::Normal));
+  ::unsetenv(kAdsVariable);
+  EXPECT_EQ(AdBehaviourFromEnvironment(kAdsVariable), AdBehaviour::Normal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PresentationAdWords,
