@@ -27,7 +27,7 @@ void glasstrigger::BeforeFirstFrame() {
   if (Object* p = particle.get()) p->SetActive(false);
   Object* u = rt.FindWithTag("Undo System");
   undo = u ? u->Get<UndoSystem>() : nullptr;
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
 }
 
 void glasstrigger::EveryFrame() {

@@ -50,10 +50,10 @@ void MusicClass::WinSound() { Start(6, false); }
 
 MusicClass* MusicOf(const Object* music) { return music ? music->Get<MusicClass>() : nullptr; }
 
-MusicClass* FindMusic(Runtime& runtime) { return MusicOf(runtime.FindWithTag("music")); }
+MusicClass* FindMusic(Runtime& runtime) { return MusicOf(runtime.FindWithTag(kMusicTag)); }
 
 void EnsureMusic(Runtime& runtime) {
-  if (!runtime.FindWithTag("music")) runtime.Instantiate(runtime.catalog().Template("Music"), {});
+  if (!runtime.FindWithTag(kMusicTag)) runtime.Instantiate(runtime.catalog().Template("Music"), {});
 }
 
 }  // namespace fg

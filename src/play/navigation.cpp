@@ -100,7 +100,7 @@ void NavigationController::BeforeFirstFrame() {
   cStart = rt.Instantiate(canvasStart, here);
   cFailed = rt.Instantiate(canvasFailed, here);
   cSaveMe = rt.Instantiate(canvasSaveMe, here);
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
   rt.ads().Initialize(gameId, testMode);
   rt.physics().SetGravity({0, 0});
   for (const ObjectRef& o : {canvasButton, cFailed, cSaveMe, timer})

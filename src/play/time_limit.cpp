@@ -26,7 +26,7 @@ void TimeLimit::Start(Component& owner) {
   Runtime& rt = owner.runtime();
   gameId = Config(rt).adsGameId;
   background = rt.FindWithTag("background");
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
   rt.ads().Initialize(gameId, testMode);
   saveTimeLeft = timeLeft;
   countDown = owner.object().Get<Text>();

@@ -37,7 +37,7 @@ void TutorialGlass::Start(Component& owner) {
   Show(particle, false);
   Show(canvasSuccess, false);
   Show(particleConfetti, false);
-  music = owner.runtime().FindWithTag("music");
+  music = owner.runtime().FindWithTag(kMusicTag);
 }
 
 void TutorialGlass::Frame(Component& owner) {
@@ -135,7 +135,7 @@ void TutorialScript<kSource>::BeforeFirstFrame() {
     Show(glass.particle, false);
     Show(glass.canvasSuccess, false);
     Show(glass.particleConfetti, false);
-    glass.music = rt.FindWithTag("music");
+    glass.music = rt.FindWithTag(kMusicTag);
   }
 }
 

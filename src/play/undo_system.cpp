@@ -41,7 +41,7 @@ void UndoSystem::ShowCount(int count) {
 void UndoSystem::BeforeFirstFrame() {
   Runtime& rt = runtime();
   gameId = Config(rt).adsGameId;
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
   if (Object* icon = adsIcon.get()) icon->SetActive(false);
   UndoList.clear();
   rt.settings().SetString(keys::kShowingAdsUndo, "false");

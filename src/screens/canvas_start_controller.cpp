@@ -26,7 +26,7 @@ CanvasStartController::CanvasStartController() {
 void CanvasStartController::BeforeFirstFrame() {
   Runtime& rt = runtime();
   background = rt.FindWithTag("background");
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
   Object& screen = object();
   imageStage = screen.child(1);
   Object* theme = screen.child(3);

@@ -38,7 +38,7 @@ void CanvasSuccessController::BeforeFirstFrame() {
   next = ButtonOf(object().child(3));
   word_ = ShowWord(rt, awesomeBg, textSuccess);
   if (Button* b = next.get()) b->AddListener([this] { nextOnClick(); });
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
   if (MusicClass* m = MusicOf(music)) m->WinSound();
 }
 
@@ -77,7 +77,7 @@ void CanvasReviewController::BeforeFirstFrame() {
   Runtime& rt = runtime();
   SettingsStore& s = rt.settings();
   if (s.GetString(keys::kLoadedReview, "null") == rt.activeScene()) rt.Destroy(&object());
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
   Object* inner = object().child(0) ? object().child(0)->child(0) : nullptr;
   later = ButtonOf(inner ? inner->child(2) : nullptr);
   rateIt = ButtonOf(inner ? inner->child(1) : nullptr);

@@ -103,7 +103,7 @@ MusicClass* ShopController::Sound() const { return MusicOf(music); }
 
 void ShopController::BeforeFirstFrame() {
   Runtime& rt = runtime();
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
   canvasTheme = rt.FindByName("Canvas Theme");
   if (Show(canvasPreview, false)) CheckIfLevelComplete();
 }
@@ -209,7 +209,7 @@ void TabController::Describe(Fields& f) {
 MusicClass* TabController::Sound() const { return MusicOf(music); }
 
 void TabController::BeforeFirstFrame() {
-  music = runtime().FindWithTag("music");
+  music = runtime().FindWithTag(kMusicTag);
   if (Show(tabView1, true) && Show(tabView2, false)) InitFruit();
 }
 
@@ -263,10 +263,10 @@ void ThemeUnlockButton<Row>::BeforeFirstFrame() {
   gameId = Config(rt).adsGameId;
   if constexpr (kTheme.page == ThemePage::Fruits) {
     rt.ads().Initialize(gameId, testMode);
-    music = rt.FindWithTag("music");
+    music = rt.FindWithTag(kMusicTag);
     rt.ads().AddListener(object().Share(this));
   } else {
-    music = rt.FindWithTag("music");
+    music = rt.FindWithTag(kMusicTag);
     rt.ads().AddListener(object().Share(this));
     rt.ads().Initialize(gameId, testMode);
   }
