@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "engine_fixture.h"
@@ -21,6 +22,8 @@ struct FramingCase {
   Vec2 world;
   Vec2 screen;  // where the world point shows on the 1080 x 1920 reference screen
 };
+
+void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.name; }
 
 class CameraFraming : public ::testing::TestWithParam<FramingCase> {};
 
@@ -79,6 +82,8 @@ struct LookCase {
   const char* panel;
   const char* skip;
 };
+
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
 
 class LocalAdPictures : public ::testing::TestWithParam<LookCase> {};
 
