@@ -207,7 +207,7 @@ TEST_F(EnginePhysics, ATapReachesTheFrontmostColliderUnderThePointer) {
 
 TEST_F(EnginePhysics, ATapOverAScreenElementNeverReachesTheWorld) {
   Object* cup = Cup({0, 0, -1});
-  const Vec2 s = Runtime::WorldToScreen({0, 4});
+  const Vec2 s = h.rt().WorldToScreen({0, 4});
   h.OpenInline("UI", json::parse(R"({"objects": [{"name": "Canvas", "rect": [0, 0, 1080, 1920],
       "components": [{"type": "Screen"}],
       "children": [{"name": "Panel", "rect": [0, 0, 1080, 1920], "active": false, "components": [{"type": "Image"}]}]}]})"));
@@ -278,13 +278,15 @@ TEST_F(EnginePhysics, BulletsAreTheFastMarkedBodiesAndTheMarkedBodiesNearThem) {
 }
 
 TEST(Camera, WorldAndScreenPointsRoundTrip) {
+  Runtime runtime;
+  runtime.SetView(kGameView);
   for (Vec2 w : {Vec2{0, 0}, Vec2{-7.8f, -9.5f}, Vec2{9.52f, -10.01f}, Vec2{7.8f, 14}}) {
-    Vec2 s = Runtime::WorldToScreen(w);
+    Vec2 s = runtime.WorldToScreen(w);
     EXPECT_GE(s.x, 0);
     EXPECT_LT(s.x, kReferenceWidth);
     EXPECT_GE(s.y, 0);
     EXPECT_LT(s.y, kReferenceHeight);
-    Vec2 back = Runtime::ScreenToWorld(s);
+    Vec2 back = runtime.ScreenToWorld(s);
     EXPECT_NEAR(back.x, w.x, 1e-4);
     EXPECT_NEAR(back.y, w.y, 1e-4);
   }

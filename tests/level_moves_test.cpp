@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "level_fixture.h"
+#include "play/ad_messages.h"
 #include "play/check_success.h"
 #include "play/undo_system.h"
 
@@ -106,7 +107,7 @@ TEST_F(Level2, TapsOverAScreenElementAreIgnored) {
   Object* bar = p.Named("Button Bar");
   // A tap on the glass through the undo button's spot: move the button over the glass.
   Object* button = bar->child(0);
-  const Vec2 s = Runtime::WorldToScreen({p.Glasses()[0]->position().x, p.Glasses()[0]->position().y});
+  const Vec2 s = p.rt().WorldToScreen({p.Glasses()[0]->position().x, p.Glasses()[0]->position().y});
   button->SetRect({s.x - 85, s.y - 85, 170, 170});
   S().SetInt("currentClickedUndo", 0);  // the button then only offers a video, which is not ready
   p.TapGlass(0);

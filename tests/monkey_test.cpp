@@ -24,9 +24,9 @@ namespace fg {
 namespace {
 
 // The world the screen shows: 1080 x 1920 reference pixels, 50 units high around y 5.
-constexpr float kBoardHalfWidth = Runtime::kViewHeight * 1080.0f / 1920.0f / 2;
-constexpr float kBoardBottom = Runtime::kViewCenterY - Runtime::kViewHeight / 2;
-constexpr float kBoardTop = Runtime::kViewCenterY + Runtime::kViewHeight / 2;
+constexpr float kBoardHalfWidth = kGameView.height * 1080.0f / 1920.0f / 2;
+constexpr float kBoardBottom = kGameView.centerY - kGameView.height / 2;
+constexpr float kBoardTop = kGameView.centerY + kGameView.height / 2;
 // A fruit still for this long is at rest.
 constexpr int kRestFrames = 30;
 
@@ -123,7 +123,7 @@ class Monkey : public ::testing::TestWithParam<MonkeyCase> {
                    at.y + Uniform(-test::kGlassHalfHeight, test::kGlassHalfHeight)};
       std::ostringstream what;
       what << "glass " << g << " at (" << w.x << ", " << w.y << ")";
-      TapScreenPoint(Runtime::WorldToScreen(w), what.str());
+      TapScreenPoint(p.rt().WorldToScreen(w), what.str());
     } else if (roll < 75) {
       if (p.settings().GetInt("currentClickedUndo", 5) < 2) p.settings().SetInt("currentClickedUndo", 5);
       TapInside(undoButton.get(), "undo");
@@ -131,7 +131,7 @@ class Monkey : public ::testing::TestWithParam<MonkeyCase> {
       TapInside(timerPanel.get(), "timer panel");
     } else {
       const Vec2 s{Uniform(0, 1080), Uniform(0, 1920)};
-      const Vec2 w = Runtime::ScreenToWorld(s);
+      const Vec2 w = p.rt().ScreenToWorld(s);
       std::ostringstream what;
       what << "board point (" << w.x << ", " << w.y << ")";
       TapScreenPoint(s, what.str());
@@ -226,7 +226,7 @@ class Monkey : public ::testing::TestWithParam<MonkeyCase> {
       } else {
         const int g = Pick(static_cast<int>(glasses.size()));
         const Vec3 at = glasses[g]->position();
-        TapScreenPoint(Runtime::WorldToScreen({at.x, at.y}), "glass " + std::to_string(g));
+        TapScreenPoint(p.rt().WorldToScreen({at.x, at.y}), "glass " + std::to_string(g));
       }
     }
   }

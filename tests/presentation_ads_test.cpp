@@ -30,8 +30,8 @@ class Recorder : public AdListener {
 
 class PresentationAds : public ::testing::Test {
  protected:
-  void Install(AdBehaviour behaviour, bool initialise = true, bool testMode = false) {
-    auto service = std::make_unique<LocalAdService>(h.rt(), behaviour);
+  void Install(AdBehaviour behaviour, bool initialise = true, bool testMode = false, LocalAdLook look = {}) {
+    auto service = std::make_unique<LocalAdService>(h.rt(), behaviour, std::move(look));
     ads = service.get();
     h.rt().SetAdService(std::move(service));
     if (initialise) ads->Initialize("4302817", testMode);
@@ -104,6 +104,20 @@ TEST_F(PresentationAds, AVideoLoadsShowsCountsDownAndFinishes) {
   EXPECT_EQ(recorder->events.back(), "finish rewardedVideo Finished");
   EXPECT_EQ(Overlay(), nullptr) << "the overlay goes with the frame the video ends in";
   EXPECT_FALSE(ads->showing());
+}
+
+TEST_F(PresentationAds, TheGamesVideosShowItsFirstFruitSetItsBoardAndItsOrangeButton) {
+  Install(AdBehaviour::Normal, true, false, TheGame().adLook);
+  ads->Load("rewardedVideo");
+  h.Seconds(0.6);
+  ads->Show("rewardedVideo");
+  h.Frames(1);
+  ASSERT_NE(Overlay(), nullptr);
+  Object* panel = Overlay()->FindChild("Panel");
+  EXPECT_EQ(panel->Get<Image>()->picture.name, "panel/board");
+  EXPECT_EQ(panel->FindChild("Skip")->Get<Image>()->picture.name, "button/orange");
+  EXPECT_EQ(panel->FindChild("Stage")->FindChild("Fruit")->Get<Image>()->picture.name,
+            h.rt().catalog().PictureSet("Fruit/fruit1").front());
 }
 
 TEST_F(PresentationAds, TheSkipButtonEndsTheVideoAndTapsNeverReachWhatIsUnderIt) {
@@ -359,10 +373,10 @@ class PresentationAdWords : public ::testing::TestWithParam<WordCase> {};
 TEST_P(PresentationAdWords, NameABehaviourOnTheCommandLineAndInTheEnvironment) {
   const WordCase& c = GetParam();
   EXPECT_EQ(ParseAdBehaviour(c.word), c.behaviour);
-  ::setenv(kAdBehaviourVariable, c.word, 1);
-  EXPECT_EQ(AdBehaviourFromEnvironment(), *c.word ? c.behaviour : std::optional(AdBehaviour::Normal));
-  ::unsetenv(kAdBehaviourVariable);
-  EXPECT_EQ(AdBehaviourFromEnvironment(), AdBehaviour::Normal);
+  ::setenv(kAdsVariable, c.word, 1);
+  EXPECT_EQ(AdBehaviourFromEnvironment(kAdsVariable), *c.word ? c.behaviour : std::optional(AdBehaviour::Normal));
+  ::unsetenv(kAdsVariable);
+  EXPECT_EQ(AdBehaviourFromEnvironment(kAdsVariable), AdBehaviour::Normal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PresentationAdWords,

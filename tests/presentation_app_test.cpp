@@ -136,14 +136,17 @@ int RunGame(const std::vector<std::string>& args, const std::string& startup = k
   std::string error;
   auto options = ParseAppArguments(args, error);
   if (!options) return -1;
-  GameSetUp game{[](Runtime& runtime) {
-                   SetUpGame(runtime);
-                   test::AddTestScenes(runtime);
-                   runtime.catalog().AddScene("Broken", [] {
-                     return SceneSource{"broken.json", json::parse(R"({"objects": [{"components": [{"type": "Nope"}]}]})")};
-                   });
-                 },
-                 startup, {}, {}};
+  GameSetUp game = TheGame();
+  game.setUp = [](Runtime& runtime) {
+    SetUpGame(runtime);
+    test::AddTestScenes(runtime);
+    runtime.catalog().AddScene("Broken", [] {
+      return SceneSource{"broken.json", json::parse(R"({"objects": [{"components": [{"type": "Nope"}]}]})")};
+    });
+  };
+  game.startupScene = startup;
+  game.openDirectly = {};
+  game.dumpLevels = {};
   return RunApp(*options, game);
 }
 

@@ -118,7 +118,7 @@ TEST_F(PresentationRender, ASpriteIsStretchedToItsSizeAroundItsWorldPosition) {
   h.OpenInline("S", json::parse(R"({"objects": [{"name": "S", "position": [-5, 10, 0],
       "components": [{"type": "Sprite", "picture": "test/white", "size": [4, 2], "color": [0, 255, 0, 255]}]}]})"));
   Draw();
-  const Vec2 c = Runtime::WorldToScreen({-5, 10});
+  const Vec2 c = h.rt().WorldToScreen({-5, 10});
   EXPECT_EQ(c, (Vec2{348, 768}));
   for (auto [x, y, inside] : {std::tuple{348, 768, true}, {275, 733, true}, {421, 803, true}, {268, 768, false},
                               {428, 768, false}, {348, 726, false}, {348, 810, false}})

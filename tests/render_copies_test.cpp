@@ -42,8 +42,8 @@ json SpriteAt(const char* name, const char* picture, float x, float y, float z, 
 
 // What the world sprite of a picture covers on the screen, as the renderer works it out.
 SDL_FRect SpriteRect(float x, float y, float w, float h) {
-  const float scale = kReferenceHeight / Runtime::kViewHeight;
-  const Vec2 c = Runtime::WorldToScreen({x, y});
+  const float scale = kReferenceHeight / kGameView.height;
+  const Vec2 c{kReferenceWidth / 2 + x * scale, kReferenceHeight / 2 - (y - kGameView.centerY) * scale};
   const float pw = w * scale, ph = h * scale;
   return {c.x - pw / 2, c.y - ph / 2, pw, ph};
 }

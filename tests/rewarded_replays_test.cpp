@@ -10,6 +10,7 @@
 
 #include "level_fixture.h"
 #include "platform/local_ads.h"
+#include "play/ad_messages.h"
 #include "play/boards.h"
 #include "play/arrangement.h"
 #include "play/check_success.h"

@@ -9,6 +9,7 @@
 
 #include "level_fixture.h"
 #include "platform/pictures.h"
+#include "play/ad_messages.h"
 #include "play/music_class.h"
 #include "play/undo_system.h"
 #include "screens/theme.h"

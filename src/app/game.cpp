@@ -51,6 +51,7 @@ void RegisterGameComponents(Registry& r) {
 }
 
 void SetUpGame(Runtime& runtime) {
+  runtime.SetView(kGameView);
   RegisterGameComponents(runtime.registry());
   AddLevelScenes(runtime);
 }
@@ -83,6 +84,20 @@ void OpenDirectly(Runtime& runtime, const std::string& scene) {
   if (std::optional<int> level = LevelOfScene(scene)) SetDigitCountFlagsOfLevel(runtime.settings(), *level);
 }
 
-GameSetUp TheGame() { return {SetUpGame, kStartupScene, OpenDirectly, RunLevelDump}; }
+LocalAdLook GameAdLook() { return {"Fruit/fruit1", "panel/board", "button/orange"}; }
+
+GameSetUp TheGame() {
+  GameSetUp game;
+  game.setUp = SetUpGame;
+  game.startupScene = kStartupScene;
+  game.openDirectly = OpenDirectly;
+  game.dumpLevels = RunLevelDump;
+  game.title = "Fruitglass";
+  game.preferenceOrg = "fruitglass";
+  game.preferenceApp = "fruitglass";
+  game.adsVariable = kAdsVariable;
+  game.adLook = GameAdLook();
+  return game;
+}
 
 }  // namespace fg

@@ -14,11 +14,10 @@
 #include "platform/runtime.h"
 #include "play/boards.h"
 #include "play/music_class.h"
+#include "play/settings_keys.h"
 
 namespace fg {
 namespace {
-
-constexpr std::array<const char*, 4> kMilestoneKeys = {"level50", "level100", "level150", "level200"};
 
 std::string Quoted(const std::string& text) {
   std::string out = "\"";
@@ -128,10 +127,10 @@ std::string DumpLevel(Runtime& runtime, int level) {
   // start's own write shows; it gets its "true" back when the start does not write it.
   SettingsStore& settings = runtime.settings();
   std::vector<std::string> wasTrue;
-  for (const char* key : kMilestoneKeys)
-    if (settings.GetString(key) == "true") {
-      wasTrue.emplace_back(key);
-      settings.Clear(key);
+  for (const keys::Milestone& m : keys::kMilestones)
+    if (settings.GetString(m.key) == "true") {
+      wasTrue.emplace_back(m.key);
+      settings.Clear(m.key);
     }
 
   runtime.OpenScene(scene);
@@ -141,8 +140,8 @@ std::string DumpLevel(Runtime& runtime, int level) {
   runtime.Frame(0);
 
   std::string milestone = "null";
-  for (const char* key : kMilestoneKeys)
-    if (settings.GetString(key) == "true" && milestone == "null") milestone = Quoted(key);
+  for (const keys::Milestone& m : keys::kMilestones)
+    if (settings.GetString(m.key) == "true" && milestone == "null") milestone = Quoted(m.key);
   for (const std::string& key : wasTrue)
     if (settings.GetString(key) != "true") settings.SetString(key, "true");
 

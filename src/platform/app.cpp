@@ -31,8 +31,9 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
-std::filesystem::path DefaultSettingsFile() {
-  char* folder = SDL_GetPrefPath("fruitglass", "fruitglass");
+std::filesystem::path DefaultSettingsFile(const GameSetUp& game) {
+  if (game.preferenceApp.empty()) return {};
+  char* folder = SDL_GetPrefPath(game.preferenceOrg.c_str(), game.preferenceApp.c_str());
   if (!folder) {
     LogWarning(std::string("no preference folder, settings are kept in memory: ") + SDL_GetError());
     return {};
@@ -107,15 +108,16 @@ void RunWindow(Runtime& runtime, SdlRenderer& renderer) {
 
 int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool headless) {
   RuntimeOptions runtimeOptions;
-  runtimeOptions.settingsFile = options.settingsFile.empty() ? DefaultSettingsFile() : options.settingsFile;
+  runtimeOptions.settingsFile = options.settingsFile.empty() ? DefaultSettingsFile(game) : options.settingsFile;
   runtimeOptions.headless = headless;
   runtimeOptions.seed = options.seed;
-  if (!runtimeOptions.settingsFile.empty()) OpenLogFile(runtimeOptions.settingsFile.parent_path() / "fruitglass.log");
+  if (!runtimeOptions.settingsFile.empty() && !game.preferenceApp.empty())
+    OpenLogFile(runtimeOptions.settingsFile.parent_path() / (game.preferenceApp + ".log"));
   runtimeOptions.assetDir = FindAssetDir(options.assetDir);
 
   Runtime runtime(runtimeOptions);
   if (game.setUp) game.setUp(runtime);
-  runtime.SetAdService(std::make_unique<LocalAdService>(runtime, ads));
+  runtime.SetAdService(std::make_unique<LocalAdService>(runtime, ads, game.adLook));
 
   const std::string scene = options.scene.empty() ? game.startupScene : options.scene;
   if (!runtime.catalog().HasScene(scene)) {
@@ -139,6 +141,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
   }
 
   SdlRenderer renderer(SdlRenderer::Target::Window);
+  SDL_SetWindowTitle(renderer.window(), game.title.c_str());
   struct Detach {
     Runtime& runtime;
     ~Detach() {
@@ -300,9 +303,9 @@ std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args
 int RunApp(const AppOptions& options, const GameSetUp& game) {
   std::optional<AdBehaviour> ads = options.ads;
   if (!ads) {
-    ads = AdBehaviourFromEnvironment();
+    ads = AdBehaviourFromEnvironment(game.adsVariable);
     if (!ads) {
-      Fail(std::string(kAdBehaviourVariable) + " takes finish, skip, fail, never or normal");
+      Fail(game.adsVariable + " takes finish, skip, fail, never or normal");
       return 2;
     }
   }

@@ -28,7 +28,7 @@ struct AppOptions {
   std::optional<int> frames;           // headless frames to run
   std::filesystem::path screenshot;    // PNG of the last headless frame
   bool headless = false;
-  std::optional<AdBehaviour> ads;      // unset: FRUITGLASS_ADS, else normal
+  std::optional<AdBehaviour> ads;      // unset: the game's ads variable, else normal
   std::uint32_t seed = 0;              // 0: seeded from the clock (1 for a level dump)
   std::filesystem::path assetDir;      // empty: looked for (see FindAssetDir)
   std::optional<int> dumpLevel;        // the level to dump, or kEveryLevel
@@ -55,6 +55,16 @@ struct GameSetUp {
   std::function<void(Runtime&, const std::string& scene)> openDirectly;
   // Runs --dump-level (with the options that go with it); returns the exit status.
   std::function<int(const AppOptions&)> dumpLevels;
+  // The window's title.
+  std::string title;
+  // The user's preference folder, as SDL names it (organisation, then app), which holds the
+  // settings and the log (<app>.log); with no app name the settings live in memory only.
+  std::string preferenceOrg;
+  std::string preferenceApp;
+  // The environment variable that picks how the local rewarded videos end (unset: none).
+  std::string adsVariable;
+  // The game's pictures on the local rewarded videos.
+  LocalAdLook adLook;
 };
 
 // Runs the app; returns the exit status. Errors are printed as one line on stderr.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/runtime.h"
@@ -71,18 +72,19 @@ const char* ToString(AdBehaviour behaviour) {
   return "?";
 }
 
-std::optional<AdBehaviour> AdBehaviourFromEnvironment() {
-  const char* value = std::getenv(kAdBehaviourVariable);
+std::optional<AdBehaviour> AdBehaviourFromEnvironment(const std::string& variable) {
+  const char* value = variable.empty() ? nullptr : std::getenv(variable.c_str());
   if (!value || !*value) return AdBehaviour::Normal;
   return ParseAdBehaviour(value);
 }
 
-LocalAdService::LocalAdService(Runtime& runtime, AdBehaviour behaviour) : runtime_(runtime), behaviour_(behaviour) {
+LocalAdService::LocalAdService(Runtime& runtime, AdBehaviour behaviour, LocalAdLook look)
+    : runtime_(runtime), behaviour_(behaviour), look_(std::move(look)) {
   const Catalog& catalog = runtime_.catalog();
-  if (catalog.HasPictureSet("Fruit/fruit1")) {
-    fruits_ = catalog.PictureSet("Fruit/fruit1");
-  } else if (catalog.HasPicture("Fruit/fruit1")) {
-    fruits_ = {"Fruit/fruit1"};
+  if (catalog.HasPictureSet(look_.fruit)) {
+    fruits_ = catalog.PictureSet(look_.fruit);
+  } else if (catalog.HasPicture(look_.fruit)) {
+    fruits_ = {look_.fruit};
   }
   if (behaviour_ != AdBehaviour::Normal) LogInfo(std::string("rewarded videos: ") + ToString(behaviour_));
 }
@@ -237,8 +239,8 @@ Object* LocalAdService::BuildOverlay(Video& video) {
   root->Add<Image>()->color = {8, 10, 20, 230};  // the dim backdrop; it takes every tap
 
   Object* panel = Element(runtime_, "Panel", root, kPanel);
-  AddImage(*panel, catalog, "panel/board", white, {44, 48, 76, 255});
-  const Color titleColor = catalog.HasPicture("panel/board") ? ink : white;
+  AddImage(*panel, catalog, look_.panel, white, {44, 48, 76, 255});
+  const Color titleColor = catalog.HasPicture(look_.panel) ? ink : white;
   AddText(*Element(runtime_, "Title", panel, {0, 75, kPanel.w, 110}), "Rewarded video", 72, titleColor);
 
   Object* stage = Element(runtime_, "Stage", panel, kStage);
@@ -259,7 +261,7 @@ Object* LocalAdService::BuildOverlay(Video& video) {
   AddText(*countdown, WholeSeconds(video.left), 110, titleColor);
 
   Object* skip = Element(runtime_, "Skip", panel, {250, 870, 400, 140});
-  AddImage(*skip, catalog, "button/orange", white, {230, 120, 40, 255});
+  AddImage(*skip, catalog, look_.skipButton, white, {230, 120, 40, 255});
   auto* button = skip->Add<Button>();
   std::weak_ptr<bool> flag = video.skipped;
   button->AddListener([flag] {

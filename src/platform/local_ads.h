@@ -44,10 +44,18 @@ enum class AdBehaviour { Normal, Finish, Skip, Fail, Never };
 // "normal", "finish", "skip", "fail" or "never"; nothing for any other word.
 std::optional<AdBehaviour> ParseAdBehaviour(const std::string& word);
 const char* ToString(AdBehaviour behaviour);
-// The behaviour the environment variable FRUITGLASS_ADS names: Normal when it is unset or
-// empty, nothing when it names no behaviour.
-std::optional<AdBehaviour> AdBehaviourFromEnvironment();
-inline constexpr const char* kAdBehaviourVariable = "FRUITGLASS_ADS";
+// The behaviour that the environment variable `variable` names: Normal when it is unset or
+// empty (or no variable is named), nothing when it names no behaviour.
+std::optional<AdBehaviour> AdBehaviourFromEnvironment(const std::string& variable);
+
+// The game's pictures on the overlay: the picture set (or single picture) that the bouncing
+// fruit cycles through, the panel and the Skip button. A picture the catalog lacks, or
+// none named, is drawn as a plain colour.
+struct LocalAdLook {
+  std::string fruit;
+  std::string panel;
+  std::string skipButton;
+};
 
 class LocalAdService : public AdService {
  public:
@@ -57,7 +65,7 @@ class LocalAdService : public AdService {
   static constexpr int kOverlayOrder = 1000000;
   static constexpr const char* kOverlayName = "RewardedVideo";
 
-  explicit LocalAdService(Runtime& runtime, AdBehaviour behaviour = AdBehaviour::Normal);
+  explicit LocalAdService(Runtime& runtime, AdBehaviour behaviour = AdBehaviour::Normal, LocalAdLook look = {});
   ~LocalAdService() override;
 
   void Initialize(const std::string& gameId, bool testMode) override;
@@ -102,6 +110,7 @@ class LocalAdService : public AdService {
   std::deque<std::function<void()>> due_;  // callbacks for the next Update
   std::optional<Video> showing_;
   bool starting_ = false;  // a show has been accepted and its start is due
+  LocalAdLook look_;
   std::vector<std::string> fruits_;  // pictures the bouncing fruit cycles through
 };
 

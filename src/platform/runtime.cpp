@@ -382,14 +382,14 @@ void Runtime::RunSeconds(double seconds) {
 
 // ---------------------------------------------------------------- input
 
-Vec2 Runtime::WorldToScreen(Vec2 world) {
-  const float scale = kReferenceHeight / kViewHeight;
-  return {kReferenceWidth / 2 + world.x * scale, kReferenceHeight / 2 - (world.y - kViewCenterY) * scale};
+Vec2 Runtime::WorldToScreen(Vec2 world) const {
+  const float scale = PixelsPerUnit();
+  return {kReferenceWidth / 2 + world.x * scale, kReferenceHeight / 2 - (world.y - view_.centerY) * scale};
 }
 
-Vec2 Runtime::ScreenToWorld(Vec2 screen) {
-  const float scale = kReferenceHeight / kViewHeight;
-  return {(screen.x - kReferenceWidth / 2) / scale, kViewCenterY - (screen.y - kReferenceHeight / 2) / scale};
+Vec2 Runtime::ScreenToWorld(Vec2 screen) const {
+  const float scale = PixelsPerUnit();
+  return {(screen.x - kReferenceWidth / 2) / scale, view_.centerY - (screen.y - kReferenceHeight / 2) / scale};
 }
 
 std::vector<Object*> Runtime::RaycastScreenElements(Vec2 p) const {

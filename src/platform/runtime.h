@@ -28,6 +28,13 @@ class Audio;
 class Pictures;
 class Renderer;
 
+// How the camera frames the world: the world units shown from the top of the reference
+// screen to its bottom, and the world y at its centre (world x 0 is always at the centre).
+struct ViewFraming {
+  float height = 10.0f;
+  float centerY = 0.0f;
+};
+
 struct RuntimeOptions {
   std::filesystem::path assetDir = DefaultAssetDir();
   // Empty: the settings live in memory only.
@@ -104,10 +111,13 @@ class Runtime {
   std::vector<Object*> RaycastScreenElements(Vec2 screen) const;
 
   // --- camera: world units <-> reference pixels
-  static Vec2 WorldToScreen(Vec2 world);
-  static Vec2 ScreenToWorld(Vec2 screen);
-  static constexpr float kViewHeight = 50.0f;   // world units shown from top to bottom
-  static constexpr float kViewCenterY = 5.0f;   // world y at the screen's centre
+  Vec2 WorldToScreen(Vec2 world) const;
+  Vec2 ScreenToWorld(Vec2 screen) const;
+  // The game sets its framing up once, before its first scene opens.
+  void SetView(ViewFraming view) { view_ = view; }
+  const ViewFraming& view() const { return view_; }
+  // Reference pixels per world unit.
+  float PixelsPerUnit() const { return kReferenceHeight / view_.height; }
 
   // --- scheduling (used by Component::Invoke)
   void Schedule(Component& c, const std::string& method, double delay, double every);
@@ -170,6 +180,7 @@ class Runtime {
   void CollectActive(Object& object, ComponentList& out) const;
 
   RuntimeOptions options_;
+  ViewFraming view_;
   Registry registry_;
   Catalog catalog_;
   std::unique_ptr<SettingsStore> settings_;

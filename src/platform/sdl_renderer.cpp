@@ -331,7 +331,7 @@ SdlRenderer::Decoded SdlRenderer::Decode(const std::filesystem::path& file, cons
 
 SdlRenderer::SdlRenderer(Target target, int windowWidth, int windowHeight) : target_(target) {
   if (target == Target::Window) {
-    window_ = SDL_CreateWindow("Fruitglass", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
+    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -740,12 +740,12 @@ void SdlRenderer::DropUnusedTexts() {
 void SdlRenderer::DrawParticles(Runtime& runtime, const ParticleEffect& effect) {
   const bool screen = effect.onScreen();
   const Vec2 origin = effect.origin();
-  const float scale = screen ? 1.0f : kReferenceHeight / Runtime::kViewHeight;
+  const float scale = screen ? 1.0f : runtime.PixelsPerUnit();
   for (const ParticleEffect::Particle& p : effect.particles()) {
     const float size = effect.SizeOf(p) * scale;
     const Color color = effect.ColorOf(p);
     const Vec2 at = screen ? Vec2{origin.x + p.position.x, origin.y + p.position.y}
-                           : Runtime::WorldToScreen({origin.x + p.position.x, origin.y + p.position.y});
+                           : runtime.WorldToScreen({origin.x + p.position.x, origin.y + p.position.y});
     const SDL_FRect rect{at.x - size / 2, at.y - size / 2, size, size};
     if (p.picture >= 0 && p.picture < static_cast<int>(effect.pictures.size())) {
       DrawPicture(runtime.catalog(), effect.pictures[static_cast<std::size_t>(p.picture)].name, rect, color, false);
@@ -819,7 +819,7 @@ void SdlRenderer::Draw(Runtime& runtime) {
 
   // The pictures this frame draws that were never read are read together first.
   std::vector<Need> wanted;
-  const float scale = kReferenceHeight / Runtime::kViewHeight;
+  const float scale = runtime.PixelsPerUnit();
   for (const WorldSprite& s : sprites)
     if (!s.sprite->picture.name.empty() && !pictures_.count(s.sprite->picture.name))
       wanted.push_back(NeedFor(s.sprite->picture.name, s.sprite->size.x * scale, s.sprite->size.y * scale));
@@ -840,7 +840,7 @@ void SdlRenderer::Draw(Runtime& runtime) {
     return a.rank < b.rank;
   });
   auto rectOf = [&](const WorldSprite& s) {
-    const Vec2 c = Runtime::WorldToScreen({s.position.x, s.position.y});
+    const Vec2 c = runtime.WorldToScreen({s.position.x, s.position.y});
     const float w = s.sprite->size.x * scale, h = s.sprite->size.y * scale;
     return SDL_FRect{c.x - w / 2, c.y - h / 2, w, h};
   };

@@ -67,11 +67,9 @@ std::optional<FruitKind> KindFromTag(std::string_view tag) {
 std::string TemplateField(FruitKind kind) { return "fruits" + std::string(kFieldNames[static_cast<int>(kind)]); }
 
 int SkinIndex(FruitKind kind) {
-  switch (kind) {
-    case FruitKind::Melon: return 4;
-    case FruitKind::Apple: return 3;
-    default: return static_cast<int>(kind);
-  }
+  for (int i = 0; i < kFruitKindCount; ++i)
+    if (kSkinOrder[i] == kind) return i;
+  return -1;  // every kind has its place: not reached
 }
 
 int BoardInfo::upperGlassCount() const {

@@ -22,7 +22,13 @@ std::string_view KindTag(FruitKind kind);
 std::optional<FruitKind> KindFromTag(std::string_view tag);
 // "fruitsOrange", ... : the set-up's template field of the kind.
 std::string TemplateField(FruitKind kind);
-// Index of the kind's picture in a fruit picture set (apple before melon there).
+// The fruit kinds in the order of their pictures in a fruit picture set (apple before
+// melon there).
+inline constexpr std::array<FruitKind, kFruitKindCount> kSkinOrder = {
+    FruitKind::Orange, FruitKind::Cherry,   FruitKind::Banana,     FruitKind::Apple,
+    FruitKind::Melon,  FruitKind::Strawberry, FruitKind::Eggplant, FruitKind::Pumpkin,
+    FruitKind::Grape,  FruitKind::BlackBerry, FruitKind::BlueBerry, FruitKind::Manggoes};
+// Index of the kind's picture in a fruit picture set.
 int SkinIndex(FruitKind kind);
 
 struct SpawnColumn {

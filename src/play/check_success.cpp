@@ -2,6 +2,7 @@
 
 #include "platform/runtime.h"
 #include "play/navigation.h"
+#include "play/settings_keys.h"
 
 namespace fg {
 
@@ -53,12 +54,12 @@ void SolvedCheck::Frame(Component& owner) {
     // A board solved while the save-me window runs closes it and its warning sound.
     if (NavigationController* nav = FindNavigation(rt))
       if (Object* saveMe = nav->saveMeScreen(); saveMe && saveMe->activeSelf()) nav->HideCanvasSaveMe();
-    rt.settings().Clear("repeat");
+    rt.settings().Clear(keys::kRepeat);
     ResetKeys(owner);
     isLoaded = true;
   }
   if (auto n = ParseLevelNumber(rt.activeScene(), rt.settings()))
-    rt.settings().SetString("LevelNow", "Level" + std::to_string(*n + 1));
+    rt.settings().SetString(keys::kLevelNow, "Level" + std::to_string(*n + 1));
 }
 
 }  // namespace fg

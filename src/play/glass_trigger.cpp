@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "platform/runtime.h"
+#include "play/glass_rules.h"
 #include "play/music_class.h"
+#include "play/settings_keys.h"
 #include "play/tutorial.h"
 #include "play/undo_system.h"
 
@@ -21,11 +23,11 @@ void glasstrigger::BeforeFirstFrame() {
   Runtime& rt = runtime();
   particle = object().child(0);
   listCollider.clear();
-  rt.settings().SetInt("onMove", 0);
+  rt.settings().SetInt(keys::kOnMove, 0);
   if (Object* p = particle.get()) p->SetActive(false);
   Object* u = rt.FindWithTag("Undo System");
   undo = u ? u->Get<UndoSystem>() : nullptr;
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
 }
 
 void glasstrigger::EveryFrame() {
@@ -34,7 +36,7 @@ void glasstrigger::EveryFrame() {
   OrderByHeight();
   const double now = runtime().time();
   if (firstFrameTime_ < 0) firstFrameTime_ = now;
-  if (now - firstFrameTime_ >= kCheckDelay - 1e-6) SetGlass();
+  if (now - firstFrameTime_ >= kGlassCheckDelay - 1e-6) SetGlass();
 }
 
 void glasstrigger::TriggerEnter(const ColliderRef& other) {
@@ -78,8 +80,7 @@ void glasstrigger::SetGlass() {
   runtime().settings().SetInt(f[0]->tag(), 1);
   if (Object* p = particle.get()) p->SetActive(true);
   if (!isSoundGlassOnce) {
-    if (Object* m = music.get())
-      if (MusicClass* mc = m->Get<MusicClass>()) mc->GlassFullSound();
+    if (MusicClass* mc = MusicOf(music)) mc->GlassFullSound();
     isSoundGlassOnce = true;
   }
 }
@@ -185,18 +186,18 @@ void glasstrigger::Tapped() {
   if (FruitOnItsWay()) return;
   Runtime& rt = runtime();
   SettingsStore& settings = rt.settings();
-  MusicClass* sound = music ? music->Get<MusicClass>() : nullptr;
-  if (settings.GetInt("onMove") == 1) {
-    Object* fruit = rt.FindByName(settings.GetString("collidername"));
+  MusicClass* sound = MusicOf(music);
+  if (settings.GetInt(keys::kOnMove) == 1) {
+    Object* fruit = rt.FindByName(settings.GetString(keys::kColliderName));
     if (!fruit) return;
     const std::size_t count = listCollider.size();
     Object* top = count ? listCollider.back().object() : nullptr;
-    const bool accepted = count == 0 || (top && fruit->tag() == top->tag() && count <= 3);
+    const bool accepted = DropAccepted(*fruit, count, top);
     if (accepted) fruit->SetPosition(LiftPoint(object()));
     if (Body* b = fruit->Get<Body>()) b->SetGravityScale(20);
     if (sound) sound->FruitUpSound();
-    settings.SetInt("onMove", 0);
-    settings.Clear("collidername");
+    settings.SetInt(keys::kOnMove, 0);
+    settings.Clear(keys::kColliderName);
     return;
   }
   if (listCollider.empty()) return;
@@ -204,7 +205,7 @@ void glasstrigger::Tapped() {
   sound->FruitUpSound();
   Object* top = listCollider.back().object();
   if (!top) return;
-  settings.SetString("collidername", top->name());
+  settings.SetString(keys::kColliderName, top->name());
   Object* fruit = rt.FindByName(top->name());
   if (!fruit) return;
   UndoSystem* u = undo.get();
@@ -212,7 +213,7 @@ void glasstrigger::Tapped() {
   u->AddUndo(fruit);
   fruit->SetPosition(LiftPoint(object()));
   if (Body* b = fruit->Get<Body>()) b->SetGravityScale(0);
-  settings.SetInt("onMove", 1);
+  settings.SetInt(keys::kOnMove, 1);
 }
 
 }  // namespace fg

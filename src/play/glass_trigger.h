@@ -27,8 +27,6 @@ class glasstrigger : public Component {
   std::vector<Object*> Fruits() const;
   bool soundPlayed() const { return isSoundGlassOnce; }
 
-  // Seconds after the glass's first frame before it checks its contents (then every frame).
-  static constexpr double kCheckDelay = 2.0;
   // Whether a fruit is still on its way into this glass or out of it (see the free
   // function below).
   bool FruitOnItsWay() const;

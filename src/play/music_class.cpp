@@ -48,13 +48,12 @@ void MusicClass::GlassFullSound() { Start(4, false); }
 void MusicClass::LostSound() { Start(5, false); }
 void MusicClass::WinSound() { Start(6, false); }
 
-MusicClass* FindMusic(Runtime& runtime) {
-  Object* o = runtime.FindWithTag("music");
-  return o ? o->Get<MusicClass>() : nullptr;
-}
+MusicClass* MusicOf(const Object* music) { return music ? music->Get<MusicClass>() : nullptr; }
+
+MusicClass* FindMusic(Runtime& runtime) { return MusicOf(runtime.FindWithTag(kMusicTag)); }
 
 void EnsureMusic(Runtime& runtime) {
-  if (!runtime.FindWithTag("music")) runtime.Instantiate(runtime.catalog().Template("Music"), {});
+  if (!runtime.FindWithTag(kMusicTag)) runtime.Instantiate(runtime.catalog().Template("Music"), {});
 }
 
 }  // namespace fg

@@ -38,7 +38,12 @@ class MusicClass : public Component {
   std::vector<AudioSource*> audioSources;
 };
 
-// The MusicClass of the active object tagged "music", if there is one.
+// The MusicClass on the audio object `music` (nullptr when it is gone or has none).
+MusicClass* MusicOf(const Object* music);
+inline MusicClass* MusicOf(const ObjectRef& music) { return MusicOf(music.get()); }
+// The tag of the audio object.
+inline constexpr const char* kMusicTag = "music";
+// The MusicClass of the active object tagged kMusicTag, if there is one.
 MusicClass* FindMusic(Runtime& runtime);
 // Makes the audio object from its template, as the start-up scene does, unless one exists.
 void EnsureMusic(Runtime& runtime);

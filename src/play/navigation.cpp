@@ -7,12 +7,13 @@
 #include "platform/runtime.h"
 #include "play/game_config.h"
 #include "play/music_class.h"
+#include "play/settings_keys.h"
 
 namespace fg {
 
 std::optional<int> ParseLevelNumber(const std::string& name, const SettingsStore& settings) {
-  const bool two = settings.GetString("isLevel10", "false") == "true";
-  const bool three = !two && settings.GetString("isLevel100", "false") == "true";
+  const bool two = settings.GetString(keys::kLevel10, "false") == "true";
+  const bool three = !two && settings.GetString(keys::kLevel100, "false") == "true";
   const std::size_t digits = two ? 2 : three ? 3 : 1;
   if (name.size() < digits) return std::nullopt;
   int n = 0;
@@ -28,13 +29,13 @@ std::optional<int> ParseLevelNumber(const std::string& name, const SettingsStore
 LoadingSplash::LoadingSplash() { Expose("LoadLevel", [this] { LoadLevel(); }); }
 
 void LoadingSplash::BeforeFirstFrame() {
-  runtime().settings().Clear("repeat");
+  runtime().settings().Clear(keys::kRepeat);
   Invoke("LoadLevel", 5);
 }
 
 void LoadingSplash::LoadLevel() {
   runtime().Instantiate(music, object().position());
-  const std::string wanted = runtime().settings().GetString("LevelNow", "Level1");
+  const std::string wanted = runtime().settings().GetString(keys::kLevelNow, "Level1");
   const std::string scene = LaunchScene(runtime(), wanted);
   if (!scene.empty()) runtime().LoadScene(scene);
 }
@@ -94,25 +95,22 @@ void NavigationController::Describe(Fields& f) {
   f.Field("timer", timer);
 }
 
-MusicClass* NavigationController::Music() const {
-  Object* m = music.get();
-  return m ? m->Get<MusicClass>() : nullptr;
-}
+MusicClass* NavigationController::Music() const { return MusicOf(music); }
 
 void NavigationController::BeforeFirstFrame() {
   Runtime& rt = runtime();
   gameId = Config(rt).adsGameId;
-  rt.settings().SetString("LevelNow", rt.activeScene());
+  rt.settings().SetString(keys::kLevelNow, rt.activeScene());
   const Vec3 here = object().position();
   cStart = rt.Instantiate(canvasStart, here);
   cFailed = rt.Instantiate(canvasFailed, here);
   cSaveMe = rt.Instantiate(canvasSaveMe, here);
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
   rt.ads().Initialize(gameId, testMode);
   rt.physics().SetGravity({0, 0});
   for (const ObjectRef& o : {canvasButton, cFailed, cSaveMe, timer})
     if (Object* obj = o.get()) obj->SetActive(false);
-  if (rt.settings().GetString("repeat") == "repeat") TextStart();
+  if (rt.settings().GetString(keys::kRepeat) == "repeat") TextStart();
 }
 
 void NavigationController::TextStart() {
@@ -129,12 +127,12 @@ void NavigationController::RepeatfromStart() {
   const std::string scene = runtime().activeScene();
   if (Object* o = cFailed.get()) o->SetActive(false);
   runtime().LoadScene(scene);
-  runtime().settings().SetString("repeat", "repeat");
-  runtime().settings().SetString("isBackFromThemeToCanvasReview", "true");
+  runtime().settings().SetString(keys::kRepeat, "repeat");
+  runtime().settings().SetString(keys::kBackFromThemeToReview, "true");
 }
 
 void NavigationController::LoadTheme() {
-  runtime().settings().SetString("lastToTheme", runtime().activeScene());
+  runtime().settings().SetString(keys::kLastToTheme, runtime().activeScene());
   runtime().LoadScene("Theme");
 }
 

@@ -5,13 +5,9 @@
 #include "platform/pictures.h"
 #include "platform/runtime.h"
 #include "play/boards.h"
+#include "play/settings_keys.h"
 
 namespace fg {
-namespace {
-// The order of the pictures in a fruit picture set.
-constexpr std::array<const char*, 12> kSkinOrder = {"orange", "cherry", "banana", "apple", "melon", "strawberry",
-                                                    "eggplant", "pumpkin", "grape", "blackberry", "blueberry", "manggoes"};
-}  // namespace
 
 InitBgFruit::InitBgFruit() { Expose("InitFruits", [this] { InitFruits(); }); }
 
@@ -21,17 +17,18 @@ void InitBgFruit::Created() {
 }
 
 void InitBgFruit::InitBg() {
-  const std::string tag = runtime().settings().GetString("bgTag", "default");
+  const std::string tag = runtime().settings().GetString(keys::kBgTag, "default");
   // The name only selects a picture of the catalog; an unknown one leaves no picture.
   auto picture = runtime().pictures().Load("background/" + tag);
   if (Sprite* s = object().Get<Sprite>()) s->SetPicture(picture.value_or(PictureRef{}));
 }
 
 void InitBgFruit::InitFruits() {
-  const std::string tag = runtime().settings().GetString("fruitTag", "fruit1");
+  const std::string tag = runtime().settings().GetString(keys::kFruitTag, "fruit1");
   const std::vector<PictureRef> set = runtime().pictures().LoadAll("Fruit/" + tag);
-  std::array<std::vector<Object*>, 12> kinds;
-  for (std::size_t i = 0; i < kSkinOrder.size(); ++i) kinds[i] = runtime().FindAllWithTag(kSkinOrder[i]);
+  std::array<std::vector<Object*>, kFruitKindCount> kinds;
+  for (std::size_t i = 0; i < kSkinOrder.size(); ++i)
+    kinds[i] = runtime().FindAllWithTag(std::string(KindTag(kSkinOrder[i])));
   for (std::size_t i = 0; i < kSkinOrder.size(); ++i) {
     if (kinds[i].empty()) continue;
     if (i >= set.size()) return;  // the set is short: this kind and the rest keep theirs

@@ -6,18 +6,16 @@
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "play/ad_messages.h"
 #include "play/check_success.h"
 #include "play/game_config.h"
 #include "play/music_class.h"
 #include "play/navigation.h"
+#include "play/settings_keys.h"
 #include "play/undo_system.h"
 
 namespace fg {
 namespace {
-MusicClass* MusicOf(const ObjectRef& music) {
-  Object* m = music.get();
-  return m ? m->Get<MusicClass>() : nullptr;
-}
 NavigationController* NavOf(const ObjectRef& background) {
   Object* bg = background.get();
   return bg ? bg->Get<NavigationController>() : nullptr;
@@ -28,7 +26,7 @@ void TimeLimit::Start(Component& owner) {
   Runtime& rt = owner.runtime();
   gameId = Config(rt).adsGameId;
   background = rt.FindWithTag("background");
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
   rt.ads().Initialize(gameId, testMode);
   saveTimeLeft = timeLeft;
   countDown = owner.object().Get<Text>();
@@ -41,7 +39,7 @@ void TimeLimit::Frame(Component& owner) {
   Runtime& rt = owner.runtime();
   const float dt = rt.deltaTime();
   Text* text = countDown.get();
-  if (rt.settings().GetString("isShowingAdsUndo", "false") == "false") timeLeft -= dt;
+  if (rt.settings().GetString(keys::kShowingAdsUndo, "false") == "false") timeLeft -= dt;
   if (text) text->text = std::to_string(static_cast<long long>(std::trunc(timeLeft)));
   // The check resets the kind keys in the frame of the solve, so a clock that runs after
   // it in that frame learns of the solve from the check itself.
@@ -111,13 +109,13 @@ void TimeLimit::OnAdFinish(Component& owner, const std::string& placement, AdRes
   if (placement != myPlacementId || !continueTaken_) {
     // Another placement, or a continue that a clock of an earlier scene did not ask for.
     if (result == AdResult::Finished && placement == myPlacementId) {
-      owner.runtime().settings().SetString("isShowingAdsUndo", "false");
+      owner.runtime().settings().SetString(keys::kShowingAdsUndo, "false");
     }
     return;
   }
   continueTaken_ = false;
   if (result == AdResult::Finished) {
-    owner.runtime().settings().SetString("isShowingAdsUndo", "false");
+    owner.runtime().settings().SetString(keys::kShowingAdsUndo, "false");
     timeLeftSaveMe = 0;
     onetime = false;
     timeLeft = saveTimeLeft;

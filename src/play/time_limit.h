@@ -9,6 +9,7 @@
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "play/boards.h"
+#include "play/placements.h"
 
 namespace fg {
 
@@ -47,7 +48,7 @@ class TimeLimit {
   ComponentRef<Text> countDown;
   bool isReady = false;
   std::string gameId;
-  std::string myPlacementId = "Continue_Game";
+  std::string myPlacementId = placements::kContinue;
   bool testMode = false;
   bool onetime = false;
   bool isFailedShow = false;

@@ -6,12 +6,13 @@
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "play/game_config.h"
+#include "play/glass_rules.h"
 #include "play/glass_trigger.h"
 #include "play/music_class.h"
+#include "play/settings_keys.h"
 
 namespace fg {
 namespace {
-MusicClass* MusicOf(const ObjectRef& music) { return music ? music->Get<MusicClass>() : nullptr; }
 void Show(const ObjectRef& o, bool shown) {
   if (Object* obj = o.get()) obj->SetActive(shown);
 }
@@ -32,17 +33,17 @@ void TutorialGlass::Describe(Fields& f, bool withButtonBar) {
 
 void TutorialGlass::Start(Component& owner) {
   listCollider.clear();
-  owner.runtime().settings().SetInt("onMove", 0);
+  owner.runtime().settings().SetInt(keys::kOnMove, 0);
   Show(particle, false);
   Show(canvasSuccess, false);
   Show(particleConfetti, false);
-  music = owner.runtime().FindWithTag("music");
+  music = owner.runtime().FindWithTag(kMusicTag);
 }
 
 void TutorialGlass::Frame(Component& owner) {
   const double now = owner.runtime().time();
   if (firstFrameTime_ < 0) firstFrameTime_ = now;
-  if (now - firstFrameTime_ >= 2.0 - 1e-6) setGlass();
+  if (now - firstFrameTime_ >= kGlassCheckDelay - 1e-6) setGlass();
 }
 
 void TutorialGlass::Leave(const ColliderRef& c) {
@@ -74,13 +75,13 @@ void TutorialGlass::Lift(Component& owner, bool source) {
   Runtime& rt = owner.runtime();
   Object* top = listCollider.back().object();
   if (!top) return;
-  rt.settings().SetString("collidername", top->name());
+  rt.settings().SetString(keys::kColliderName, top->name());
   Object* fruit = rt.FindByName(top->name());
   if (!fruit) return;
   fruit->SetPosition(TutorialLiftPoint(owner.object()));
   if (Body* b = fruit->Get<Body>()) b->SetGravityScale(0);
-  rt.settings().SetInt("onMove", 1);
-  if (source) rt.settings().SetString("clicked", "clicked");
+  rt.settings().SetInt(keys::kOnMove, 1);
+  if (source) rt.settings().SetString(keys::kClicked, "clicked");
   Object* h = hand.get();
   if (!h) return;
   h->SetPosition(kHandAfterLift);
@@ -92,32 +93,29 @@ void TutorialGlass::Lift(Component& owner, bool source) {
 void TutorialGlass::Drop(Component& owner) {
   Runtime& rt = owner.runtime();
   SettingsStore& s = rt.settings();
-  Object* fruit = rt.FindByName(s.GetString("collidername"));
+  Object* fruit = rt.FindByName(s.GetString(keys::kColliderName));
   if (fruit) {
     const std::size_t count = listCollider.size();
     Object* top = count ? listCollider.back().object() : nullptr;
     Body* body = fruit->Get<Body>();
-    if (count == 0) {
-      fruit->SetPosition(TutorialLiftPoint(owner.object()));
-      if (body) body->SetGravityScale(20);
-      if (MusicClass* m = MusicOf(music)) m->FruitUpSound();
-    } else if (top && fruit->tag() == top->tag() && count <= 3) {
-      fruit->SetPosition(TutorialLiftPoint(owner.object()));
-      if (body) body->SetGravityScale(20);
+    const bool accepted = DropAccepted(*fruit, count, top);
+    if (accepted) fruit->SetPosition(TutorialLiftPoint(owner.object()));
+    if (body) body->SetGravityScale(20);
+    if (accepted && count > 0) {
+      // A fruit dropped onto its own kind is the tutorial's lesson: it is won.
       Show(hand, false);
       SetHint("");
       Show(canvasSuccess, true);
       Show(canvasButton, false);
       Show(particleConfetti, true);
-      s.Clear("repeat");
+      s.Clear(keys::kRepeat);
       if (MusicClass* m = MusicOf(music)) m->WinSound();
     } else {
-      if (body) body->SetGravityScale(20);
       if (MusicClass* m = MusicOf(music)) m->FruitUpSound();
     }
   }
-  s.SetInt("onMove", 0);
-  s.Clear("collidername");
+  s.SetInt(keys::kOnMove, 0);
+  s.Clear(keys::kColliderName);
 }
 
 // ---------------------------------------------------------------- the scripts
@@ -132,12 +130,12 @@ void TutorialScript<kSource>::BeforeFirstFrame() {
     rt.physics().SetGravity({0, -15});
     rt.ads().Initialize(gameId, testMode);
     glass.listCollider.clear();
-    rt.settings().SetInt("onMove", 0);
-    rt.settings().Clear("clicked");
+    rt.settings().SetInt(keys::kOnMove, 0);
+    rt.settings().Clear(keys::kClicked);
     Show(glass.particle, false);
     Show(glass.canvasSuccess, false);
     Show(glass.particleConfetti, false);
-    glass.music = rt.FindWithTag("music");
+    glass.music = rt.FindWithTag(kMusicTag);
   }
 }
 
@@ -148,11 +146,11 @@ void TutorialScript<kSource>::Tapped() {
   // take a fruit from under the ones still falling in.
   if (FruitOnItsWay(object(), glass.listCollider)) return;
   if constexpr (kSource) {
-    if (runtime().PointerOverScreenElement() || s.GetString("clicked") == "clicked") return;
+    if (runtime().PointerOverScreenElement() || s.GetString(keys::kClicked) == "clicked") return;
     glass.Lift(*this, true);
   } else {
-    if (glass.OverScreenElement(*this) || s.GetString("clicked") != "clicked") return;
-    if (s.GetInt("onMove") == 1) {
+    if (glass.OverScreenElement(*this) || s.GetString(keys::kClicked) != "clicked") return;
+    if (s.GetInt(keys::kOnMove) == 1) {
       glass.Drop(*this);
     } else {
       glass.Lift(*this, false);

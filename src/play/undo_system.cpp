@@ -6,8 +6,10 @@
 #include "platform/physics.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "play/ad_messages.h"
 #include "play/game_config.h"
 #include "play/music_class.h"
+#include "play/settings_keys.h"
 
 namespace fg {
 namespace {
@@ -51,10 +53,10 @@ void UndoSystem::ShowCount(int count) {
 void UndoSystem::BeforeFirstFrame() {
   Runtime& rt = runtime();
   gameId = Config(rt).adsGameId;
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
   if (Object* icon = adsIcon.get()) icon->SetActive(false);
   UndoList.clear();
-  rt.settings().SetString("isShowingAdsUndo", "false");
+  rt.settings().SetString(keys::kShowingAdsUndo, "false");
   const int count = StoredAllowance(rt.settings());
   ShowCount(count);
   if (count == 0)
@@ -75,13 +77,12 @@ void UndoSystem::Undo() {
   if (count == 1)
     if (Object* icon = adsIcon.get()) icon->SetActive(true);
   if (UndoList.empty()) return;
-  Object* m = music.get();
-  MusicClass* sound = m ? m->Get<MusicClass>() : nullptr;
+  MusicClass* sound = MusicOf(music);
   if (!sound) return;
   sound->FruitUpSound();
   UndoList.back().Restore();
   UndoList.pop_back();
-  rt.settings().SetInt("onMove", 0);
+  rt.settings().SetInt(keys::kOnMove, 0);
   ShowCount(count - 1);
   rt.settings().SetInt("currentClickedUndo", count - 1);
 }
@@ -90,13 +91,13 @@ void UndoSystem::OnAdReady(const std::string& placement) {
   if (placement == myPlacementId) isReady = true;
 }
 
-void UndoSystem::OnAdStart(const std::string&) { runtime().settings().SetString("isShowingAdsUndo", "true"); }
+void UndoSystem::OnAdStart(const std::string&) { runtime().settings().SetString(keys::kShowingAdsUndo, "true"); }
 
 void UndoSystem::OnAdFinish(const std::string& placement, AdResult result) {
   if (result == AdResult::Failed) LogWarning(kAdFailedWarning);
   // Whatever the result, a video that has ended no longer pauses the level clock: a
   // skipped or failed one must not freeze it for the rest of the level.
-  runtime().settings().SetString("isShowingAdsUndo", "false");
+  runtime().settings().SetString(keys::kShowingAdsUndo, "false");
   if (result != AdResult::Finished || placement != myPlacementId) return;
   // The listener of an earlier scene changes only the settings: its objects are gone.
   if (Object* icon = adsIcon.get()) icon->SetActive(false);

@@ -8,6 +8,7 @@
 #include "platform/ads.h"
 #include "platform/fields.h"
 #include "platform/object.h"
+#include "play/placements.h"
 
 namespace fg {
 
@@ -47,12 +48,9 @@ class UndoSystem : public Component, public AdListener {
   void ShowCount(int count);
 
   std::string gameId;
-  std::string myPlacementId = "Undo_Rewards";
+  std::string myPlacementId = placements::kUndo;
   bool testMode = false;
   bool isReady = false;
 };
-
-// Logged by every rewarded-video listener when a video fails.
-inline constexpr const char* kAdFailedWarning = "The ad did not finish due to an error.";
 
 }  // namespace fg

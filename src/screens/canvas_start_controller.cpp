@@ -4,12 +4,13 @@
 #include "platform/screen.h"
 #include "play/music_class.h"
 #include "play/navigation.h"
+#include "play/settings_keys.h"
 
 namespace fg {
 namespace {
 void SetDigitCountFlags(SettingsStore& s, bool two, bool three) {
-  s.SetString("isLevel10", two ? "true" : "false");
-  s.SetString("isLevel100", three ? "true" : "false");
+  s.SetString(keys::kLevel10, two ? "true" : "false");
+  s.SetString(keys::kLevel100, three ? "true" : "false");
 }
 }  // namespace
 
@@ -25,7 +26,7 @@ CanvasStartController::CanvasStartController() {
 void CanvasStartController::BeforeFirstFrame() {
   Runtime& rt = runtime();
   background = rt.FindWithTag("background");
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
   Object& screen = object();
   imageStage = screen.child(1);
   Object* theme = screen.child(3);
@@ -48,8 +49,8 @@ void CanvasStartController::BeforeFirstFrame() {
   Text* next = badge && badge->child(1) ? badge->child(1)->Get<Text>() : nullptr;
   if (!now || !next) return;
   int fontSize = 0;
-  if (s.GetString("isLevel10", "false") == "true") fontSize = 60;
-  else if (s.GetString("isLevel100", "false") == "true") fontSize = 50;
+  if (s.GetString(keys::kLevel10, "false") == "true") fontSize = 60;
+  else if (s.GetString(keys::kLevel100, "false") == "true") fontSize = 50;
   auto n = ParseLevelNumber(scene, s);
   if (!n) return;
   if (fontSize) now->fontSize = next->fontSize = fontSize;
@@ -61,8 +62,7 @@ void CanvasStartController::BeforeFirstFrame() {
 }
 
 void CanvasStartController::buttonThemeOnClick() {
-  Object* m = music.get();
-  MusicClass* sound = m ? m->Get<MusicClass>() : nullptr;
+  MusicClass* sound = MusicOf(music);
   if (!sound) return;
   sound->ButtonSound();
   if (Object* bg = background.get())
@@ -70,8 +70,7 @@ void CanvasStartController::buttonThemeOnClick() {
 }
 
 void CanvasStartController::buttonStartOnClick() {
-  Object* m = music.get();
-  MusicClass* sound = m ? m->Get<MusicClass>() : nullptr;
+  MusicClass* sound = MusicOf(music);
   if (!sound) return;
   sound->ButtonSound();
   if (Object* bg = background.get())

@@ -8,13 +8,14 @@
 #include "play/music_class.h"
 #include "play/game_config.h"
 #include "play/navigation.h"
+#include "play/placements.h"
+#include "play/settings_keys.h"
 
 namespace fg {
 namespace {
 
 Button* ButtonOf(Object* o) { return o ? o->Get<Button>() : nullptr; }
 Text* TextOf(Object* o) { return o ? o->Get<Text>() : nullptr; }
-MusicClass* MusicOf(const ObjectRef& music) { return music ? music->Get<MusicClass>() : nullptr; }
 NavigationController* NavOf(const ObjectRef& background) { return background ? background->Get<NavigationController>() : nullptr; }
 
 // Shows one word of the list, drawn uniformly.
@@ -37,7 +38,7 @@ void CanvasSuccessController::BeforeFirstFrame() {
   next = ButtonOf(object().child(3));
   word_ = ShowWord(rt, awesomeBg, textSuccess);
   if (Button* b = next.get()) b->AddListener([this] { nextOnClick(); });
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
   if (MusicClass* m = MusicOf(music)) m->WinSound();
 }
 
@@ -75,16 +76,16 @@ CanvasReviewController::CanvasReviewController() {
 void CanvasReviewController::BeforeFirstFrame() {
   Runtime& rt = runtime();
   SettingsStore& s = rt.settings();
-  if (s.GetString("isLoadedReview", "null") == rt.activeScene()) rt.Destroy(&object());
-  music = rt.FindWithTag("music");
+  if (s.GetString(keys::kLoadedReview, "null") == rt.activeScene()) rt.Destroy(&object());
+  music = rt.FindWithTag(kMusicTag);
   Object* inner = object().child(0) ? object().child(0)->child(0) : nullptr;
   later = ButtonOf(inner ? inner->child(2) : nullptr);
   rateIt = ButtonOf(inner ? inner->child(1) : nullptr);
   if (Button* b = later.get()) b->AddListener([this] { CloseReview(); });
   if (Button* b = rateIt.get()) b->AddListener([this] { RateGo(); });
-  if (s.GetString("isBackFromThemeToCanvasReview", "false") == "true") {
+  if (s.GetString(keys::kBackFromThemeToReview, "false") == "true") {
     rt.Destroy(&object());
-    s.SetString("isBackFromThemeToCanvasReview", "false");
+    s.SetString(keys::kBackFromThemeToReview, "false");
   }
 }
 
@@ -98,14 +99,14 @@ bool CanvasReviewController::Answer() {
 void CanvasReviewController::CloseReview() {
   if (!Answer()) return;
   runtime().Destroy(&object());
-  runtime().settings().SetString("isLoadedReview", runtime().activeScene());
+  runtime().settings().SetString(keys::kLoadedReview, runtime().activeScene());
 }
 
 void CanvasReviewController::RateGo() {
   if (!Answer()) return;
   OpenStorePage(runtime());
   runtime().Destroy(&object());
-  runtime().settings().SetString("isLoadedReview", runtime().activeScene());
+  runtime().settings().SetString(keys::kLoadedReview, runtime().activeScene());
 }
 
 // ---------------------------------------------------------------- ad manager
@@ -113,9 +114,12 @@ void CanvasReviewController::RateGo() {
 AdsManager::AdsManager() { Expose("InitialAds", [this] { InitialAds(); }); }
 
 const std::vector<std::string>& AdsManager::Placements() {
-  static const std::vector<std::string> placements = {
-      "Undo_Rewards", "Continue_Game", "Fruit_Theme2", "Fruit_Theme3", "Fruit_Theme4", "Fruit_Theme5",
-      "bg_Theme1",    "bg_Theme2",     "bg_Theme3",    "bg_Theme4",    "bg_Theme5"};
+  static const std::vector<std::string> placements = [] {
+    std::vector<std::string> names = {placements::kUndo, placements::kContinue};
+    names.insert(names.end(), placements::kFruitThemes.begin(), placements::kFruitThemes.end());
+    names.insert(names.end(), placements::kBgThemes.begin(), placements::kBgThemes.end());
+    return names;
+  }();
   return placements;
 }
 

@@ -5,10 +5,11 @@
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "play/ad_messages.h"
 #include "play/game_config.h"
 #include "play/music_class.h"
 #include "play/navigation.h"
-#include "play/undo_system.h"
+#include "play/settings_keys.h"
 
 namespace fg {
 namespace {
@@ -16,18 +17,6 @@ namespace {
 constexpr Vec2 kPlayGravity{0, -15};
 constexpr const char* kDefaultReturnScene = "Level2";
 
-// The milestone that unlocks each of the fruit sets "fruit6" to "fruit9".
-struct Milestone {
-  const char* key;
-  const char* tag;
-};
-constexpr std::array<Milestone, 4> kMilestones = {{
-    {"level50", "fruit6"}, {"level100", "fruit7"}, {"level150", "fruit8"}, {"level200", "fruit9"}}};
-
-MusicClass* MusicOf(const ObjectRef& music) {
-  Object* m = music.get();
-  return m ? m->Get<MusicClass>() : nullptr;
-}
 
 Text* LabelOf(Object* button) {
   Object* label = button ? button->child(0) : nullptr;
@@ -69,11 +58,11 @@ bool SetChildOfTagged(Runtime& rt, const std::string& tag, std::size_t index, bo
 // whose tag is stored. False when a button or marker is missing (the rest is then not done).
 bool SelectFruit(Runtime& rt, Object& button) {
   SettingsStore& s = rt.settings();
-  if (!SetChildOfTagged(rt, s.GetString("fruitTag", "fruit1"), 0, false)) return false;
+  if (!SetChildOfTagged(rt, s.GetString(keys::kFruitTag, "fruit1"), 0, false)) return false;
   Object* marker = button.child(0);
   if (!marker) return false;
   marker->SetActive(true);
-  s.SetString("fruitTag", button.tag());
+  s.SetString(keys::kFruitTag, button.tag());
   return true;
 }
 
@@ -81,7 +70,7 @@ bool SelectFruit(Runtime& rt, Object& button) {
 // "Used    " with its in-use marker, and its tag is stored.
 bool SelectBackground(Runtime& rt, Object& button) {
   SettingsStore& s = rt.settings();
-  Object* current = rt.FindWithTag(s.GetString("bgTag", "default"));
+  Object* current = rt.FindWithTag(s.GetString(keys::kBgTag, "default"));
   Text* currentLabel = LabelOf(current);
   Object* currentMarker = current ? current->child(1) : nullptr;
   if (!currentLabel || !currentMarker) return false;
@@ -92,7 +81,7 @@ bool SelectBackground(Runtime& rt, Object& button) {
   if (!label || !marker) return false;
   label->text = kUsedLabel;
   marker->SetActive(true);
-  s.SetString("bgTag", button.tag());
+  s.SetString(keys::kBgTag, button.tag());
   return true;
 }
 
@@ -114,15 +103,15 @@ MusicClass* ShopController::Sound() const { return MusicOf(music); }
 
 void ShopController::BeforeFirstFrame() {
   Runtime& rt = runtime();
-  music = rt.FindWithTag("music");
+  music = rt.FindWithTag(kMusicTag);
   canvasTheme = rt.FindByName("Canvas Theme");
   if (Show(canvasPreview, false)) CheckIfLevelComplete();
 }
 
 void ShopController::CheckIfLevelComplete() {
   Runtime& rt = runtime();
-  for (const Milestone& m : kMilestones)
-    if (Reads(rt.settings(), m.key, "true") && !SetChildOfTagged(rt, m.tag, 1, false)) return;
+  for (const keys::Milestone& m : keys::kMilestones)
+    if (Reads(rt.settings(), m.key, "true") && !SetChildOfTagged(rt, m.fruitTag, 1, false)) return;
 }
 
 void ShopController::SetFruit(Object* button) {
@@ -131,8 +120,8 @@ void ShopController::SetFruit(Object* button) {
   sound->ButtonSound();
   const std::string& tag = button->tag();
   bool unlocked = tag == "fruit1";
-  for (const Milestone& m : kMilestones)
-    if (tag == m.tag) unlocked = Reads(runtime().settings(), m.key, "true");
+  for (const keys::Milestone& m : keys::kMilestones)
+    if (tag == m.fruitTag) unlocked = Reads(runtime().settings(), m.key, "true");
   if (unlocked) SetFruitNext(button);
 }
 
@@ -170,10 +159,10 @@ void ShopController::CloseTheme() {
   Runtime& rt = runtime();
   // The name comes from the settings file: only a level of the catalog is ever loaded, and
   // any other name returns to the first ordinary level instead.
-  const std::string back = rt.settings().GetString("lastToTheme", kDefaultReturnScene);
+  const std::string back = rt.settings().GetString(keys::kLastToTheme, kDefaultReturnScene);
   if (!LevelSceneNumber(back) || !rt.LoadScene(back)) rt.LoadScene(kDefaultReturnScene);
   // The load happens after this frame, so the level finds the flag already stored.
-  rt.settings().SetString("isBackFromThemeToCanvasReview", "true");
+  rt.settings().SetString(keys::kBackFromThemeToReview, "true");
 }
 
 // ---------------------------------------------------------------- ShopClick
@@ -220,24 +209,24 @@ void TabController::Describe(Fields& f) {
 MusicClass* TabController::Sound() const { return MusicOf(music); }
 
 void TabController::BeforeFirstFrame() {
-  music = runtime().FindWithTag("music");
+  music = runtime().FindWithTag(kMusicTag);
   if (Show(tabView1, true) && Show(tabView2, false)) InitFruit();
 }
 
 void TabController::InitFruit() {
   Runtime& rt = runtime();
   SettingsStore& s = rt.settings();
-  if (!SetChildOfTagged(rt, s.GetString("fruitTag", "fruit1"), 0, true)) return;
+  if (!SetChildOfTagged(rt, s.GetString(keys::kFruitTag, "fruit1"), 0, true)) return;
   for (const UnlockTheme& t : kUnlockThemes)
     if (t.page == ThemePage::Fruits && Reads(s, t.key, "true") && !SetChildOfTagged(rt, t.tag, 1, false)) return;
-  for (const Milestone& m : kMilestones)
-    if (Reads(s, m.key, "true") && !SetChildOfTagged(rt, m.tag, 1, false)) return;
+  for (const keys::Milestone& m : keys::kMilestones)
+    if (Reads(s, m.key, "true") && !SetChildOfTagged(rt, m.fruitTag, 1, false)) return;
 }
 
 void TabController::InitBg() {
   Runtime& rt = runtime();
   SettingsStore& s = rt.settings();
-  Object* current = rt.FindWithTag(s.GetString("bgTag", "default"));
+  Object* current = rt.FindWithTag(s.GetString(keys::kBgTag, "default"));
   Text* label = LabelOf(current);
   Object* marker = current ? current->child(1) : nullptr;
   if (!label || !marker) return;
@@ -274,10 +263,10 @@ void ThemeUnlockButton<Row>::BeforeFirstFrame() {
   gameId = Config(rt).adsGameId;
   if constexpr (kTheme.page == ThemePage::Fruits) {
     rt.ads().Initialize(gameId, testMode);
-    music = rt.FindWithTag("music");
+    music = rt.FindWithTag(kMusicTag);
     rt.ads().AddListener(object().Share(this));
   } else {
-    music = rt.FindWithTag("music");
+    music = rt.FindWithTag(kMusicTag);
     rt.ads().AddListener(object().Share(this));
     rt.ads().Initialize(gameId, testMode);
   }

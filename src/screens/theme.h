@@ -16,6 +16,7 @@
 #include "platform/ads.h"
 #include "platform/fields.h"
 #include "platform/object.h"
+#include "play/placements.h"
 
 namespace fg {
 
@@ -111,15 +112,15 @@ struct UnlockTheme {
 };
 
 inline constexpr std::array<UnlockTheme, 9> kUnlockThemes = {{
-    {ThemePage::Fruits, "fruit2", "Fruit_Theme2", "AdsFruit2", false},
-    {ThemePage::Fruits, "fruit3", "Fruit_Theme3", "AdsFruit3", true},
-    {ThemePage::Fruits, "fruit4", "Fruit_Theme4", "AdsFruit4", true},
-    {ThemePage::Fruits, "fruit5", "Fruit_Theme5", "AdsFruit5", false},
-    {ThemePage::Backgrounds, "background1", "bg_Theme1", "AdsBg1", false},
-    {ThemePage::Backgrounds, "background2", "bg_Theme2", "AdsBg2", false},
-    {ThemePage::Backgrounds, "background3", "bg_Theme3", "AdsBg3", false},
-    {ThemePage::Backgrounds, "background4", "bg_Theme4", "AdsBg4", false},
-    {ThemePage::Backgrounds, "background5", "bg_Theme5", "AdsBg5", false},
+    {ThemePage::Fruits, "fruit2", placements::kFruitThemes[0], "AdsFruit2", false},
+    {ThemePage::Fruits, "fruit3", placements::kFruitThemes[1], "AdsFruit3", true},
+    {ThemePage::Fruits, "fruit4", placements::kFruitThemes[2], "AdsFruit4", true},
+    {ThemePage::Fruits, "fruit5", placements::kFruitThemes[3], "AdsFruit5", false},
+    {ThemePage::Backgrounds, "background1", placements::kBgThemes[0], "AdsBg1", false},
+    {ThemePage::Backgrounds, "background2", placements::kBgThemes[1], "AdsBg2", false},
+    {ThemePage::Backgrounds, "background3", placements::kBgThemes[2], "AdsBg3", false},
+    {ThemePage::Backgrounds, "background4", placements::kBgThemes[3], "AdsBg4", false},
+    {ThemePage::Backgrounds, "background5", placements::kBgThemes[4], "AdsBg5", false},
 }};
 
 // The button of a locked theme: a tap plays its rewarded video once the video is ready, and
