@@ -30,6 +30,7 @@
 #include "platform/runtime.h"
 #include "platform/scene_file.h"
 #include "platform/screen.h"
+#include "platform/svg_raster.h"
 
 namespace fg {
 namespace {
@@ -262,12 +263,13 @@ SdlRenderer::Decoded SdlRenderer::Decode(const std::filesystem::path& file, cons
   SDL_RWops* rw = size <= INT_MAX ? SDL_RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
   d.vector = rw && IMG_isSVG(rw) != 0;
   // A vector picture wanted larger than it is held (or than it says it is) is rasterised
-  // once, at the size it grows to.
+  // once, at the size it grows to (a large one in bands, side by side).
   std::optional<std::pair<int, int>> from = held;
-  if (d.vector && !from) from = StatedSvgSize(std::string_view(static_cast<const char*>(bytes), size));
+  const std::string_view text(static_cast<const char*>(bytes), size);
+  if (d.vector && !from) from = StatedSvgSize(text);
   if (d.vector && from && (held || need.width > from->first || need.height > from->second)) {
     const auto [w, h] = GrownSize(from->first, from->second, need.width, need.height, need.screenSide);
-    d.surface = IMG_LoadSizedSVG_RW(rw, w, h);
+    d.surface = RasteriseSvg(text, w, h, BandsFor(w, h));
   } else if (rw) {
     d.surface = IMG_Load_RW(rw, 0);
     // A vector picture that does not say its size, first read at that size, may still be too small.
@@ -275,7 +277,7 @@ SdlRenderer::Decoded SdlRenderer::Decode(const std::filesystem::path& file, cons
         SDL_RWseek(rw, 0, RW_SEEK_SET) == 0) {
       const auto [w, h] = GrownSize(d.surface->w, d.surface->h, need.width, need.height, need.screenSide);
       SDL_FreeSurface(d.surface);
-      d.surface = IMG_LoadSizedSVG_RW(rw, w, h);
+      d.surface = RasteriseSvg(text, w, h, BandsFor(w, h));
     }
   }
   if (rw) SDL_RWclose(rw);
