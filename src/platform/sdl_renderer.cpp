@@ -270,6 +270,9 @@ SdlRenderer::Decoded SdlRenderer::Decode(const std::filesystem::path& file, cons
   if (d.vector && from && (held || need.width > from->first || need.height > from->second)) {
     const auto [w, h] = GrownSize(from->first, from->second, need.width, need.height, need.screenSide);
     d.surface = RasteriseSvg(text, w, h, BandsFor(w, h));
+  } else if (d.vector && from && BandsFor(from->first, from->second) > 1) {
+    // A large one at the size it says it is, in bands too.
+    d.surface = RasteriseSvg(text, from->first, from->second, BandsFor(from->first, from->second));
   } else if (rw) {
     d.surface = IMG_Load_RW(rw, 0);
     // A vector picture that does not say its size, first read at that size, may still be too small.
