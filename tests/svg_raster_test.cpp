@@ -131,6 +131,8 @@ TEST(SvgBands, WhatCannotBeReadIsNothing) {
       if (s) SDL_FreeSurface(s);
       if (whole) SDL_FreeSurface(whole);
     }
+  // The error texts SDL keeps for this thread, let go as SDL_Quit would.
+  SDL_TLSCleanup();
 }
 
 TEST(SvgBands, OnlyLargePicturesAreCut) {
