@@ -138,6 +138,7 @@ void OffscreenDraw(benchmark::State& state) {
   double wall = 0, cpu = 0;
   long frames = 0;
   for (auto _ : state) {
+    offscreen.Invalidate();  // drawn, although it shows what the frame before showed
     const double cpu0 = ThreadSeconds();
     const auto t0 = Clock::now();
     offscreen.Draw(level->rt());
@@ -156,7 +157,9 @@ void OffscreenDraw(benchmark::State& state) {
 
 // Drawing one play frame of the level (settled, a fruit lifted) into a player's 540 x 960
 // window, with the renderer the game gets there (SDL's default one, or its software one).
-void WindowDraw(benchmark::State& state, const char* renderHint) {
+// `still`: the frame shows what the frame before showed, and is left as it is; otherwise
+// it is drawn all the same.
+void WindowDraw(benchmark::State& state, const char* renderHint, bool still = false) {
   test::SortMove move{};
   auto level = Lifted(move);
   if (!level) return state.SkipWithError("no move to make on level 101");
@@ -167,12 +170,17 @@ void WindowDraw(benchmark::State& state, const char* renderHint) {
   {
     SdlRenderer window(SdlRenderer::Target::Window);
     window.Draw(level->rt());  // pictures read and rasterised once, as in play
+    const std::uint64_t drawn = window.framesDrawn();
     for (auto _ : state) {
+      if (!still) window.Invalidate();
+      const auto t0 = Clock::now();
       const double cpu0 = ThreadSeconds();
       window.Draw(level->rt());
       cpu += ThreadSeconds() - cpu0;
+      state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
       ++frames;
     }
+    state.counters["frames_drawn"] = static_cast<double>(window.framesDrawn() - drawn);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
@@ -180,14 +188,18 @@ void WindowDraw(benchmark::State& state, const char* renderHint) {
 }
 void WindowDrawSoftware(benchmark::State& state) { WindowDraw(state, "software"); }
 void WindowDrawDefault(benchmark::State& state) { WindowDraw(state, nullptr); }
+void WindowDrawStillSoftware(benchmark::State& state) { WindowDraw(state, "software", true); }
+void WindowDrawStillDefault(benchmark::State& state) { WindowDraw(state, nullptr, true); }
 
 // The windows' set-up (a fresh level, played to its state) takes far longer than the
 // window itself: a shorter least time keeps the run short.
 BENCHMARK(PlayFrameSettle)->UseManualTime()->MinTime(0.2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayFrameMove)->UseManualTime()->MinTime(0.1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffscreenDraw)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(WindowDrawSoftware)->Unit(benchmark::kMicrosecond);
-BENCHMARK(WindowDrawDefault)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowDrawSoftware)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowDrawDefault)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowDrawStillSoftware)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowDrawStillDefault)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace fg::bench

@@ -18,7 +18,10 @@ inline std::string GlassView(const LevelData& level, std::size_t c) {
   for (const auto& slot : level.columns.at(c)) {
     if (!out.empty()) out += ' ';
     if (slot.empty()) out += '-';
-    for (std::size_t i = 0; i < slot.size(); ++i) out += (i ? "/" : "") + std::string(KindTag(slot[i]));
+    for (std::size_t i = 0; i < slot.size(); ++i) {
+      if (i) out += '/';
+      out += std::string(KindTag(slot[i]));
+    }
   }
   return out;
 }

@@ -30,6 +30,7 @@
 #include "platform/runtime.h"
 #include "platform/scene_file.h"
 #include "platform/screen.h"
+#include "platform/svg_raster.h"
 
 namespace fg {
 namespace {
@@ -301,12 +302,16 @@ SdlRenderer::Decoded SdlRenderer::Decode(const std::filesystem::path& file, cons
   SDL_RWops* rw = size <= INT_MAX ? SDL_RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
   d.vector = rw && IMG_isSVG(rw) != 0;
   // A vector picture wanted larger than it is held (or than it says it is) is rasterised
-  // once, at the size it grows to.
+  // once, at the size it grows to (a large one in bands, side by side).
   std::optional<std::pair<int, int>> from = held;
-  if (d.vector && !from) from = StatedSvgSize(std::string_view(static_cast<const char*>(bytes), size));
+  const std::string_view text(static_cast<const char*>(bytes), size);
+  if (d.vector && !from) from = StatedSvgSize(text);
   if (d.vector && from && (held || need.width > from->first || need.height > from->second)) {
     const auto [w, h] = GrownSize(from->first, from->second, need.width, need.height, need.screenSide);
-    d.surface = IMG_LoadSizedSVG_RW(rw, w, h);
+    d.surface = RasteriseSvg(text, w, h, BandsFor(w, h));
+  } else if (d.vector && from && BandsFor(from->first, from->second) > 1) {
+    // A large one at the size it says it is, in bands too.
+    d.surface = RasteriseSvg(text, from->first, from->second, BandsFor(from->first, from->second));
   } else if (rw) {
     d.surface = IMG_Load_RW(rw, 0);
     // A vector picture that does not say its size, first read at that size, may still be too small.
@@ -314,7 +319,7 @@ SdlRenderer::Decoded SdlRenderer::Decode(const std::filesystem::path& file, cons
         SDL_RWseek(rw, 0, RW_SEEK_SET) == 0) {
       const auto [w, h] = GrownSize(d.surface->w, d.surface->h, need.width, need.height, need.screenSide);
       SDL_FreeSurface(d.surface);
-      d.surface = IMG_LoadSizedSVG_RW(rw, w, h);
+      d.surface = RasteriseSvg(text, w, h, BandsFor(w, h));
     }
   }
   if (rw) SDL_RWclose(rw);
@@ -344,6 +349,8 @@ SdlRenderer::SdlRenderer(Target target, int windowWidth, int windowHeight) : tar
     // The 9:16 picture is letter-boxed into the window, and mouse positions arrive in
     // reference pixels.
     SDL_RenderSetLogicalSize(renderer_, kReferenceW, kReferenceH);
+    windowId_ = SDL_GetWindowID(window_);
+    SDL_AddEventWatch(&SdlRenderer::WatchWindow, this);
   } else {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, kReferenceW, kReferenceH, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) throw std::runtime_error(std::string("cannot make an offscreen picture: ") + SDL_GetError());
@@ -365,6 +372,7 @@ SdlRenderer::SdlRenderer(Target target, int windowWidth, int windowHeight) : tar
 }
 
 SdlRenderer::~SdlRenderer() {
+  if (window_) SDL_DelEventWatch(&SdlRenderer::WatchWindow, this);
   for (auto& [_, entry] : texts_) SDL_DestroyTexture(entry.texture);
   for (auto& [name, picture] : pictures_) FreePicture(name, picture);
   for (auto& [_, font] : fonts_)
@@ -427,6 +435,7 @@ void SdlRenderer::FreePicture(const std::string& name, Picture& picture) {
   if (picture.texture) SDL_DestroyTexture(picture.texture);
   picture = {};
   for (auto it = sized_.lower_bound({name, INT_MIN, INT_MIN}); it != sized_.end() && it->first.name == name;) {
+    std::erase(shownSizes_, &it->second);
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     it = sized_.erase(it);
   }
@@ -477,6 +486,7 @@ SDL_Texture* SdlRenderer::SizedTexture(const std::string& name, const Picture& p
   e.lastUsed = frame_;
   if (!e.texture) e.texture = ScaledCopy(picture.texture, w, h);
   if (!e.texture) return picture.texture;
+  shownSizes_.push_back(&e);
   // Scaled, the same rectangle comes to the copy's size.
   if (!scaled) {
     dst.w = static_cast<float>(w);
@@ -584,14 +594,22 @@ void SdlRenderer::ReadNewPictures(const Catalog& catalog, const std::vector<Need
   }
 }
 
-void SdlRenderer::DrawPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint,
-                              bool steady) {
-  if (name.empty() || tint.a == 0) return;
+void SdlRenderer::DrawPicture(const std::string& name, const SDL_FRect& rect, Color tint, bool steady,
+                              Command::Counts counts) {
+  Command c;
+  c.kind = Command::Kind::Picture;
+  c.counts = counts;
+  c.steady = steady;
+  c.rect = rect;
+  c.color = tint;
+  c.name = name;
+  commands_.push_back(std::move(c));
+}
+
+bool SdlRenderer::PaintPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint,
+                               bool steady) {
   Picture* p = PictureFor(catalog, name, rect.w, rect.h);
-  if (!p) {
-    ++stats_.missing;
-    return;
-  }
+  if (!p) return false;
   SDL_FRect dst = rect;
   int flip = SDL_FLIP_NONE;
   if (dst.w < 0) {
@@ -616,6 +634,7 @@ void SdlRenderer::DrawPicture(const Catalog& catalog, const std::string& name, c
   SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(texture, tint.a);
   SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  return true;
 }
 
 bool SdlRenderer::CoversTarget(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint) {
@@ -627,7 +646,16 @@ bool SdlRenderer::CoversTarget(const Catalog& catalog, const std::string& name, 
   return x <= 0 && y <= 0 && x + static_cast<int>(rect.w) >= surface_->w && y + static_cast<int>(rect.h) >= surface_->h;
 }
 
-void SdlRenderer::FillRect(const SDL_FRect& rect, Color color) {
+void SdlRenderer::FillRect(const SDL_FRect& rect, Color color, Command::Counts counts) {
+  Command c;
+  c.kind = Command::Kind::Fill;
+  c.counts = counts;
+  c.rect = rect;
+  c.color = color;
+  commands_.push_back(std::move(c));
+}
+
+void SdlRenderer::PaintFill(const SDL_FRect& rect, Color color) {
   if (color.a == 0) return;
   if (color.a < 255 && surface_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 &&
       !SDL_GetRenderTarget(renderer_)) {
@@ -653,27 +681,42 @@ TTF_Font* SdlRenderer::Font(const Catalog& catalog, int size, bool bold) {
   return font;
 }
 
-void SdlRenderer::DrawText(const Catalog& catalog, const Text& text, const Rect& rect) {
+void SdlRenderer::DrawText(const Text& text, const Rect& rect) {
   if (!ttf_ || text.text.empty() || text.fontSize <= 0 || text.color.a == 0) return;
-  const int align = AlignOf(text.align);
+  Command c;
+  c.kind = Command::Kind::Label;
+  c.rect = {rect.x, rect.y, rect.w, rect.h};
+  c.color = text.color;
+  c.text = text.text;
+  c.fontSize = text.fontSize;
+  c.bold = text.bold;
+  c.align = text.align;
+  c.outline = text.outline;
+  c.outlineColor = text.outlineColor;
+  commands_.push_back(std::move(c));
+}
+
+void SdlRenderer::PaintText(const Catalog& catalog, const Command& label) {
+  const SDL_FRect& rect = label.rect;
+  const int align = AlignOf(label.align);
   // Centred text is centred on what shows: blanks at its end take no room.
   std::string trimmed;
-  const std::string* shown = &text.text;
-  if (align == TTF_WRAPPED_ALIGN_CENTER && text.text.back() == ' ') {
-    trimmed = text.text.substr(0, text.text.find_last_not_of(' ') + 1);
+  const std::string* shown = &label.text;
+  if (align == TTF_WRAPPED_ALIGN_CENTER && label.text.back() == ' ') {
+    trimmed = label.text.substr(0, label.text.find_last_not_of(' ') + 1);
     if (trimmed.empty()) return;
     shown = &trimmed;
   }
-  TTF_Font* font = Font(catalog, text.fontSize, text.bold);
+  TTF_Font* font = Font(catalog, label.fontSize, label.bold);
   if (!font) return;
   int lineW = 0, lineH = 0;
   if (TTF_SizeUTF8(font, shown->c_str(), &lineW, &lineH) != 0) return;
   const bool wrap = lineW > rect.w || shown->find('\n') != std::string::npos;
   const int wrapWidth = wrap ? std::max(1, static_cast<int>(rect.w)) : 0;
-  const Color opaque{text.color.r, text.color.g, text.color.b, 255};
-  const int outline = std::clamp(text.outline, 0, text.fontSize / 4);
-  const Color rim{text.outlineColor.r, text.outlineColor.g, text.outlineColor.b, 255};
-  TextKey key{*shown, text.fontSize, Pack(opaque), text.bold, wrapWidth, wrap ? align : 0, outline,
+  const Color opaque{label.color.r, label.color.g, label.color.b, 255};
+  const int outline = std::clamp(label.outline, 0, label.fontSize / 4);
+  const Color rim{label.outlineColor.r, label.outlineColor.g, label.outlineColor.b, 255};
+  TextKey key{*shown, label.fontSize, Pack(opaque), label.bold, wrapWidth, wrap ? align : 0, outline,
               outline ? Pack(rim) : 0};
   auto it = texts_.find(key);
   if (it == texts_.end()) {
@@ -709,6 +752,7 @@ void SdlRenderer::DrawText(const Catalog& catalog, const Text& text, const Rect&
   }
   TextEntry& e = it->second;
   e.lastUsed = frame_;
+  shownTexts_.push_back(&e);
   float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
   // A word longer than the rectangle is wide is shrunk to fit rather than spill out.
   if (rect.w > 0 && w > rect.w) {
@@ -716,10 +760,10 @@ void SdlRenderer::DrawText(const Catalog& catalog, const Text& text, const Rect&
     w = rect.w;
   }
   float x = rect.x + (rect.w - w) / 2;
-  if (text.align == "left") x = rect.x;
-  if (text.align == "right") x = rect.x + rect.w - w;
+  if (label.align == "left") x = rect.x;
+  if (label.align == "right") x = rect.x + rect.w - w;
   const SDL_FRect dst{x, rect.y + (rect.h - h) / 2, w, h};
-  SDL_SetTextureAlphaMod(e.texture, text.color.a);
+  SDL_SetTextureAlphaMod(e.texture, label.color.a);
   SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
   ++stats_.texts;
 }
@@ -748,33 +792,29 @@ void SdlRenderer::DrawParticles(Runtime& runtime, const ParticleEffect& effect) 
                            : runtime.WorldToScreen({origin.x + p.position.x, origin.y + p.position.y});
     const SDL_FRect rect{at.x - size / 2, at.y - size / 2, size, size};
     if (p.picture >= 0 && p.picture < static_cast<int>(effect.pictures.size())) {
-      DrawPicture(runtime.catalog(), effect.pictures[static_cast<std::size_t>(p.picture)].name, rect, color, false);
+      DrawPicture(effect.pictures[static_cast<std::size_t>(p.picture)].name, rect, color, false,
+                  Command::Counts::Particle);
     } else {
-      FillRect(rect, color);
+      FillRect(rect, color, Command::Counts::Particle);
     }
-    ++stats_.particles;
   }
 }
 
 void SdlRenderer::DrawScreenTree(Runtime& runtime, const Object& object) {
   if (!object.activeSelf()) return;
-  const Catalog& catalog = runtime.catalog();
   const Rect r = object.ScreenRect();
   const SDL_FRect rect{r.x, r.y, r.w, r.h};
   // An element's image goes under its text, and its particles over both.
   for (const Image* image : object.GetAll<Image>()) {
     if (image->picture.name.empty()) {
-      FillRect(rect, image->color);
-      ++stats_.images;
+      FillRect(rect, image->color, Command::Counts::Image);
     } else {
-      const int before = stats_.missing;
-      DrawPicture(catalog, image->picture.name, rect, image->color);
-      if (stats_.missing == before) ++stats_.images;
+      DrawPicture(image->picture.name, rect, image->color, true, Command::Counts::Image);
     }
   }
   for (const Text* text : object.GetAll<Text>()) {
-    if (!text->plate.name.empty() && !text->text.empty()) DrawPicture(catalog, text->plate.name, rect, Color::White());
-    DrawText(catalog, *text, r);
+    if (!text->plate.name.empty() && !text->text.empty()) DrawPicture(text->plate.name, rect, Color::White());
+    DrawText(*text, r);
   }
   for (const ParticleEffect* effect : object.GetAll<ParticleEffect>()) DrawParticles(runtime, *effect);
   for (std::size_t i = 0; i < object.childCount(); ++i) DrawScreenTree(runtime, *object.child(i));
@@ -782,8 +822,6 @@ void SdlRenderer::DrawScreenTree(Runtime& runtime, const Object& object) {
 
 void SdlRenderer::Draw(Runtime& runtime) {
   ++frame_;
-  stats_ = {};
-
   struct WorldSprite {
     float z;
     std::size_t rank;
@@ -817,9 +855,58 @@ void SdlRenderer::Draw(Runtime& runtime) {
   };
   for (Object* root : runtime.Roots()) visit(visit, *root, false);
 
+  // Larger z first, so that smaller z is drawn over it.
+  std::stable_sort(sprites.begin(), sprites.end(), [](const WorldSprite& a, const WorldSprite& b) {
+    if (a.z != b.z) return a.z > b.z;
+    return a.rank < b.rank;
+  });
+  const float scale = runtime.PixelsPerUnit();
+  auto rectOf = [&](const WorldSprite& s) {
+    const Vec2 c = runtime.WorldToScreen({s.position.x, s.position.y});
+    const float w = s.sprite->size.x * scale, h = s.sprite->size.y * scale;
+    return SDL_FRect{c.x - w / 2, c.y - h / 2, w, h};
+  };
+
+  // The frame written down: the clearing first (offscreen, a first sprite that covers the
+  // whole picture opaquely, a background, leaves nothing to clear), then the world's
+  // sprites and particles, then the screens.
+  commands_.clear();
+  Command clear;
+  clear.kind = Command::Kind::Clear;
+  const auto first = std::find_if(sprites.begin(), sprites.end(),
+                                  [](const WorldSprite& s) { return !s.sprite->picture.name.empty(); });
+  if (surface_ && first != sprites.end()) {
+    clear.name = first->sprite->picture.name;
+    clear.rect = rectOf(*first);
+    clear.color = first->sprite->color;
+  }
+  commands_.push_back(std::move(clear));
+  for (const WorldSprite& s : sprites)
+    if (!s.sprite->picture.name.empty())
+      DrawPicture(s.sprite->picture.name, rectOf(s), s.sprite->color, true, Command::Counts::Sprite);
+  for (const ParticleEffect* effect : effects) DrawParticles(runtime, *effect);
+  std::stable_sort(screens.begin(), screens.end(),
+                   [](const ScreenRoot& a, const ScreenRoot& b) { return a.order < b.order; });
+  for (const ScreenRoot& s : screens) DrawScreenTree(runtime, *s.object);
+
+  // The same frame as the one on the screen is not drawn again.
+  const bool windowChanged = WindowChanged();
+  const bool stale = stale_.exchange(false);
+  if (!windowChanged && !stale && commands_ == drawn_) {
+    // What is on the screen is in use, as if drawn again.
+    for (TextEntry* e : shownTexts_) e->lastUsed = frame_;
+    for (SizedEntry* e : shownSizes_) e->lastUsed = frame_;
+    DropUnusedTexts();
+    DropUnusedSizes();
+    return;
+  }
+
+  ++drawnFrames_;
+  stats_ = {};
+  shownTexts_.clear();
+  shownSizes_.clear();
   // The pictures this frame draws that were never read are read together first.
   std::vector<Need> wanted;
-  const float scale = runtime.PixelsPerUnit();
   for (const WorldSprite& s : sprites)
     if (!s.sprite->picture.name.empty() && !pictures_.count(s.sprite->picture.name))
       wanted.push_back(NeedFor(s.sprite->picture.name, s.sprite->size.x * scale, s.sprite->size.y * scale));
@@ -832,41 +919,10 @@ void SdlRenderer::Draw(Runtime& runtime) {
     for (std::size_t i = 0; i < o.childCount(); ++i) self(self, *o.child(i));
   };
   for (const ScreenRoot& s : screens) images(images, *s.object);
-  ReadNewPictures(runtime.catalog(), wanted);
+  const Catalog& catalog = runtime.catalog();
+  ReadNewPictures(catalog, wanted);
 
-  // Larger z first, so that smaller z is drawn over it.
-  std::stable_sort(sprites.begin(), sprites.end(), [](const WorldSprite& a, const WorldSprite& b) {
-    if (a.z != b.z) return a.z > b.z;
-    return a.rank < b.rank;
-  });
-  auto rectOf = [&](const WorldSprite& s) {
-    const Vec2 c = runtime.WorldToScreen({s.position.x, s.position.y});
-    const float w = s.sprite->size.x * scale, h = s.sprite->size.y * scale;
-    return SDL_FRect{c.x - w / 2, c.y - h / 2, w, h};
-  };
-  // Offscreen, a first sprite that covers the whole picture opaquely (a background) leaves
-  // nothing to clear.
-  const auto first = std::find_if(sprites.begin(), sprites.end(),
-                                  [](const WorldSprite& s) { return !s.sprite->picture.name.empty(); });
-  if (!(surface_ && first != sprites.end() &&
-        CoversTarget(runtime.catalog(), first->sprite->picture.name, rectOf(*first), first->sprite->color))) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-  }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  for (const WorldSprite& s : sprites) {
-    if (s.sprite->picture.name.empty()) continue;
-    const int before = stats_.missing;
-    DrawPicture(runtime.catalog(), s.sprite->picture.name, rectOf(s), s.sprite->color);
-    if (stats_.missing == before) ++stats_.sprites;
-  }
-  for (const ParticleEffect* effect : effects) DrawParticles(runtime, *effect);
-
-  std::stable_sort(screens.begin(), screens.end(),
-                   [](const ScreenRoot& a, const ScreenRoot& b) { return a.order < b.order; });
-  for (const ScreenRoot& s : screens) DrawScreenTree(runtime, *s.object);
-
+  for (const Command& c : commands_) Paint(catalog, c);
   DropUnusedTexts();
   DropUnusedSizes();
   if (window_) {
@@ -874,6 +930,54 @@ void SdlRenderer::Draw(Runtime& runtime) {
   } else {
     SDL_RenderFlush(renderer_);
   }
+  std::swap(commands_, drawn_);
+}
+
+void SdlRenderer::Paint(const Catalog& catalog, const Command& c) {
+  bool drawn = true;
+  switch (c.kind) {
+    case Command::Kind::Clear:
+      if (!(surface_ && !c.name.empty() && CoversTarget(catalog, c.name, c.rect, c.color))) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+      }
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      return;
+    case Command::Kind::Picture:
+      drawn = c.name.empty() || c.color.a == 0 || PaintPicture(catalog, c.name, c.rect, c.color, c.steady);
+      if (!drawn) ++stats_.missing;
+      break;
+    case Command::Kind::Fill:
+      PaintFill(c.rect, c.color);
+      break;
+    case Command::Kind::Label:
+      PaintText(catalog, c);
+      return;
+  }
+  if (c.counts == Command::Counts::Particle) ++stats_.particles;
+  if (drawn && c.counts == Command::Counts::Sprite) ++stats_.sprites;
+  if (drawn && c.counts == Command::Counts::Image) ++stats_.images;
+}
+
+bool SdlRenderer::WindowChanged() {
+  if (!window_) return false;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const bool changed = w != outputW_ || h != outputH_;
+  outputW_ = w;
+  outputH_ = h;
+  return changed;
+}
+
+int SdlRenderer::WatchWindow(void* self, SDL_Event* event) {
+  auto* r = static_cast<SdlRenderer*>(self);
+  // Anything that happens to the window (shown again, uncovered, resized) or to the
+  // renderer's textures may have cost the picture on the screen.
+  if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET ||
+      (event->type == SDL_WINDOWEVENT && event->window.windowID == r->windowId_))
+    r->stale_ = true;
+  return 1;
 }
 
 // ---------------------------------------------------------------- offscreen

@@ -15,7 +15,13 @@
 // frame copies pixels instead of scaling them again; the copy is scaled by the same filter
 // SDL scales with, so the picture comes out the same. A fully opaque picture drawn without
 // see-through tint is copied rather than blended, which also comes out the same.
+//
+// A frame is first written down as the list of what it draws (each picture, fill and text
+// with its place, size and colour); when the list is the one drawn last and the window has
+// not changed, the picture on the screen is already the frame, and nothing is drawn.
 #include <SDL.h>
+
+#include <atomic>
 
 #include <cstdint>
 #include <filesystem>
@@ -77,6 +83,10 @@ class SdlRenderer : public Renderer {
   std::size_t cachedTexts() const { return texts_.size(); }
   // Scaled copies kept for drawing without a GPU.
   std::size_t cachedSizes() const;
+  // Frames drawn (not left as they were because nothing on them changed).
+  std::uint64_t framesDrawn() const { return drawnFrames_; }
+  // The next frame is drawn whatever it shows.
+  void Invalidate() { stale_ = true; }
 
  private:
   struct Picture {
@@ -113,6 +123,31 @@ class SdlRenderer : public Renderer {
     std::uint64_t lastUsed = 0;
   };
 
+  // One thing a frame draws, in the order drawn.
+  struct Command {
+    enum class Kind : std::uint8_t { Clear, Picture, Fill, Label };
+    // Which of the frame's figures a picture counts in when it is drawn.
+    enum class Counts : std::uint8_t { None, Sprite, Image, Particle };
+    Kind kind = Kind::Fill;
+    Counts counts = Counts::None;
+    bool steady = true;
+    SDL_FRect rect{};
+    Color color;
+    std::string name;  // the picture (Clear: the first sprite's, which may cover the target)
+    // A label's text and looks.
+    std::string text;
+    int fontSize = 0, outline = 0;
+    bool bold = false;
+    std::string align;
+    Color outlineColor;
+    bool operator==(const Command& o) const {
+      return kind == o.kind && counts == o.counts && steady == o.steady && rect.x == o.rect.x && rect.y == o.rect.y &&
+             rect.w == o.rect.w && rect.h == o.rect.h && color == o.color && name == o.name && text == o.text &&
+             fontSize == o.fontSize && outline == o.outline && bold == o.bold && align == o.align &&
+             outlineColor == o.outlineColor;
+    }
+  };
+
   // A picture to draw at a size in pixels.
   struct Need {
     std::string name;
@@ -143,15 +178,24 @@ class SdlRenderer : public Renderer {
   // The texture to draw a picture with at a size, and the size to draw it at.
   SDL_Texture* SizedTexture(const std::string& name, const Picture& picture, SDL_FRect& dst);
   SDL_Texture* ScaledCopy(SDL_Texture* texture, int width, int height);
-  // `steady`: drawn at this size on other frames too (not a particle).
-  void DrawPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint,
-                   bool steady = true);
+  // Writing the frame down. `steady`: drawn at this size on other frames too (not a particle).
+  void DrawPicture(const std::string& name, const SDL_FRect& rect, Color tint, bool steady = true,
+                   Command::Counts counts = Command::Counts::None);
+  void FillRect(const SDL_FRect& rect, Color color, Command::Counts counts = Command::Counts::None);
+  void DrawScreenTree(Runtime& runtime, const Object& object);
+  void DrawText(const Text& text, const Rect& rect);
+  void DrawParticles(Runtime& runtime, const ParticleEffect& effect);
+  // Drawing what was written down.
+  void Paint(const Catalog& catalog, const Command& c);
+  // Whether a picture was drawn (false: it could not be).
+  bool PaintPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint, bool steady);
+  void PaintText(const Catalog& catalog, const Command& c);
+  // Whether the window's picture was lost or changed since the frame drawn last.
+  bool WindowChanged();
+  static int WatchWindow(void* self, SDL_Event* event);
   // Whether a picture drawn at rect with tint leaves no pixel of the offscreen target as it was.
   bool CoversTarget(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint);
-  void FillRect(const SDL_FRect& rect, Color color);
-  void DrawScreenTree(Runtime& runtime, const Object& object);
-  void DrawText(const Catalog& catalog, const Text& text, const Rect& rect);
-  void DrawParticles(Runtime& runtime, const ParticleEffect& effect);
+  void PaintFill(const SDL_FRect& rect, Color color);
   TTF_Font* Font(const Catalog& catalog, int size, bool bold);
   void DropUnusedTexts();
   void DropUnusedSizes();
@@ -169,6 +213,17 @@ class SdlRenderer : public Renderer {
   std::map<SizedKey, SizedEntry> sized_;
   std::uint64_t frame_ = 0;
   Stats stats_;
+  // What the frame being made draws, and what the frame drawn last drew.
+  std::vector<Command> commands_, drawn_;
+  // Set when the frame on the screen may no longer be the one drawn last (from SDL's event
+  // watch, which may run on another thread than drawing).
+  std::atomic<bool> stale_{true};
+  int outputW_ = 0, outputH_ = 0;
+  std::uint64_t drawnFrames_ = 0;
+  // The text textures and scaled copies the frame on the screen was drawn with.
+  std::vector<TextEntry*> shownTexts_;
+  std::vector<SizedEntry*> shownSizes_;
+  std::uint32_t windowId_ = 0;
 };
 
 // Draws the runtime's present state once, offscreen, and writes it to a picture file
