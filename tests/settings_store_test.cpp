@@ -456,6 +456,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"BadValueUnderKeyWithLineBreak", R"({"version":1,"values":{"odd\nkey":false}})"},
         DamageCase{"NestedValue", R"({"version":1,"values":{"LevelNow":{"n":7}}})"},
         DamageCase{"IntegerTooLarge", R"({"version":1,"values":{"LevelNow":"Level7","coins":4294967296}})"},
+        DamageCase{"NumberBeyondADouble", R"({"version":1,"values":{"LevelNow":"Level7","coins":8E88888}})"},
         DamageCase{"EmptyFile", ""}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 

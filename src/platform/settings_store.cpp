@@ -81,6 +81,10 @@ std::optional<std::map<std::string, std::variant<std::string, int>>> ParseSettin
   } catch (const Json::parse_error& e) {
     why = text.empty() ? "the file is empty" : "not valid JSON at byte " + std::to_string(e.byte);
     return std::nullopt;
+  } catch (const Json::exception&) {
+    // The reader's other refusal: a number beyond what a double holds (8E88888).
+    why = "a number too large to read";
+    return std::nullopt;
   }
   if (!doc.is_object()) {
     why = std::string("expected a JSON object, found ") + doc.type_name();
