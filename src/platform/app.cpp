@@ -157,7 +157,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
 
 // One command-line option: its name, the shape of its value (none for a switch), what it
 // does, whether it goes with --dump-level, and how its value is read.
-struct OptionSpec {
+struct Option {
   const char* name;
   const char* value;
   const char* help;
@@ -166,7 +166,7 @@ struct OptionSpec {
   std::string (*read)(AppOptions& o, const std::string& value);
 };
 
-const OptionSpec kOptions[] = {
+const Option kOptions[] = {
     {"--scene", "NAME", "opens the scene NAME instead of the start-up scene", false,
      [](AppOptions& o, const std::string& v) {
        o.scene = v;
@@ -230,24 +230,24 @@ const OptionSpec kOptions[] = {
      }},
 };
 
-const OptionSpec* FindOption(const std::string& name) {
+const Option* FindOption(const std::string& name) {
   const std::string wanted = name == "-h" ? "--help" : name;
-  for (const OptionSpec& spec : kOptions)
-    if (wanted == spec.name) return &spec;
+  for (const Option& option : kOptions)
+    if (wanted == option.name) return &option;
   return nullptr;
 }
 
 std::string BuildUsage() {
-  auto left = [](const OptionSpec& spec) {
-    return std::string("  ") + spec.name + (spec.value ? std::string(" ") + spec.value : "");
+  auto left = [](const Option& option) {
+    return std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
   };
   std::size_t width = 0;
-  for (const OptionSpec& spec : kOptions) width = std::max(width, left(spec).size() + 2);
+  for (const Option& option : kOptions) width = std::max(width, left(option).size() + 2);
   std::string out = "usage: fruitglass [OPTION]...\n";
-  for (const OptionSpec& spec : kOptions) {
-    std::string line = left(spec);
+  for (const Option& option : kOptions) {
+    std::string line = left(option);
     line.resize(width, ' ');
-    out += line + spec.help + "\n";
+    out += line + option.help + "\n";
   }
   out += "--dump-level goes only with --seed and --assets; the seed is 1 unless given.\n";
   return out;
@@ -262,36 +262,36 @@ const char* AppUsage() {
 
 std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, std::string& error) {
   AppOptions o;
-  std::vector<const OptionSpec*> seen;
+  std::vector<const Option*> seen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const OptionSpec* spec = FindOption(a);
-    if (!spec) {
+    const Option* option = FindOption(a);
+    if (!option) {
       error = "unknown argument \"" + a + "\"";
       return std::nullopt;
     }
-    if (std::find(seen.begin(), seen.end(), spec) != seen.end()) {
-      error = std::string(spec->name) + " is given twice";
+    if (std::find(seen.begin(), seen.end(), option) != seen.end()) {
+      error = std::string(option->name) + " is given twice";
       return std::nullopt;
     }
-    seen.push_back(spec);
+    seen.push_back(option);
     std::string value;
-    if (spec->value) {
+    if (option->value) {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
-        error = std::string(spec->name) + " needs a value";
+        error = std::string(option->name) + " needs a value";
         return std::nullopt;
       }
       value = args[++i];
     }
-    if (std::string why = spec->read(o, value); !why.empty()) {
-      error = std::string(spec->name) + " " + why;
+    if (std::string why = option->read(o, value); !why.empty()) {
+      error = std::string(option->name) + " " + why;
       return std::nullopt;
     }
   }
   if (o.dumpLevel) {
-    for (const OptionSpec* spec : seen) {
-      if (!spec->withDump && spec->name != std::string("--help")) {
-        error = std::string("--dump-level goes only with --seed N and --assets DIR (not \"") + spec->name + "\")";
+    for (const Option* option : seen) {
+      if (!option->withDump && option->name != std::string("--help")) {
+        error = std::string("--dump-level goes only with --seed N and --assets DIR (not \"") + option->name + "\")";
         return std::nullopt;
       }
     }
