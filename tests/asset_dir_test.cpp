@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "fixture.h"
+#include "app/game.h"
 #include "platform/asset_dir.h"
 
 namespace fg {
@@ -66,7 +67,7 @@ TEST(AssetDir, TheFirstCompleteFolderIsTaken) {
                                                {dir.path / "incomplete", "b"},
                                                {dir.path / "second", "c"},
                                                {dir.path / "third", "d"}};
-  EXPECT_EQ(PickAssetDir(candidates), dir.path / "second");
+  EXPECT_EQ(PickAssetDir(candidates, kAssetsVariable), dir.path / "second");
 }
 
 TEST(AssetDir, NoneCompleteIsOneErrorNamingEveryFolder) {
@@ -75,7 +76,7 @@ TEST(AssetDir, NoneCompleteIsOneErrorNamingEveryFolder) {
   const std::vector<AssetCandidate> candidates{{dir.path / "absent", "beside the program"},
                                                {dir.path / "incomplete", "the install prefix"}};
   try {
-    PickAssetDir(candidates);
+    PickAssetDir(candidates, kAssetsVariable);
     FAIL() << "no folder holds the assets";
   } catch (const AssetDirError& e) {
     const std::string message = e.what();
@@ -92,7 +93,7 @@ TEST(AssetDir, NoneCompleteIsOneErrorNamingEveryFolder) {
 // Sets or unsets the variable for one test and puts it back.
 class AssetVariable : public test::ScopedVariable {
  public:
-  explicit AssetVariable(const char* value) : ScopedVariable(kAssetDirVariable, value) {}
+  explicit AssetVariable(const char* value) : ScopedVariable(kAssetsVariable, value) {}
 };
 
 std::vector<std::string> Sources(const std::vector<AssetCandidate>& candidates) {
@@ -104,25 +105,25 @@ std::vector<std::string> Sources(const std::vector<AssetCandidate>& candidates) 
 TEST(AssetDir, AFolderGivenByOptionOrVariableIsTheOnlyOneLookedIn) {
   {
     AssetVariable variable("/from/the/variable");
-    const auto given = AssetCandidates("/from/the/option");
+    const auto given = AssetCandidates("/from/the/option", kAssetsVariable);
     ASSERT_EQ(given.size(), 1u);
     EXPECT_EQ(given[0].dir, "/from/the/option");
     EXPECT_EQ(given[0].from, "--assets");
-    const auto fromVariable = AssetCandidates("");
+    const auto fromVariable = AssetCandidates("", kAssetsVariable);
     ASSERT_EQ(fromVariable.size(), 1u);
     EXPECT_EQ(fromVariable[0].dir, "/from/the/variable");
     EXPECT_EQ(fromVariable[0].from, "FRUITGLASS_ASSETS");
-    EXPECT_THROW(FindAssetDir(""), AssetDirError) << "a wrong variable is not passed over";
+    EXPECT_THROW(FindAssetDir("", kAssetsVariable), AssetDirError) << "a wrong variable is not passed over";
   }
   AssetVariable empty("");
-  EXPECT_GT(AssetCandidates("").size(), 1u) << "an empty variable counts as unset";
+  EXPECT_GT(AssetCandidates("", kAssetsVariable).size(), 1u) << "an empty variable counts as unset";
 }
 
 // The tests run from the build folder: the folders beside them and of their install come
 // first, then the prefix's, and the source tree's assets last.
 TEST(AssetDir, WithoutAChoiceTheSearchEndsInTheSourceTree) {
   AssetVariable unset(nullptr);
-  const auto candidates = AssetCandidates("");
+  const auto candidates = AssetCandidates("", kAssetsVariable);
   const std::vector<std::string> order{"beside the program", "the program's install", "the install prefix",
                                        "the source tree"};
   EXPECT_EQ(Sources(candidates), order);
@@ -132,7 +133,7 @@ TEST(AssetDir, WithoutAChoiceTheSearchEndsInTheSourceTree) {
   bool installed = false;  // an install on this machine would come first
   for (std::size_t i = 0; i + 1 < candidates.size(); ++i) installed |= MissingFromAssetDir(candidates[i].dir).empty();
   if (!installed) {
-    EXPECT_EQ(FindAssetDir(""), DefaultAssetDir());
+    EXPECT_EQ(FindAssetDir("", kAssetsVariable), DefaultAssetDir());
   }
 }
 

@@ -118,7 +118,7 @@ TEST(PresentationApp, HelpListsEveryOption) {
                             {"--seed", "N", "3"},
                             {"--dump-level", "N|all", "all"},
                             {"--help", "", ""}};
-  const std::string usage = AppUsage();
+  const std::string usage = AppUsage(TheGame());
   std::string error;
   for (const Listed& o : options) {
     EXPECT_NE(usage.find(std::string("\n  ") + o.name + (*o.shape ? " " : "") + o.shape), std::string::npos) << o.name;

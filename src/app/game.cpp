@@ -92,10 +92,12 @@ GameSetUp TheGame() {
   game.startupScene = kStartupScene;
   game.openDirectly = OpenDirectly;
   game.dumpLevels = RunLevelDump;
+  game.programName = kProgramName;
   game.title = "Fruitglass";
   game.preferenceOrg = "fruitglass";
   game.preferenceApp = "fruitglass";
   game.adsVariable = kAdsVariable;
+  game.assetsVariable = kAssetsVariable;
   game.adLook = GameAdLook();
   return game;
 }

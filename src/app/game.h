@@ -18,12 +18,17 @@ inline constexpr const char* kStartupScene = "Startup";
 // for a level, the digit-count flags that the start screens up to that level leave.
 // Nothing is made twice, and the start-up scene itself gets nothing.
 void OpenDirectly(Runtime& runtime, const std::string& scene);
+// The program's name, on its usage line and before its error lines.
+inline constexpr const char* kProgramName = "fruitglass";
 // The environment variable that picks how the local rewarded videos end.
 inline constexpr const char* kAdsVariable = "FRUITGLASS_ADS";
+// The environment variable that names the asset folder.
+inline constexpr const char* kAssetsVariable = "FRUITGLASS_ASSETS";
 // The game's pictures on the local rewarded videos: a fruit of the first fruit set, the
 // board panel and the orange button.
 LocalAdLook GameAdLook();
 // The game as the app runs it, with OpenDirectly for a scene picked on the command line,
-// its window title, its preference folder and its rewarded videos' variable and pictures.
+// its program name, window title, preference folder, assets variable and its rewarded
+// videos' variable and pictures.
 GameSetUp TheGame();
 }  // namespace fg

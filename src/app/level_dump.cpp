@@ -163,7 +163,7 @@ int RunLevelDump(const AppOptions& options) {
     RuntimeOptions runtimeOptions;
     runtimeOptions.headless = true;
     runtimeOptions.seed = options.seed;
-    runtimeOptions.assetDir = FindAssetDir(options.assetDir);
+    runtimeOptions.assetDir = FindAssetDir(options.assetDir, kAssetsVariable);
     Runtime runtime(runtimeOptions);
     SetUpGame(runtime);
     if (options.dumpLevel == AppOptions::kEveryLevel) {
@@ -173,13 +173,13 @@ int RunLevelDump(const AppOptions& options) {
     }
     return 0;
   } catch (const std::invalid_argument& e) {  // a level the catalog lacks
-    std::fprintf(stderr, "fruitglass: --dump-level: %s\n", e.what());
+    std::fprintf(stderr, "%s: --dump-level: %s\n", kProgramName, e.what());
     return 2;
   } catch (const AssetDirError& e) {
-    std::fprintf(stderr, "fruitglass: %s\n", e.what());
+    std::fprintf(stderr, "%s: %s\n", kProgramName, e.what());
     return options.assetDir.empty() ? 1 : 2;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "fruitglass: %s\n", e.what());
+    std::fprintf(stderr, "%s: %s\n", kProgramName, e.what());
     return 1;
   }
 }

@@ -22,7 +22,10 @@ constexpr float kLongestFrame = 0.1f;
 // Without vsync (some virtual displays) frames are spaced at least this far apart.
 constexpr double kShortestFrame = 1.0 / 120.0;
 
-void Fail(const std::string& message) { std::cerr << "fruitglass: " << message << "\n"; }
+void Fail(const GameSetUp& game, const std::string& message) {
+  if (!game.programName.empty()) std::cerr << game.programName << ": ";
+  std::cerr << message << "\n";
+}
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -113,7 +116,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
   runtimeOptions.seed = options.seed;
   if (!runtimeOptions.settingsFile.empty() && !game.preferenceApp.empty())
     OpenLogFile(runtimeOptions.settingsFile.parent_path() / (game.preferenceApp + ".log"));
-  runtimeOptions.assetDir = FindAssetDir(options.assetDir);
+  runtimeOptions.assetDir = FindAssetDir(options.assetDir, game.assetsVariable);
 
   Runtime runtime(runtimeOptions);
   if (game.setUp) game.setUp(runtime);
@@ -121,7 +124,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
 
   const std::string scene = options.scene.empty() ? game.startupScene : options.scene;
   if (!runtime.catalog().HasScene(scene)) {
-    Fail("no scene named \"" + scene + "\" in the catalog (scenes: " + SceneList(runtime.catalog()) + ")");
+    Fail(game, "no scene named \"" + scene + "\" in the catalog (scenes: " + SceneList(runtime.catalog()) + ")");
     return 2;
   }
   if (!options.scene.empty() && game.openDirectly) game.openDirectly(runtime, runtime.catalog().SceneName(scene));
@@ -132,7 +135,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
     runtime.settings().Flush();
     if (!options.screenshot.empty()) {
       if (!SaveScreenshot(runtime, options.screenshot)) {
-        Fail("cannot write the screenshot " + options.screenshot.string());
+        Fail(game, "cannot write the screenshot " + options.screenshot.string());
         return 1;
       }
       LogInfo("screenshot written to " + options.screenshot.string());
@@ -156,62 +159,65 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
 }
 
 // One command-line option: its name, the shape of its value (none for a switch), what it
-// does, whether it goes with --dump-level, and how its value is read.
+// does (and the game's environment variable that does it too), whether it goes with
+// --dump-level, and how its value is read.
 struct Option {
   const char* name;
   const char* value;
   const char* help;
+  std::string GameSetUp::*variable;
   bool withDump;
   // Stores the value in the options; returns why it is refused, or nothing.
   std::string (*read)(AppOptions& o, const std::string& value);
 };
 
 const Option kOptions[] = {
-    {"--scene", "NAME", "opens the scene NAME instead of the start-up scene", false,
+    {"--scene", "NAME", "opens the scene NAME instead of the start-up scene", nullptr, false,
      [](AppOptions& o, const std::string& v) {
        o.scene = v;
        return std::string();
      }},
-    {"--settings", "FILE", "keeps the settings in FILE instead of the preference folder", false,
+    {"--settings", "FILE", "keeps the settings in FILE instead of the preference folder", nullptr, false,
      [](AppOptions& o, const std::string& v) {
        o.settingsFile = v;
        return std::string();
      }},
-    {"--assets", "DIR", "reads the game's assets from DIR (also FRUITGLASS_ASSETS)", true,
+    {"--assets", "DIR", "reads the game's assets from DIR", &GameSetUp::assetsVariable, true,
      [](AppOptions& o, const std::string& v) {
        o.assetDir = v;
        return std::string();
      }},
-    {"--ads", "finish|skip|fail|never", "how every rewarded video ends (also FRUITGLASS_ADS)", false,
+    {"--ads", "finish|skip|fail|never", "how every rewarded video ends", &GameSetUp::adsVariable, false,
      [](AppOptions& o, const std::string& v) {
        o.ads = ParseAdBehaviour(v);
        return o.ads ? std::string() : "takes finish, skip, fail, never or normal (not \"" + v + "\")";
      }},
-    {"--headless", nullptr, "runs without a window", false,
+    {"--headless", nullptr, "runs without a window", nullptr, false,
      [](AppOptions& o, const std::string&) {
        o.headless = true;
        return std::string();
      }},
-    {"--frames", "N", "runs N frames headless, then stops", false,
+    {"--frames", "N", "runs N frames headless, then stops", nullptr, false,
      [](AppOptions& o, const std::string& v) {
        int n = 0;
        if (!ParseNumber(v, n) || n < 1) return "takes a whole number of frames, at least 1 (not \"" + v + "\")";
        o.frames = n;
        return std::string();
      }},
-    {"--screenshot", "FILE.png|FILE.bmp", "writes the last headless frame as a picture", false,
+    {"--screenshot", "FILE.png|FILE.bmp", "writes the last headless frame as a picture", nullptr, false,
      [](AppOptions& o, const std::string& v) {
        o.screenshot = v;
        return std::string();
      }},
-    {"--seed", "N", "fixes the random numbers", true,
+    {"--seed", "N", "fixes the random numbers", nullptr, true,
      [](AppOptions& o, const std::string& v) {
        std::uint32_t n = 0;
        if (!ParseNumber(v, n)) return "takes a whole number (not \"" + v + "\")";
        o.seed = n;
        return std::string();
      }},
-    {"--dump-level", "N|all", "prints what level N's scene (each level's) creates at its start, as JSON lines", true,
+    {"--dump-level", "N|all", "prints what level N's scene (each level's) creates at its start, as JSON lines",
+     nullptr, true,
      [](AppOptions& o, const std::string& v) {
        int n = 0;
        if (v == "all") {
@@ -223,7 +229,7 @@ const Option kOptions[] = {
        }
        return std::string();
      }},
-    {"--help", nullptr, "prints this list and exits", false,
+    {"--help", nullptr, "prints this list and exits", nullptr, false,
      [](AppOptions& o, const std::string&) {
        o.help = true;
        return std::string();
@@ -237,17 +243,19 @@ const Option* FindOption(const std::string& name) {
   return nullptr;
 }
 
-std::string BuildUsage() {
+std::string BuildUsage(const GameSetUp& game) {
   auto left = [](const Option& option) {
     return std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
   };
   std::size_t width = 0;
   for (const Option& option : kOptions) width = std::max(width, left(option).size() + 2);
-  std::string out = "usage: fruitglass [OPTION]...\n";
+  std::string out = "usage: " + (game.programName.empty() ? std::string("PROGRAM") : game.programName) + " [OPTION]...\n";
   for (const Option& option : kOptions) {
     std::string line = left(option);
     line.resize(width, ' ');
-    out += line + option.help + "\n";
+    line += option.help;
+    if (option.variable && !(game.*option.variable).empty()) line += " (also " + game.*option.variable + ")";
+    out += line + "\n";
   }
   out += "--dump-level goes only with --seed and --assets; the seed is 1 unless given.\n";
   return out;
@@ -255,10 +263,7 @@ std::string BuildUsage() {
 
 }  // namespace
 
-const char* AppUsage() {
-  static const std::string usage = BuildUsage();
-  return usage.c_str();
-}
+std::string AppUsage(const GameSetUp& game) { return BuildUsage(game); }
 
 std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, std::string& error) {
   AppOptions o;
@@ -305,7 +310,7 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
   if (!ads) {
     ads = AdBehaviourFromEnvironment(game.adsVariable);
     if (!ads) {
-      Fail(game.adsVariable + " takes finish, skip, fail, never or normal");
+      Fail(game, game.adsVariable + " takes finish, skip, fail, never or normal");
       return 2;
     }
   }
@@ -313,13 +318,13 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
   // starts: nothing is opened, moved or created there (not even the log beside it).
   if (!options.settingsFile.empty()) {
     if (const std::string problem = SettingsPathProblem(options.settingsFile); !problem.empty()) {
-      Fail("--settings " + options.settingsFile.string() + " " + problem);
+      Fail(game, "--settings " + options.settingsFile.string() + " " + problem);
       return 2;
     }
   }
   const bool headless = options.runsHeadless();
   if (!headless && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    Fail(std::string("cannot start the video system: ") + SDL_GetError());
+    Fail(game, std::string("cannot start the video system: ") + SDL_GetError());
     return 1;
   }
   // With no display to reach, SDL falls back to a driver that draws nowhere: the game would
@@ -328,7 +333,7 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
   if (!headless) {
     if (const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         (driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
-      Fail("no display to open the window on (SDL found only its " + driver +
+      Fail(game, "no display to open the window on (SDL found only its " + driver +
            " video driver); set DISPLAY or WAYLAND_DISPLAY, or run with --headless");
       SDL_Quit();
       return 1;
@@ -338,12 +343,12 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
   try {
     status = Run(options, game, *ads, headless);
   } catch (const SceneError& e) {
-    Fail(std::string("broken scene: ") + e.what());
+    Fail(game, std::string("broken scene: ") + e.what());
   } catch (const AssetDirError& e) {
-    Fail(e.what());
+    Fail(game, e.what());
     status = options.assetDir.empty() ? 1 : 2;
   } catch (const std::exception& e) {
-    Fail(e.what());
+    Fail(game, e.what());
   }
   if (!headless) SDL_Quit();
   return status;
@@ -354,17 +359,17 @@ int AppMain(int argc, char** argv, const GameSetUp& game) {
   std::string error;
   std::optional<AppOptions> options = ParseAppArguments(args, error);
   if (!options) {
-    Fail(error);
-    std::cerr << AppUsage();
+    Fail(game, error);
+    std::cerr << AppUsage(game);
     return 2;
   }
   if (options->help) {
-    std::cout << AppUsage();
+    std::cout << AppUsage(game);
     return 0;
   }
   if (options->dumpLevel) {
     if (!game.dumpLevels) {
-      Fail("--dump-level: this program has no levels to dump");
+      Fail(game, "--dump-level: this program has no levels to dump");
       return 2;
     }
     return game.dumpLevels(*options);

@@ -2,9 +2,9 @@
 // The app: command line, runtime set-up, and either a window with its event loop or a
 // headless run of a fixed number of frames (with a screenshot of the last one).
 //
-//   fruitglass [--scene NAME] [--settings FILE] [--assets DIR] [--frames N]
-//              [--screenshot FILE.png] [--headless] [--ads finish|skip|fail|never] [--seed N]
-//   fruitglass --dump-level N|all [--seed N] [--assets DIR]
+//   PROGRAM [--scene NAME] [--settings FILE] [--assets DIR] [--frames N]
+//           [--screenshot FILE.png] [--headless] [--ads finish|skip|fail|never] [--seed N]
+//   PROGRAM --dump-level N|all [--seed N] [--assets DIR]
 //
 // Exit status: 0 done; 1 the game failed while running (no asset folder, a broken scene file,
 // a screenshot that could not be written, no window); 2 a bad command line, an unknown
@@ -43,9 +43,6 @@ struct AppOptions {
 // Reads the arguments after the program name, each option at most once. Returns nothing and says why in `error`
 // when they make no sense.
 std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, std::string& error);
-// Every option with its value and what it does.
-const char* AppUsage();
-
 // What the app needs from the game: how to set a runtime up, and the scene to open first.
 struct GameSetUp {
   std::function<void(Runtime&)> setUp;
@@ -55,6 +52,8 @@ struct GameSetUp {
   std::function<void(Runtime&, const std::string& scene)> openDirectly;
   // Runs --dump-level (with the options that go with it); returns the exit status.
   std::function<int(const AppOptions&)> dumpLevels;
+  // The program's name, on the usage line and before each error line ("NAME: …").
+  std::string programName;
   // The window's title.
   std::string title;
   // The user's preference folder, as SDL names it (organisation, then app), which holds the
@@ -63,10 +62,14 @@ struct GameSetUp {
   std::string preferenceApp;
   // The environment variable that picks how the local rewarded videos end (unset: none).
   std::string adsVariable;
+  // The environment variable that names the asset folder (see FindAssetDir; unset: none).
+  std::string assetsVariable;
   // The game's pictures on the local rewarded videos.
   LocalAdLook adLook;
 };
 
+// Every option with its value and what it does, for the game's program.
+std::string AppUsage(const GameSetUp& game);
 // Runs the app; returns the exit status. Errors are printed as one line on stderr.
 int RunApp(const AppOptions& options, const GameSetUp& game);
 // Parses the command line and runs the app (or the game's level dump).

@@ -40,7 +40,7 @@ std::string MissingFromAssetDir(const fs::path& dir) {
   return {};
 }
 
-fs::path PickAssetDir(const std::vector<AssetCandidate>& candidates) {
+fs::path PickAssetDir(const std::vector<AssetCandidate>& candidates, const std::string& variable) {
   std::string looked;
   for (const AssetCandidate& c : candidates) {
     const std::string missing = MissingFromAssetDir(c.dir);
@@ -48,14 +48,14 @@ fs::path PickAssetDir(const std::vector<AssetCandidate>& candidates) {
     looked += (looked.empty() ? "" : "; ") + c.dir.string() + " (" + c.from + "): " + missing;
   }
   if (looked.empty()) looked = "nowhere";
-  throw AssetDirError("no asset folder found, looked in " + looked + "; name one with --assets DIR or " +
-                      kAssetDirVariable);
+  throw AssetDirError("no asset folder found, looked in " + looked + "; name one with --assets DIR" +
+                      (variable.empty() ? std::string() : " or " + variable));
 }
 
-std::vector<AssetCandidate> AssetCandidates(const fs::path& given) {
+std::vector<AssetCandidate> AssetCandidates(const fs::path& given, const std::string& variable) {
   if (!given.empty()) return {{given, "--assets"}};
-  const char* variable = std::getenv(kAssetDirVariable);
-  if (variable && *variable) return {{variable, kAssetDirVariable}};
+  const char* named = variable.empty() ? nullptr : std::getenv(variable.c_str());
+  if (named && *named) return {{named, variable}};
 
   std::vector<AssetCandidate> out;
   const fs::path program = ProgramDir();
@@ -69,6 +69,8 @@ std::vector<AssetCandidate> AssetCandidates(const fs::path& given) {
   return out;
 }
 
-fs::path FindAssetDir(const fs::path& given) { return PickAssetDir(AssetCandidates(given)); }
+fs::path FindAssetDir(const fs::path& given, const std::string& variable) {
+  return PickAssetDir(AssetCandidates(given, variable), variable);
+}
 
 }  // namespace fg

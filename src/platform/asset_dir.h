@@ -1,6 +1,7 @@
 #pragma once
 // Where the game's assets are. A program started from anywhere looks, in this order, in the
-// folder given with --assets, the folder in FRUITGLASS_ASSETS, an "assets" folder beside
+// folder given with --assets, the folder in the game's assets variable (its environment
+// variable for the asset folder, named by the game's set-up), an "assets" folder beside
 // the executable, the data folder of the install it belongs to (found from the executable,
 // so that an installed tree can move, then the prefix it was built for), and, for a program
 // run from its build folder, the source tree's assets. A folder given with --assets or the
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace fg {
-
-inline constexpr const char* kAssetDirVariable = "FRUITGLASS_ASSETS";
 
 // The source tree's asset folder of this build (tests and tools read it directly).
 std::filesystem::path DefaultAssetDir();
@@ -33,13 +32,15 @@ struct AssetCandidate {
 // itself, or the first missing one of its catalog files and template folder.
 std::string MissingFromAssetDir(const std::filesystem::path& dir);
 
-// The first complete folder of the candidates; throws AssetDirError when none is.
-std::filesystem::path PickAssetDir(const std::vector<AssetCandidate>& candidates);
+// The first complete folder of the candidates; throws AssetDirError when none is, which
+// says the folder may be named with --assets DIR or in `variable` (when there is one).
+std::filesystem::path PickAssetDir(const std::vector<AssetCandidate>& candidates, const std::string& variable);
 
-// The folders looked in, in order, for the folder given on the command line (may be empty).
-std::vector<AssetCandidate> AssetCandidates(const std::filesystem::path& given);
+// The folders looked in, in order, for the folder given on the command line (may be empty)
+// and the game's assets variable (none when empty).
+std::vector<AssetCandidate> AssetCandidates(const std::filesystem::path& given, const std::string& variable);
 
-// PickAssetDir(AssetCandidates(given)).
-std::filesystem::path FindAssetDir(const std::filesystem::path& given);
+// PickAssetDir(AssetCandidates(given, variable), variable).
+std::filesystem::path FindAssetDir(const std::filesystem::path& given, const std::string& variable);
 
 }  // namespace fg

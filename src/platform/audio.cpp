@@ -9,9 +9,16 @@
 
 namespace fg {
 
-// The few mixer functions the game uses, from the library opened at run time.
+// The few mixer functions the game uses, from the library opened at run time (so that
+// start-up does not wait for it and its codecs), by the name the platform gives it.
 struct Audio::Mixer {
+#if defined(_WIN32)
+  static constexpr const char* kLibrary = "SDL2_mixer.dll";
+#elif defined(__APPLE__)
+  static constexpr const char* kLibrary = "libSDL2_mixer-2.0.0.dylib";
+#else
   static constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
+#endif
 
   void* library = nullptr;
   decltype(&Mix_OpenAudio) OpenAudio = nullptr;

@@ -78,7 +78,6 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
     d.error = std::string("cannot read picture ") + need.name + ": " + IMG_GetError();
     return d;
   }
-  // An opaque picture drawn without a GPU becomes a texture in the target's own format
   // An opaque picture drawn without a GPU becomes a texture in the target's own format,
   // so that drawing it is a copy.
   if (tellOpaque) d.opaque = Opaque(d.surface);

@@ -1,23 +1,36 @@
 #include "platform/picture_file.h"
 
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <sys/uio.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "platform/log.h"
 
+#ifdef FG_GATHERED_WRITES
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+#endif
+
 namespace fg {
 namespace {
 
+// Logs the failure once and removes a regular file that was left half-written.
+bool Failed(const std::filesystem::path& file, const std::string& why) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) std::filesystem::remove(file, ec);
+  LogError("cannot write " + file.string() + ": " + why);
+  return false;
+}
+
+#ifdef FG_GATHERED_WRITES
 // Writes every part, in order, however the system splits the writes.
 bool WriteAll(int fd, std::vector<iovec>& parts) {
   constexpr std::size_t kAtOnce = 1024;  // the least IOV_MAX a system may have
@@ -38,36 +51,60 @@ bool WriteAll(int fd, std::vector<iovec>& parts) {
   }
   return true;
 }
+#endif
 
-// Writes the parts to the file, logging one error when that fails. Nothing half-written is
-// left behind: a regular file that could not be written to the end is removed (a device or
-// other special file named as the target is left alone).
-bool WritePictureFile(const std::filesystem::path& file, std::vector<iovec>& parts) {
+}  // namespace
+
+#ifdef FG_GATHERED_WRITES
+bool WriteFileGathered(const std::filesystem::path& file, const std::vector<FilePart>& parts) {
+  std::vector<iovec> gathered;
+  gathered.reserve(parts.size());
+  for (const FilePart& part : parts) gathered.push_back({const_cast<void*>(part.data), part.size});
   const int out = ::open(file.string().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) {
     LogError("cannot write " + file.string() + ": " + std::strerror(errno));
     return false;
   }
-  bool ok = WriteAll(out, parts);
+  bool ok = WriteAll(out, gathered);
   int error = ok ? 0 : errno;
   if (::close(out) != 0 && ok) {
     ok = false;
     error = errno;
   }
-  if (!ok) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) std::filesystem::remove(file, ec);
-    LogError("cannot write " + file.string() + ": " + std::strerror(error));
-  }
-  return ok;
+  return ok || Failed(file, std::strerror(error));
 }
+#endif
 
-}  // namespace
+bool WriteFileBuffered(const std::filesystem::path& file, const std::vector<FilePart>& parts) {
+  std::size_t total = 0;
+  for (const FilePart& part : parts) total += part.size;
+  std::vector<char> joined;
+  joined.reserve(total);
+  for (const FilePart& part : parts) {
+    const auto* bytes = static_cast<const char*>(part.data);
+    joined.insert(joined.end(), bytes, bytes + part.size);
+  }
+  // The library says only that a step failed; the system's reason, where it gives one.
+  auto reason = [] { return errno != 0 ? std::string(std::strerror(errno)) : std::string("the write failed"); };
+  errno = 0;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    LogError("cannot write " + file.string() + ": " + reason());
+    return false;
+  }
+  errno = 0;
+  out.write(joined.data(), static_cast<std::streamsize>(joined.size()));
+  out.flush();
+  if (!out) return Failed(file, reason());
+  out.close();
+  if (!out) return Failed(file, reason());
+  return true;
+}
 
 // A 32-bit BMP with an alpha mask (the layout SDL_SaveBMP writes for such a picture),
 // written in a few large writes: a row at a time is thousands of small writes for a
 // full-screen picture.
-bool WriteBmp(const SDL_Surface& picture, const std::filesystem::path& file) {
+bool WriteBmp(const SDL_Surface& picture, const std::filesystem::path& file, FileWriter write) {
   SDL_Surface* converted = nullptr;
   const SDL_Surface* s = &picture;
   if (picture.format->format != SDL_PIXELFORMAT_ARGB8888) {
@@ -106,12 +143,14 @@ bool WriteBmp(const SDL_Surface& picture, const std::filesystem::path& file) {
   put32(66, 0xff000000);  // alpha
   put32(70, 0x57696e20);  // "Win ": the system's own colour space
 
-  // The rows go out in large gathered writes, bottom row first, straight from the picture.
-  std::vector<iovec> parts;
+  // The rows go out bottom row first, straight from the picture (in large gathered writes
+  // where the system has them).
+  std::vector<FilePart> parts;
+  parts.reserve(static_cast<std::size_t>(s->h) + 1);
   parts.push_back({header.data(), header.size()});
-  auto* pixels = static_cast<std::uint8_t*>(s->pixels);
+  const auto* pixels = static_cast<const std::uint8_t*>(s->pixels);
   for (int y = s->h - 1; y >= 0; --y) parts.push_back({pixels + static_cast<std::ptrdiff_t>(y) * s->pitch, row});
-  const bool ok = WritePictureFile(file, parts);
+  const bool ok = write(file, parts);
   if (converted) SDL_FreeSurface(converted);
   return ok;
 }
@@ -119,7 +158,7 @@ bool WriteBmp(const SDL_Surface& picture, const std::filesystem::path& file) {
 // A PNG, encoded in memory first and then written as the BMP is, so that a disk that
 // fills up or a file that can't take it is seen (the encoder's own file writes are not
 // checked to the end).
-bool WritePng(SDL_Surface& picture, const std::filesystem::path& file) {
+bool WritePng(SDL_Surface& picture, const std::filesystem::path& file, FileWriter write) {
   // Room for the worst case: deflate's stored blocks and the chunk framing add well under
   // a sixty-fourth to the raw rows with their filter bytes.
   const std::size_t raw = static_cast<std::size_t>(picture.h) * (static_cast<std::size_t>(picture.w) * 4 + 1);
@@ -136,8 +175,7 @@ bool WritePng(SDL_Surface& picture, const std::filesystem::path& file) {
     LogError("cannot write " + file.string() + ": " + (encodedOk ? std::string("the picture did not fit") : IMG_GetError()));
     return false;
   }
-  std::vector<iovec> parts{{encoded.data(), static_cast<std::size_t>(size)}};
-  return WritePictureFile(file, parts);
+  return write(file, {{encoded.data(), static_cast<std::size_t>(size)}});
 }
 
 }  // namespace fg

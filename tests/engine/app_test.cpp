@@ -1,0 +1,78 @@
+// The app of the engine alone speaks in the names its game's set-up gives: the program's
+// name on the usage line and before each error, the game's variables in the help and in the
+// message of a missing asset folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/app.h"
+
+namespace fg::engine_test {
+namespace {
+
+GameSetUp BallGame() {
+  GameSetUp game;
+  game.programName = "ballgame";
+  game.startupScene = "Court";
+  game.adsVariable = "BALLGAME_ADS";
+  game.assetsVariable = "BALLGAME_ASSETS";
+  return game;
+}
+
+// What a run prints on stderr, and its exit status.
+struct AppRun {
+  int status = 0;
+  std::string err;
+};
+
+AppRun RunMain(const GameSetUp& game, std::vector<std::string> args) {
+  args.insert(args.begin(), "ballgame");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  std::ostringstream err;
+  std::streambuf* before = std::cerr.rdbuf(err.rdbuf());
+  AppRun run;
+  run.status = AppMain(static_cast<int>(argv.size()), argv.data(), game);
+  std::cerr.rdbuf(before);
+  run.err = err.str();
+  return run;
+}
+
+TEST(EngineApp, TheUsageNamesTheProgramAndTheGamesVariables) {
+  const std::string usage = AppUsage(BallGame());
+  EXPECT_EQ(usage.rfind("usage: ballgame [OPTION]...\n", 0), 0u) << usage;
+  EXPECT_NE(usage.find("reads the game's assets from DIR (also BALLGAME_ASSETS)\n"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("how every rewarded video ends (also BALLGAME_ADS)\n"), std::string::npos) << usage;
+
+  GameSetUp plain = BallGame();
+  plain.adsVariable.clear();
+  plain.assetsVariable.clear();
+  const std::string without = AppUsage(plain);
+  EXPECT_EQ(without.find("(also"), std::string::npos) << "no variable, none named:\n" << without;
+}
+
+TEST(EngineApp, ErrorsStartWithTheProgramsName) {
+  const AppRun run = RunMain(BallGame(), {"--frames", "none"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("ballgame: --frames takes a whole number of frames", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("\nusage: ballgame [OPTION]...\n"), std::string::npos) << run.err;
+}
+
+TEST(EngineApp, AMissingAssetFolderNamesTheGamesVariable) {
+  const char* old = std::getenv("BALLGAME_ASSETS");
+  ASSERT_EQ(old, nullptr);
+  ::setenv("BALLGAME_ASSETS", "/nonexistent/ballgame-assets", 1);
+  const AppRun run = RunMain(BallGame(), {"--headless", "--frames", "1"});
+  ::unsetenv("BALLGAME_ASSETS");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "ballgame: no asset folder found, looked in /nonexistent/ballgame-assets (BALLGAME_ASSETS): no such folder; "
+            "name one with --assets DIR or BALLGAME_ASSETS\n");
+}
+
+}  // namespace
+}  // namespace fg::engine_test
