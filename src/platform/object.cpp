@@ -9,13 +9,9 @@ namespace fg {
 ObjectRef::ObjectRef(Object* object) {
   if (object) {
     weak_ = object->weak_from_this();
+    object_ = object;
     id_ = object->id();
   }
-}
-
-Object* ObjectRef::get() const {
-  auto locked = weak_.lock();
-  return locked ? locked.get() : nullptr;  // the runtime keeps the owning reference
 }
 
 bool ObjectRef::operator==(const ObjectRef& o) const { return id_ == o.id_; }

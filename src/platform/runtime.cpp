@@ -277,7 +277,7 @@ void Runtime::RunUpdates() {
     Component* c = a.component;
     // Until a frame step changes the objects, every listed one is there and active.
     if (objectsVersion_ != version && (!a.owner.alive() || !c->object().activeInScene())) continue;
-    if (!c->started_) continue;
+    if (!c->started_ || c->noFrameStep_) continue;
     c->EveryFrame();
   }
 }

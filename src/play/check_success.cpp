@@ -13,13 +13,8 @@ bool BoardSolved(const SettingsStore& settings, Board board) {
 }
 
 const SolvedCheck* SolvedCheckOf(const Object& o) {
-  if (const auto* c = o.Get<CheckSuccess>()) return &c->check;
-  if (const auto* c = o.Get<CheckSuccessLv3>()) return &c->check;
-  if (const auto* c = o.Get<CheckSuccessLv5>()) return &c->check;
-  if (const auto* c = o.Get<CheckSuccessLv10>()) return &c->check;
-  if (const auto* c = o.Get<CheckSuccessLv31>()) return &c->check;
-  if (const auto* c = o.Get<CheckSuccessLv101>()) return &c->check;
-  return nullptr;
+  const auto* c = o.Get<CheckSuccessComponent>();
+  return c ? &c->check : nullptr;
 }
 
 void SolvedCheck::Describe(Fields& f) {

@@ -38,13 +38,20 @@ class SolvedCheck {
 // Whether every kind key of the board reads exactly 1.
 bool BoardSolved(const SettingsStore& settings, Board board);
 
-template <Board B>
-class CheckSuccessOf : public Component {
+// What the checks of every board share, so that one look finds the check of any board.
+class CheckSuccessComponent : public Component {
  public:
+  explicit CheckSuccessComponent(Board board) : check(board) {}
   void Describe(Fields& f) override { check.Describe(f); }
   void BeforeFirstFrame() override { check.Start(*this); }
   void EveryFrame() override { check.Frame(*this); }
-  SolvedCheck check{B};
+  SolvedCheck check;
+};
+
+template <Board B>
+class CheckSuccessOf : public CheckSuccessComponent {
+ public:
+  CheckSuccessOf() : CheckSuccessComponent(B) {}
 };
 
 using CheckSuccess = CheckSuccessOf<Board::Base>;

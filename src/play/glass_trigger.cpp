@@ -53,6 +53,19 @@ void glasstrigger::OrderByHeight() {
     const Object* o = c.object();
     return o ? o->position().y : -std::numeric_limits<float>::max();
   };
+  // Mostly the list is in order already (this runs every frame): then it stays as it is,
+  // as the stable sort would leave it.
+  bool ordered = true;
+  float below = -std::numeric_limits<float>::infinity();
+  for (const ColliderRef& c : listCollider) {
+    const float h = height(c);
+    if (h < below) {
+      ordered = false;
+      break;
+    }
+    below = h;
+  }
+  if (ordered) return;
   std::stable_sort(listCollider.begin(), listCollider.end(),
                    [&](const ColliderRef& a, const ColliderRef& b) { return height(a) < height(b); });
 }
