@@ -16,6 +16,11 @@ ObjectRef::ObjectRef(Object* object) {
 
 bool ObjectRef::operator==(const ObjectRef& o) const { return id_ == o.id_; }
 
+void Component::EveryFrame() {
+  noFrameStep_ = true;
+  if (runtime_) runtime_->frameStepsFound_ = true;
+}
+
 void Component::Invoke(const std::string& name, float delay) { runtime_->Schedule(*this, name, delay, 0); }
 
 void Component::InvokeRepeating(const std::string& name, float first, float every) {

@@ -74,7 +74,7 @@ class Component {
   // Every frame while the object is active. A class without a frame step of its own is
   // marked by this one at its first frame and then passed over (an override must not call
   // it).
-  virtual void EveryFrame() { noFrameStep_ = true; }
+  virtual void EveryFrame();
   // Another collider entered or left a trigger collider of this object.
   virtual void TriggerEnter(const ColliderRef& other) {}
   virtual void TriggerLeave(const ColliderRef& other) {}

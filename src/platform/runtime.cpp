@@ -271,8 +271,18 @@ void Runtime::RunStarts() {
 void Runtime::RunUpdates() {
   // The list as the frame steps begin: components created or shown by a frame step get
   // their start step first, next frame.
-  const std::shared_ptr<const ComponentList> list = ActiveComponents();
+  const std::shared_ptr<const ComponentList> active = ActiveComponents();
   const std::uint64_t version = objectsVersion_;
+  if (!frameSteps_ || frameStepsVersion_ != version || frameStepsFound_) {
+    // A list still in a caller's hands stays as it is.
+    if (!frameSteps_ || frameSteps_.use_count() > 1) frameSteps_ = std::make_shared<ComponentList>();
+    frameSteps_->clear();
+    for (const ActiveComponent& a : *active)
+      if (!a.component->noFrameStep_) frameSteps_->push_back(a);
+    frameStepsVersion_ = version;
+    frameStepsFound_ = false;
+  }
+  const std::shared_ptr<const ComponentList> list = frameSteps_;
   for (const ActiveComponent& a : *list) {
     Component* c = a.component;
     // Until a frame step changes the objects, every listed one is there and active.

@@ -12,6 +12,16 @@ bool BoardSolved(const SettingsStore& settings, Board board) {
   return true;
 }
 
+bool BoardSolvedWatch::Solved(const SettingsStore& settings, Board board) {
+  if (settings_ != &settings || changes_ != settings.changes() || board_ != board) {
+    settings_ = &settings;
+    changes_ = settings.changes();
+    board_ = board;
+    solved_ = BoardSolved(settings, board);
+  }
+  return solved_;
+}
+
 const SolvedCheck* SolvedCheckOf(const Object& o) {
   const auto* c = o.Get<CheckSuccessComponent>();
   return c ? &c->check : nullptr;
@@ -40,7 +50,7 @@ void SolvedCheck::Start(Component& owner) {
 
 void SolvedCheck::Frame(Component& owner) {
   Runtime& rt = owner.runtime();
-  if (!BoardSolved(rt.settings(), board_)) return;
+  if (!watch_.Solved(rt.settings(), board_)) return;
   if (!isLoaded) {
     if (Object* o = cSuccess.get()) o->SetActive(true);
     if (Object* o = pConfetti.get()) o->SetActive(true);

@@ -31,7 +31,11 @@ void TimeLimit::Start(Component& owner) {
   saveTimeLeft = timeLeft;
   countDown = owner.object().Get<Text>();
   rt.ForEachObject([&](Object& o) {
-    if (!checkOwner_ && SolvedCheckOf(o)) checkOwner_ = &o;
+    if (checkOwner_) return;
+    if (const SolvedCheck* check = SolvedCheckOf(o)) {
+      checkOwner_ = &o;
+      check_ = check;
+    }
   });
 }
 
@@ -44,8 +48,8 @@ void TimeLimit::Frame(Component& owner) {
   // The check resets the kind keys in the frame of the solve, so a clock that runs after
   // it in that frame learns of the solve from the check itself.
   if (!solved_) {
-    const SolvedCheck* check = checkOwner_ ? SolvedCheckOf(*checkOwner_.get()) : nullptr;
-    solved_ = BoardSolved(rt.settings(), board_) || (check && check->solved());
+    const SolvedCheck* check = checkOwner_ ? check_ : nullptr;
+    solved_ = watch_.Solved(rt.settings(), board_) || (check && check->solved());
   }
   if (solved_) {
     if (text) text->text.clear();
