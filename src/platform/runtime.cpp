@@ -414,7 +414,8 @@ std::vector<Object*> Runtime::RaycastScreenElements(Vec2 p) const {
     if (!o.activeSelf()) return;
     ++rank;
     bool target = false;
-    for (ScreenElement* e : o.GetAll<ScreenElement>()) target = target || e->raycastTarget;
+    for (const auto& c : o.components())
+      if (const auto* e = dynamic_cast<const ScreenElement*>(c.get()); e && e->raycastTarget) target = true;
     if (target && o.rect() && o.ScreenRect().Contains(p.x, p.y)) hits.push_back({&o, order, rank});
     for (std::size_t i = 0; i < o.childCount(); ++i) visit(*o.child(i), order);
   };
