@@ -90,7 +90,13 @@ void glasstrigger::SetGlass() {
   }
   for (int i = 0; i < 3; ++i)
     if (f[i]->tag() != f[i + 1]->tag()) return;
-  runtime().settings().SetInt(f[0]->tag(), 1);
+  SettingsStore& settings = runtime().settings();
+  if (!keySetKnown_ || keySetAt_ != settings.changes() || keySet_ != f[0]->tag()) {
+    settings.SetInt(f[0]->tag(), 1);
+    keySet_ = f[0]->tag();
+    keySetAt_ = settings.changes();
+    keySetKnown_ = true;
+  }
   if (Object* p = particle.get()) p->SetActive(true);
   if (!isSoundGlassOnce) {
     if (MusicClass* mc = MusicOf(music)) mc->GlassFullSound();

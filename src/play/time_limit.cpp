@@ -43,7 +43,13 @@ void TimeLimit::Frame(Component& owner) {
   Runtime& rt = owner.runtime();
   const float dt = rt.deltaTime();
   Text* text = countDown.get();
-  if (rt.settings().GetString(keys::kShowingAdsUndo, "false") == "false") timeLeft -= dt;
+  const SettingsStore& settings = rt.settings();
+  if (!adsUndoKnown_ || adsUndoAt_ != settings.changes()) {
+    adsUndoShowing_ = settings.GetString(keys::kShowingAdsUndo, "false") != "false";
+    adsUndoAt_ = settings.changes();
+    adsUndoKnown_ = true;
+  }
+  if (!adsUndoShowing_) timeLeft -= dt;
   if (text) text->text = std::to_string(static_cast<long long>(std::trunc(timeLeft)));
   // The check resets the kind keys in the frame of the solve, so a clock that runs after
   // it in that frame learns of the solve from the check itself.

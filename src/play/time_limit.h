@@ -60,6 +60,10 @@ class TimeLimit {
   ObjectRef checkOwner_;
   const SolvedCheck* check_ = nullptr;  // its check, while checkOwner_ is there
   BoardSolvedWatch watch_;
+  // Whether the undo video shows, as of the settings' change count `adsUndoAt_`.
+  bool adsUndoShowing_ = false;
+  std::uint64_t adsUndoAt_ = 0;
+  bool adsUndoKnown_ = false;
   // The board has been solved: the clock stands at 0 for the rest of the level.
   bool solved_ = false;
 };
