@@ -7,10 +7,13 @@
 //
 // Windows: the 48 fruits of level 101 settling after the start button; a drop on the board
 // at rest; whole plays of levels 101 and 400 (the start and every move of a sorted way
-// through the board, each move's twin made by replaying the moves before it).
+// through the board, each move's twin made by replaying the moves before it). The whole
+// plays step a third twin too, by Box2D alone with the engine's bullet rule, alternately
+// with the bare one: what the rule costs over the same windows.
 //
 // Counters: engine_us and bare_us per frame of 1/60 s (CPU time of the thread), ratio their
-// quotient; steps, the 0.02 s steps in the windows.
+// quotient; steps, the 0.02 s steps in the windows; in the whole plays rule_us, the third
+// twin per frame, and rule_ratio, rule_us over bare_us.
 #include <functional>
 
 #include "harness.h"
@@ -42,10 +45,12 @@ void PolicyStep(Physics& physics) {
 
 struct Pair {
   double a = 0, b = 0;  // CPU seconds of the two sides
+  double c = 0;         // and of the twin with the engine's bullet rule, where there is one
   long frames = 0, steps = 0;
   void Add(const Pair& o) {
     a += o.a;
     b += o.b;
+    c += o.c;
     frames += o.frames;
     steps += o.steps;
   }
@@ -55,6 +60,10 @@ struct Pair {
     state.counters[aName] = a * perFrame;
     state.counters[bName] = b * perFrame;
     state.counters["ratio"] = b > 0 ? a / b : 0;
+    if (c > 0) {
+      state.counters["rule_us"] = c * perFrame;
+      state.counters["rule_ratio"] = b > 0 ? c / b : 0;
+    }
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["steps"] = static_cast<double>(steps);
   }
@@ -62,21 +71,34 @@ struct Pair {
 
 // A window from the twins' common state: `frames` engine frames of `engine` (or, with
 // `more`, frames while it says so), each followed by as many bare Box2D steps of `bare`'s
-// world as the engine took in it.
-Pair EngineAgainstBare(Level& engine, Level& bare, int frames, const std::function<bool()>& more = {}) {
+// world as the engine took in it, and as many of `rule`'s world with the engine's bullet
+// rule (the two in turns, each frame in the other order), when there is a `rule` twin.
+Pair EngineAgainstBare(Level& engine, Level& bare, int frames, const std::function<bool()>& more = {},
+                       Level* rule = nullptr) {
   Physics& physics = engine.rt().physics();
   b2World& world = bare.rt().physics().world();
   world.SetContactListener(nullptr);
+  Physics* rulePhysics = rule ? &rule->rt().physics() : nullptr;
+  if (rulePhysics) rulePhysics->world().SetContactListener(nullptr);
   Pair p;
   for (int f = 0; f < frames && (!more || more()); ++f) {
     const int before = physics.stepCount();
     const double t0 = ThreadSeconds();
     engine.rt().RunFrames(1);
     const double t1 = ThreadSeconds();
-    const int steps = physics.stepCount() - before;
-    for (int i = 0; i < steps; ++i) BareStep(world);
-    p.b += ThreadSeconds() - t1;
     p.a += t1 - t0;
+    const int steps = physics.stepCount() - before;
+    auto runRule = [&] {
+      if (!rulePhysics) return;
+      const double t = ThreadSeconds();
+      for (int i = 0; i < steps; ++i) PolicyStep(*rulePhysics);
+      p.c += ThreadSeconds() - t;
+    };
+    if (f % 2 == 1) runRule();
+    const double t2 = ThreadSeconds();
+    for (int i = 0; i < steps; ++i) BareStep(world);
+    p.b += ThreadSeconds() - t2;
+    if (f % 2 == 0) runRule();
     p.steps += steps;
     ++p.frames;
   }
@@ -168,28 +190,32 @@ void WholePlay(benchmark::State& state) {
   const int number = static_cast<int>(state.range(0));
   Pair total;
   for (auto _ : state) {
-    auto a = Started(number), b = Started(number);
-    if (!a || !b) return state.SkipWithError("the level has no start button");
+    auto a = Started(number), b = Started(number), c = Started(number);
+    if (!a || !b || !c) return state.SkipWithError("the level has no start button");
     // As Level::Settle: three frames at least (a moved body reports its new place only
     // after a step), then while a fruit moves.
     int f = 0;
-    total.Add(EngineAgainstBare(*a, *b, 600, [&] { return f++ < 3 || a->Moving(); }));
+    total.Add(EngineAgainstBare(*a, *b, 600, [&] { return f++ < 3 || a->Moving(); }, c.get()));
     const auto solution = test::Solve(a->Observe());
     if (!solution) return state.SkipWithError("no way through the board");
     for (std::size_t k = 0; k < solution->size(); ++k) {
-      // The twin: the same start and moves, then this move's lift and drop taps.
-      auto twin = Started(number);
-      twin->Settle(10);
-      for (std::size_t i = 0; i < k; ++i) twin->Move((*solution)[i]);
+      // The twins: the same start and moves, then this move's lift and drop taps.
+      auto replay = [&] {
+        auto twin = Started(number);
+        twin->Settle(10);
+        for (std::size_t i = 0; i < k; ++i) twin->Move((*solution)[i]);
+        return twin;
+      };
+      auto twin = replay(), ruleTwin = replay();
       const test::SortMove& m = (*solution)[k];
-      for (Level* l : {a.get(), twin.get()}) {
+      for (Level* l : {a.get(), twin.get(), ruleTwin.get()}) {
         const auto glasses = l->Glasses();
         l->TapGlass(glasses[static_cast<std::size_t>(m.from)]);
         l->rt().RunFrames(3);
         l->TapGlass(glasses[static_cast<std::size_t>(m.to)]);
       }
       f = 0;
-      total.Add(EngineAgainstBare(*a, *twin, 360, [&] { return f++ < 3 || a->Moving(); }));
+      total.Add(EngineAgainstBare(*a, *twin, 360, [&] { return f++ < 3 || a->Moving(); }, ruleTwin.get()));
     }
   }
   total.Report(state, "engine_us", "bare_us");

@@ -134,12 +134,15 @@ class LevelBot {
   // With no fruit lifted: every fruit listed by exactly one glass, and lying inside it.
   std::string ListsAgreeWithPlaces() {
     std::ostringstream out;
+    std::vector<std::vector<Object*>> lists;
+    for (Object* g : glasses_) lists.push_back(g->Get<glasstrigger>()->Fruits());
     for (Object* f : fruits_) {
       int listed = 0;
-      for (Object* g : glasses_)
-        for (Object* in : g->Get<glasstrigger>()->Fruits())
+      for (std::size_t i = 0; i < glasses_.size(); ++i)
+        for (Object* in : lists[i])
           if (in == f) {
             ++listed;
+            const Object* g = glasses_[i];
             if (!InsideGlass(*g, f->position()))
               out << f->name() << " is listed by the glass at (" << g->position().x << ", " << g->position().y
                   << ") but lies at (" << f->position().x << ", " << f->position().y << "); ";

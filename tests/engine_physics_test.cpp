@@ -232,6 +232,7 @@ TEST_F(EnginePhysics, BulletsAreTheFastMarkedBodiesAndTheMarkedBodiesNearThem) {
     Vec3 at;
     bool marked;
     bool bullet;
+    Vec2 velocity{};
   };
   struct Case {
     const char* what;
@@ -253,6 +254,12 @@ TEST_F(EnginePhysics, BulletsAreTheFastMarkedBodiesAndTheMarkedBodiesNearThem) {
        {10 * kFast, 0},
        {{"ahead", {4.5f, 0, 0}, true, true}, {"behind", {-4.5f, 0, 0}, true, false}},
        true},
+      {"two fast far apart, one between them near neither",
+       {0, -kFast},
+       {{"the other fast one", {12, 0, 0}, true, true, {0, -kFast}},
+        {"between", {6, 0, 0}, true, false},
+        {"beside the other", {13.6f, 0, 0}, true, true}},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -261,16 +268,19 @@ TEST_F(EnginePhysics, BulletsAreTheFastMarkedBodiesAndTheMarkedBodiesNearThem) {
     Object* ball = h.rt().Instantiate(h.rt().catalog().Template("Marked"), Vec3{0, 0, 0});
     ball->Get<Body>()->SetVelocity(c.velocity);
     std::vector<Object*> others;
-    for (const Other& o : c.others)
+    for (const Other& o : c.others) {
       others.push_back(h.rt().Instantiate(h.rt().catalog().Template(o.marked ? "Marked" : "Ball"), o.at));
+      others.back()->Get<Body>()->SetVelocity(o.velocity);
+    }
     for (int round = 0; round < 2; ++round) {  // chosen afresh each step: the same twice
       h.rt().physics().ChooseBullets();
       EXPECT_EQ(ball->Get<Body>()->box2d()->IsBullet(), c.bullet);
       for (std::size_t i = 0; i < others.size(); ++i)
         EXPECT_EQ(others[i]->Get<Body>()->box2d()->IsBullet(), c.others[i].bullet) << c.others[i].what;
     }
-    // Once the ball has stopped, nothing is a bullet.
+    // Once the balls have stopped, nothing is a bullet.
     ball->Get<Body>()->SetVelocity({0, 0});
+    for (Object* o : others) o->Get<Body>()->SetVelocity({0, 0});
     h.rt().physics().ChooseBullets();
     EXPECT_FALSE(ball->Get<Body>()->box2d()->IsBullet());
     for (Object* o : others) EXPECT_FALSE(o->Get<Body>()->box2d()->IsBullet());

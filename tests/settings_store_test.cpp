@@ -204,6 +204,36 @@ TEST_F(SettingsStoreTest, ClearStoresEmptyTextAndResetForgetsKeys) {
   EXPECT_FALSE(store.Has("neverSet"));
 }
 
+// What reads the settings every frame asks them again only when this count moved.
+TEST_F(SettingsStoreTest, EveryChangeMovesTheChangeCountAndARewriteOfAValueDoesNot) {
+  struct Step {
+    const char* what;
+    std::function<void(SettingsStore&)> act;
+    bool changes;
+  };
+  const Step steps[] = {
+      {"a new int", [](SettingsStore& s) { s.SetInt("Apple", 1); }, true},
+      {"the same int", [](SettingsStore& s) { s.SetInt("Apple", 1); }, false},
+      {"another int", [](SettingsStore& s) { s.SetInt("Apple", 0); }, true},
+      {"text over the int", [](SettingsStore& s) { s.SetString("Apple", "0"); }, true},
+      {"the same text", [](SettingsStore& s) { s.SetString("Apple", "0"); }, false},
+      {"cleared", [](SettingsStore& s) { s.Clear("Apple"); }, true},
+      {"cleared again", [](SettingsStore& s) { s.Clear("Apple"); }, false},
+      {"forgotten", [](SettingsStore& s) { s.Reset(); }, true},
+      {"forgotten when empty", [](SettingsStore& s) { s.Reset(); }, false},
+  };
+  SettingsStore memory;
+  SettingsStore onDisk(file_);
+  for (SettingsStore* store : {&memory, &onDisk}) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      const std::uint64_t before = store->changes();
+      step.act(*store);
+      EXPECT_EQ(store->changes() != before, step.changes);
+    }
+  }
+}
+
 // ---- The file ---------------------------------------------------------------------------
 
 TEST_F(SettingsStoreTest, ValuesSurviveRestart) {

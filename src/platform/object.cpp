@@ -9,16 +9,17 @@ namespace fg {
 ObjectRef::ObjectRef(Object* object) {
   if (object) {
     weak_ = object->weak_from_this();
+    object_ = object;
     id_ = object->id();
   }
 }
 
-Object* ObjectRef::get() const {
-  auto locked = weak_.lock();
-  return locked ? locked.get() : nullptr;  // the runtime keeps the owning reference
-}
-
 bool ObjectRef::operator==(const ObjectRef& o) const { return id_ == o.id_; }
+
+void Component::EveryFrame() {
+  noFrameStep_ = true;
+  if (runtime_) runtime_->frameStepsFound_ = true;
+}
 
 void Component::Invoke(const std::string& name, float delay) { runtime_->Schedule(*this, name, delay, 0); }
 

@@ -28,7 +28,9 @@ class ObjectRef {
  public:
   ObjectRef() = default;
   ObjectRef(Object* object);  // NOLINT: references are made from objects everywhere
-  Object* get() const;
+  // Asks whether the object is still there without taking a share of it: the runtime
+  // holds the only owning reference and destroys objects on the game thread only.
+  Object* get() const { return weak_.expired() ? nullptr : object_; }
   Object* operator->() const { return get(); }
   explicit operator bool() const { return alive(); }
   // Asks without taking a share of the object (the runtime holds the only owning one).
@@ -39,6 +41,7 @@ class ObjectRef {
 
  private:
   std::weak_ptr<Object> weak_;
+  Object* object_ = nullptr;
   std::uint64_t id_ = 0;
 };
 
@@ -68,8 +71,10 @@ class Component {
   virtual void Created() {}
   // Once, before the component's first frame, only while its object is active.
   virtual void BeforeFirstFrame() {}
-  // Every frame while the object is active.
-  virtual void EveryFrame() {}
+  // Every frame while the object is active. A class without a frame step of its own is
+  // marked by this one at its first frame and then passed over (an override must not call
+  // it).
+  virtual void EveryFrame();
   // Another collider entered or left a trigger collider of this object.
   virtual void TriggerEnter(const ColliderRef& other) {}
   virtual void TriggerLeave(const ColliderRef& other) {}
@@ -118,6 +123,7 @@ class Component {
   int executionOrder_ = 0;
   bool created_ = false;
   bool started_ = false;
+  bool noFrameStep_ = false;
   std::uint64_t sequence_ = 0;
   std::map<std::string, std::function<void()>> methods_;
 };

@@ -286,14 +286,27 @@ bool MarkedBullet(b2Body* b) {
   return b->GetType() == b2_dynamicBody && body && body->bullet;
 }
 
-// Makes bullets of the marked bodies whose fixtures touch a box.
-class BulletsNear : public b2QueryCallback {
+// Makes bullets of the marked bodies with a fixture whose broad-phase box overlaps one of
+// the boxes, found in one walk of the broad phase over the box that holds them all.
+class BulletsNear {
  public:
-  bool ReportFixture(b2Fixture* fixture) override {
-    b2Body* b = fixture->GetBody();
-    if (MarkedBullet(b)) b->SetBullet(true);
+  BulletsNear(const b2BroadPhase& broadPhase, const std::vector<b2AABB>& boxes) : broadPhase_(broadPhase), boxes_(boxes) {}
+  bool QueryCallback(int32 proxyId) {
+    b2Body* b = static_cast<const b2FixtureProxy*>(broadPhase_.GetUserData(proxyId))->fixture->GetBody();
+    if (b->IsBullet() || !MarkedBullet(b)) return true;
+    const b2AABB& fat = broadPhase_.GetFatAABB(proxyId);
+    for (const b2AABB& box : boxes_) {
+      if (b2TestOverlap(fat, box)) {
+        b->SetBullet(true);
+        break;
+      }
+    }
     return true;
   }
+
+ private:
+  const b2BroadPhase& broadPhase_;
+  const std::vector<b2AABB>& boxes_;
 };
 }  // namespace
 
@@ -304,7 +317,9 @@ void Physics::ChooseBullets() {
     if (b->IsAwake() && b->IsEnabled() && b->GetLinearVelocity().Length() * kFixedStep > kBulletTravel) fast_.push_back(b);
     b->SetBullet(false);
   }
-  BulletsNear near;
+  if (fast_.empty()) return;
+  reach_.clear();
+  b2AABB all;
   for (b2Body* b : fast_) {
     b->SetBullet(true);
     // The box the body's fixtures sweep in one step at their speed, grown by the reach.
@@ -324,8 +339,13 @@ void Physics::ChooseBullets() {
     const b2Vec2 grow(kBulletReach, kBulletReach);
     box.lowerBound = b2Min(box.lowerBound, box.lowerBound + travel) - grow;
     box.upperBound = b2Max(box.upperBound, box.upperBound + travel) + grow;
-    world_.QueryAABB(&near, box);
+    if (reach_.empty()) all = box; else all.Combine(box);
+    reach_.push_back(box);
   }
+  if (reach_.empty()) return;
+  const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
+  BulletsNear near(broadPhase, reach_);
+  broadPhase.Query(&near, all);
 }
 
 void Physics::Step() {

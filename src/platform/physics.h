@@ -163,6 +163,7 @@ class Physics : public b2ContactListener {
   b2World world_;
   std::vector<Report> reports_;
   std::vector<b2Body*> fast_;  // the fast bullets of the step being chosen
+  std::vector<b2AABB> reach_;  // the boxes around them in which marked bodies become bullets
   std::uint64_t nextColliderId_ = 1;
   int steps_ = 0;
   double stepSeconds_ = 0;

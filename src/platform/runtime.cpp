@@ -271,13 +271,23 @@ void Runtime::RunStarts() {
 void Runtime::RunUpdates() {
   // The list as the frame steps begin: components created or shown by a frame step get
   // their start step first, next frame.
-  const std::shared_ptr<const ComponentList> list = ActiveComponents();
+  const std::shared_ptr<const ComponentList> active = ActiveComponents();
   const std::uint64_t version = objectsVersion_;
+  if (!frameSteps_ || frameStepsVersion_ != version || frameStepsFound_) {
+    // A list still in a caller's hands stays as it is.
+    if (!frameSteps_ || frameSteps_.use_count() > 1) frameSteps_ = std::make_shared<ComponentList>();
+    frameSteps_->clear();
+    for (const ActiveComponent& a : *active)
+      if (!a.component->noFrameStep_) frameSteps_->push_back(a);
+    frameStepsVersion_ = version;
+    frameStepsFound_ = false;
+  }
+  const std::shared_ptr<const ComponentList> list = frameSteps_;
   for (const ActiveComponent& a : *list) {
     Component* c = a.component;
     // Until a frame step changes the objects, every listed one is there and active.
     if (objectsVersion_ != version && (!a.owner.alive() || !c->object().activeInScene())) continue;
-    if (!c->started_) continue;
+    if (!c->started_ || c->noFrameStep_) continue;
     c->EveryFrame();
   }
 }
@@ -404,7 +414,8 @@ std::vector<Object*> Runtime::RaycastScreenElements(Vec2 p) const {
     if (!o.activeSelf()) return;
     ++rank;
     bool target = false;
-    for (ScreenElement* e : o.GetAll<ScreenElement>()) target = target || e->raycastTarget;
+    for (const auto& c : o.components())
+      if (const auto* e = dynamic_cast<const ScreenElement*>(c.get()); e && e->raycastTarget) target = true;
     if (target && o.rect() && o.ScreenRect().Contains(p.x, p.y)) hits.push_back({&o, order, rank});
     for (std::size_t i = 0; i < o.childCount(); ++i) visit(*o.child(i), order);
   };

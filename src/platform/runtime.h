@@ -45,6 +45,7 @@ struct RuntimeOptions {
 
 class Runtime {
  public:
+  friend class Component;  // tells of components found without a frame step
   explicit Runtime(RuntimeOptions options = {});
   ~Runtime();
   Runtime(const Runtime&) = delete;
@@ -199,6 +200,11 @@ class Runtime {
   std::uint64_t objectsVersion_ = 1;
   std::shared_ptr<ComponentList> active_;
   std::uint64_t activeVersion_ = 0;
+  // The active components but those known to have no frame step, in the same order: made
+  // again after ObjectsChanged, and after a frame found components without one.
+  std::shared_ptr<ComponentList> frameSteps_;
+  std::uint64_t frameStepsVersion_ = 0;
+  bool frameStepsFound_ = false;
   // The version of the objects the start steps last looked through.
   std::uint64_t startsDoneVersion_ = 0;
 

@@ -479,6 +479,7 @@ void SettingsStore::Reset() {
 }
 
 void SettingsStore::MarkDirty() {
+  ++changes_;
   if (dirty_ || !saving_) return;
   dirty_ = true;
   dirtySince_ = now_;

@@ -63,6 +63,9 @@ class SettingsStore {
   // Whether the values are kept in memory only: no file, or a file the store refused.
   bool inMemoryOnly() const { return !saving_; }
   bool dirty() const { return dirty_; }
+  // Counts the changes made to the values since the store was made: while it reads the
+  // same, every value reads as it did.
+  std::uint64_t changes() const { return changes_; }
   // Saves that reached the disk (as far as taken in by Tick, Flush or WaitForSaves).
   int writes() const { return writes_; }
 
@@ -83,6 +86,7 @@ class SettingsStore {
   double now_ = 0;
   double dirtySince_ = 0;
   int writes_ = 0;
+  std::uint64_t changes_ = 0;
   // Whether Tick has seen the clock yet, and whether dirtySince_ holds a clock reading.
   bool clockKnown_ = false;
   bool dirtySinceKnown_ = false;

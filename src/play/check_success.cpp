@@ -12,14 +12,19 @@ bool BoardSolved(const SettingsStore& settings, Board board) {
   return true;
 }
 
+bool BoardSolvedWatch::Solved(const SettingsStore& settings, Board board) {
+  if (settings_ != &settings || changes_ != settings.changes() || board_ != board) {
+    settings_ = &settings;
+    changes_ = settings.changes();
+    board_ = board;
+    solved_ = BoardSolved(settings, board);
+  }
+  return solved_;
+}
+
 const SolvedCheck* SolvedCheckOf(const Object& o) {
-  if (const auto* c = o.Get<CheckSuccess>()) return &c->check;
-  if (const auto* c = o.Get<CheckSuccessLv3>()) return &c->check;
-  if (const auto* c = o.Get<CheckSuccessLv5>()) return &c->check;
-  if (const auto* c = o.Get<CheckSuccessLv10>()) return &c->check;
-  if (const auto* c = o.Get<CheckSuccessLv31>()) return &c->check;
-  if (const auto* c = o.Get<CheckSuccessLv101>()) return &c->check;
-  return nullptr;
+  const auto* c = o.Get<CheckSuccessComponent>();
+  return c ? &c->check : nullptr;
 }
 
 void SolvedCheck::Describe(Fields& f) {
@@ -45,7 +50,7 @@ void SolvedCheck::Start(Component& owner) {
 
 void SolvedCheck::Frame(Component& owner) {
   Runtime& rt = owner.runtime();
-  if (!BoardSolved(rt.settings(), board_)) return;
+  if (!watch_.Solved(rt.settings(), board_)) return;
   if (!isLoaded) {
     if (Object* o = cSuccess.get()) o->SetActive(true);
     if (Object* o = pConfetti.get()) o->SetActive(true);

@@ -9,6 +9,19 @@ namespace fg {
 
 class SettingsStore;
 
+// Whether every kind key of the board reads exactly 1 (BoardSolved below), read from the
+// settings again only after they changed.
+class BoardSolvedWatch {
+ public:
+  bool Solved(const SettingsStore& settings, Board board);
+
+ private:
+  const SettingsStore* settings_ = nullptr;
+  std::uint64_t changes_ = 0;
+  Board board_{};
+  bool solved_ = false;
+};
+
 class SolvedCheck {
  public:
   explicit SolvedCheck(Board board) : board_(board) {}
@@ -29,6 +42,7 @@ class SolvedCheck {
   void ResetKeys(Component& owner) const;
 
   Board board_;
+  BoardSolvedWatch watch_;
   ObjectRef canvasSaveMe;
   bool isLoaded = false;
   ObjectRef cSuccess;
@@ -38,13 +52,20 @@ class SolvedCheck {
 // Whether every kind key of the board reads exactly 1.
 bool BoardSolved(const SettingsStore& settings, Board board);
 
-template <Board B>
-class CheckSuccessOf : public Component {
+// What the checks of every board share, so that one look finds the check of any board.
+class CheckSuccessComponent : public Component {
  public:
+  explicit CheckSuccessComponent(Board board) : check(board) {}
   void Describe(Fields& f) override { check.Describe(f); }
   void BeforeFirstFrame() override { check.Start(*this); }
   void EveryFrame() override { check.Frame(*this); }
-  SolvedCheck check{B};
+  SolvedCheck check;
+};
+
+template <Board B>
+class CheckSuccessOf : public CheckSuccessComponent {
+ public:
+  CheckSuccessOf() : CheckSuccessComponent(B) {}
 };
 
 using CheckSuccess = CheckSuccessOf<Board::Base>;

@@ -53,6 +53,19 @@ void glasstrigger::OrderByHeight() {
     const Object* o = c.object();
     return o ? o->position().y : -std::numeric_limits<float>::max();
   };
+  // Mostly the list is in order already (this runs every frame): then it stays as it is,
+  // as the stable sort would leave it.
+  bool ordered = true;
+  float below = -std::numeric_limits<float>::infinity();
+  for (const ColliderRef& c : listCollider) {
+    const float h = height(c);
+    if (h < below) {
+      ordered = false;
+      break;
+    }
+    below = h;
+  }
+  if (ordered) return;
   std::stable_sort(listCollider.begin(), listCollider.end(),
                    [&](const ColliderRef& a, const ColliderRef& b) { return height(a) < height(b); });
 }
@@ -77,7 +90,13 @@ void glasstrigger::SetGlass() {
   }
   for (int i = 0; i < 3; ++i)
     if (f[i]->tag() != f[i + 1]->tag()) return;
-  runtime().settings().SetInt(f[0]->tag(), 1);
+  SettingsStore& settings = runtime().settings();
+  if (!keySetKnown_ || keySetAt_ != settings.changes() || keySet_ != f[0]->tag()) {
+    settings.SetInt(f[0]->tag(), 1);
+    keySet_ = f[0]->tag();
+    keySetAt_ = settings.changes();
+    keySetKnown_ = true;
+  }
   if (Object* p = particle.get()) p->SetActive(true);
   if (!isSoundGlassOnce) {
     if (MusicClass* mc = MusicOf(music)) mc->GlassFullSound();

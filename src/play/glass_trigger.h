@@ -2,6 +2,8 @@
 // The glass script of the ordinary levels: keeps the fruits inside its glass in entry
 // order, lifts the top fruit on a tap, drops a lifted fruit on the next tap, and marks a
 // kind as done once the glass holds four of it.
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/physics.h"
@@ -40,6 +42,11 @@ class glasstrigger : public Component {
   ObjectRef particle;
   bool isSoundGlassOnce = false;
   double firstFrameTime_ = -1;
+  // The kind key this glass last set to 1, and the settings' change count right after:
+  // while that count stands, the key still reads 1.
+  std::string keySet_;
+  std::uint64_t keySetAt_ = 0;
+  bool keySetKnown_ = false;
 };
 
 // A fruit's lift point above a glass.

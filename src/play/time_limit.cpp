@@ -31,7 +31,11 @@ void TimeLimit::Start(Component& owner) {
   saveTimeLeft = timeLeft;
   countDown = owner.object().Get<Text>();
   rt.ForEachObject([&](Object& o) {
-    if (!checkOwner_ && SolvedCheckOf(o)) checkOwner_ = &o;
+    if (checkOwner_) return;
+    if (const SolvedCheck* check = SolvedCheckOf(o)) {
+      checkOwner_ = &o;
+      check_ = check;
+    }
   });
 }
 
@@ -39,13 +43,19 @@ void TimeLimit::Frame(Component& owner) {
   Runtime& rt = owner.runtime();
   const float dt = rt.deltaTime();
   Text* text = countDown.get();
-  if (rt.settings().GetString(keys::kShowingAdsUndo, "false") == "false") timeLeft -= dt;
+  const SettingsStore& settings = rt.settings();
+  if (!adsUndoKnown_ || adsUndoAt_ != settings.changes()) {
+    adsUndoShowing_ = settings.GetString(keys::kShowingAdsUndo, "false") != "false";
+    adsUndoAt_ = settings.changes();
+    adsUndoKnown_ = true;
+  }
+  if (!adsUndoShowing_) timeLeft -= dt;
   if (text) text->text = std::to_string(static_cast<long long>(std::trunc(timeLeft)));
   // The check resets the kind keys in the frame of the solve, so a clock that runs after
   // it in that frame learns of the solve from the check itself.
   if (!solved_) {
-    const SolvedCheck* check = checkOwner_ ? SolvedCheckOf(*checkOwner_.get()) : nullptr;
-    solved_ = BoardSolved(rt.settings(), board_) || (check && check->solved());
+    const SolvedCheck* check = checkOwner_ ? check_ : nullptr;
+    solved_ = watch_.Solved(rt.settings(), board_) || (check && check->solved());
   }
   if (solved_) {
     if (text) text->text.clear();

@@ -9,6 +9,7 @@
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "play/boards.h"
+#include "play/check_success.h"
 #include "play/placements.h"
 
 namespace fg {
@@ -57,6 +58,12 @@ class TimeLimit {
   bool continueTaken_ = false;
   // The object that carries the scene's solved-board check.
   ObjectRef checkOwner_;
+  const SolvedCheck* check_ = nullptr;  // its check, while checkOwner_ is there
+  BoardSolvedWatch watch_;
+  // Whether the undo video shows, as of the settings' change count `adsUndoAt_`.
+  bool adsUndoShowing_ = false;
+  std::uint64_t adsUndoAt_ = 0;
+  bool adsUndoKnown_ = false;
   // The board has been solved: the clock stands at 0 for the rest of the level.
   bool solved_ = false;
 };
