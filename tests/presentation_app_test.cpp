@@ -1,6 +1,9 @@
 // The app's command line and headless runs, and opening web addresses without a browser.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <SDL_image.h>
 #include <sys/resource.h>
@@ -10,7 +13,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iostream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -178,7 +184,7 @@ TEST(PresentationApp, NoDisplayIsAnErrorUnlessADriverIsAskedFor) {
     bool ran = false;
     std::string said;
   };
-  auto windowWith = [&](const char* driver) {
+  auto windowWith = [&](const char* driver, bool capture) {
     test::ScopedVariable named("SDL_VIDEODRIVER", driver);
     std::string error;
     auto options = ParseAppArguments({"--scene", "Level2", "--settings", (dir.path / "settings.json").string()}, error);
@@ -192,21 +198,45 @@ TEST(PresentationApp, NoDisplayIsAnErrorUnlessADriverIsAskedFor) {
       quit.type = SDL_QUIT;
       SDL_PushEvent(&quit);
     };
-    testing::internal::CaptureStderr();
+    if (capture) testing::internal::CaptureStderr();
     out.status = RunApp(*options, game);
-    out.said = testing::internal::GetCapturedStderr();
+    if (capture) out.said = testing::internal::GetCapturedStderr();
     return out;
   };
-  const Outcome none = windowWith(nullptr);
+  // SDL's offscreen driver, which it also falls back to with no display, loads graphics
+  // libraries that keep a little memory they never give back: those runs are made in a
+  // child process, which ends without the leak check. Their "ran" is told by the settings
+  // file, which the game writes as it quits.
+  auto inChild = [&](const char* driver) {
+    Outcome out;
+    std::filesystem::remove(dir.path / "settings.json");
+    const auto said = dir.path / "said.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int fd = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0) ::_exit(100);
+      ::dup2(fd, STDERR_FILENO);
+      std::cerr.clear();
+      const Outcome inside = windowWith(driver, false);
+      ::_exit(inside.status);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return out;
+    out.status = WEXITSTATUS(status);
+    out.ran = std::filesystem::exists(dir.path / "settings.json");
+    std::ifstream in(said);
+    out.said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return out;
+  };
+  const Outcome none = inChild(nullptr);
   EXPECT_EQ(none.status, 1);
   EXPECT_FALSE(none.ran);
   EXPECT_NE(none.said.find("fruitglass: no display to open the window on"), std::string::npos) << none.said;
   EXPECT_NE(none.said.find("or run with --headless"), std::string::npos) << none.said;
-  EXPECT_FALSE(std::filesystem::exists(dir.path / "settings.json")) << "nothing ran";
-  for (const char* named : {"dummy", "offscreen"}) {
-    const Outcome asked = windowWith(named);
-    EXPECT_EQ(asked.status, 0) << named << ": " << asked.said;
-    EXPECT_TRUE(asked.ran) << named;
+  for (const bool dummy : {true, false}) {
+    const Outcome asked = dummy ? windowWith("dummy", true) : inChild("offscreen");
+    EXPECT_EQ(asked.status, 0) << asked.said;
+    EXPECT_TRUE(asked.ran) << (dummy ? "dummy" : "offscreen");
   }
 }
 
