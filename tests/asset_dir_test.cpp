@@ -90,26 +90,9 @@ TEST(AssetDir, NoneCompleteIsOneErrorNamingEveryFolder) {
 }
 
 // Sets or unsets the variable for one test and puts it back.
-class AssetVariable {
+class AssetVariable : public test::ScopedVariable {
  public:
-  explicit AssetVariable(const char* value) {
-    if (const char* old = std::getenv(kAssetDirVariable)) old_ = old;
-    if (value) {
-      ::setenv(kAssetDirVariable, value, 1);
-    } else {
-      ::unsetenv(kAssetDirVariable);
-    }
-  }
-  ~AssetVariable() {
-    if (old_) {
-      ::setenv(kAssetDirVariable, old_->c_str(), 1);
-    } else {
-      ::unsetenv(kAssetDirVariable);
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
+  explicit AssetVariable(const char* value) : ScopedVariable(kAssetDirVariable, value) {}
 };
 
 std::vector<std::string> Sources(const std::vector<AssetCandidate>& candidates) {

@@ -163,6 +163,53 @@ TEST(PresentationApp, AHeadlessRunWritesTheLastFrameAsAPng) {
   EXPECT_TRUE(std::filesystem::exists(dir.path / "fruitglass.log")) << "the log sits beside the settings";
 }
 
+// With no display to reach SDL falls back to a video driver that shows nothing; the game
+// says so and stops instead of running where no one can see or close it. A driver asked for
+// by name is used as asked.
+TEST(PresentationApp, NoDisplayIsAnErrorUnlessADriverIsAskedFor) {
+  test::TempDir dir;
+  test::ScopedVariable noX("DISPLAY", nullptr);
+  test::ScopedVariable noWayland("WAYLAND_DISPLAY", nullptr);
+  // Runs the game in a window with SDL_VIDEODRIVER as given; a window that opens closes at
+  // once, as the loop ends at the first quit it reads. Gives the status, whether the game
+  // was set up, and what was said.
+  struct Outcome {
+    int status = -1;
+    bool ran = false;
+    std::string said;
+  };
+  auto windowWith = [&](const char* driver) {
+    test::ScopedVariable named("SDL_VIDEODRIVER", driver);
+    std::string error;
+    auto options = ParseAppArguments({"--scene", "Level2", "--settings", (dir.path / "settings.json").string()}, error);
+    Outcome out;
+    if (!options) return out;
+    GameSetUp game = TheGame();
+    game.setUp = [&out](Runtime& runtime) {
+      SetUpGame(runtime);
+      out.ran = true;
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    };
+    testing::internal::CaptureStderr();
+    out.status = RunApp(*options, game);
+    out.said = testing::internal::GetCapturedStderr();
+    return out;
+  };
+  const Outcome none = windowWith(nullptr);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_FALSE(none.ran);
+  EXPECT_NE(none.said.find("fruitglass: no display to open the window on"), std::string::npos) << none.said;
+  EXPECT_NE(none.said.find("or run with --headless"), std::string::npos) << none.said;
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "settings.json")) << "nothing ran";
+  for (const char* named : {"dummy", "offscreen"}) {
+    const Outcome asked = windowWith(named);
+    EXPECT_EQ(asked.status, 0) << named << ": " << asked.said;
+    EXPECT_TRUE(asked.ran) << named;
+  }
+}
+
 TEST(PresentationApp, OnlyAScenePickedOnTheCommandLineRunsTheDirectOpening) {
   test::TempDir dir;
   for (const bool direct : {true, false}) {
@@ -273,7 +320,7 @@ TEST(PresentationApp, SettingsPathThatIsNotAFileIsRefusedBeforeStart) {
       std::vector<std::string> args{"--scene", "Showcase", "--settings", settings.string()};
       if (headless) args.insert(args.begin(), "--headless");
       ::testing::internal::CaptureStderr();
-      const int status = RunGame(args);
+      const int status = RunGame({"--scene", "Level2", "--settings", (dir.path / "settings.json").string()});
       const std::string err = ::testing::internal::GetCapturedStderr();
       EXPECT_EQ(status, 2);
       EXPECT_NE(err.find("--settings " + settings.string() + " is "), std::string::npos) << err;

@@ -322,6 +322,18 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
     Fail(std::string("cannot start the video system: ") + SDL_GetError());
     return 1;
   }
+  // With no display to reach, SDL falls back to a driver that draws nowhere: the game would
+  // run, invisible, with no way to play it or to close it. Those drivers are used only when
+  // asked for by name (SDL_VIDEODRIVER).
+  if (!headless) {
+    if (const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        (driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+      Fail("no display to open the window on (SDL found only its " + driver +
+           " video driver); set DISPLAY or WAYLAND_DISPLAY, or run with --headless");
+      SDL_Quit();
+      return 1;
+    }
+  }
   int status = 1;
   try {
     status = Run(options, game, *ads, headless);

@@ -1,0 +1,132 @@
+#include "platform/picture_decoder.h"
+
+#include <SDL_image.h>
+
+#include <climits>
+#include <condition_variable>
+#include <cstdint>
+#include <future>
+#include <mutex>
+#include <string_view>
+
+#include "platform/svg_raster.h"
+#include "platform/svg_size.h"
+
+namespace fg {
+namespace {
+
+// True when every pixel of the surface is fully opaque.
+bool Opaque(SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (!f->Amask) return true;
+  if (f->BytesPerPixel != 4) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  bool opaque = true;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    for (int x = 0; x < surface->w; ++x) {
+      std::uint32_t pixel = 0;
+      SDL_memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof pixel);
+      if ((pixel & f->Amask) != f->Amask) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return opaque;
+}
+
+}  // namespace
+
+DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need,
+                             std::optional<std::pair<int, int>> held, bool tellOpaque) {
+  DecodedPicture d;
+  // Read whole, so that telling its kind and decoding it do not go back to the file.
+  std::size_t size = 0;
+  void* bytes = SDL_LoadFile(file.string().c_str(), &size);
+  if (!bytes) {
+    d.error = std::string("cannot open picture ") + need.name + ": " + SDL_GetError();
+    return d;
+  }
+  SDL_RWops* rw = size <= INT_MAX ? SDL_RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
+  d.vector = rw && IMG_isSVG(rw) != 0;
+  // A vector picture wanted larger than it is held (or than it says it is) is rasterised
+  // once, at the size it grows to (a large one in bands, side by side).
+  std::optional<std::pair<int, int>> from = held;
+  const std::string_view text(static_cast<const char*>(bytes), size);
+  if (d.vector && !from) from = StatedSvgSize(text);
+  if (d.vector && from && (held || need.width > from->first || need.height > from->second)) {
+    const auto [w, h] = GrownSize(from->first, from->second, need.width, need.height, need.screenSide);
+    d.surface = RasteriseSvg(text, w, h, BandsFor(w, h));
+  } else if (d.vector && from && BandsFor(from->first, from->second) > 1) {
+    // A large one at the size it says it is, in bands too.
+    d.surface = RasteriseSvg(text, from->first, from->second, BandsFor(from->first, from->second));
+  } else if (rw) {
+    d.surface = IMG_Load_RW(rw, 0);
+    // A vector picture that does not say its size, first read at that size, may still be too small.
+    if (d.surface && d.vector && (need.width > d.surface->w || need.height > d.surface->h) &&
+        SDL_RWseek(rw, 0, RW_SEEK_SET) == 0) {
+      const auto [w, h] = GrownSize(d.surface->w, d.surface->h, need.width, need.height, need.screenSide);
+      SDL_FreeSurface(d.surface);
+      d.surface = RasteriseSvg(text, w, h, BandsFor(w, h));
+    }
+  }
+  if (rw) SDL_RWclose(rw);
+  SDL_free(bytes);
+  if (!d.surface) {
+    d.error = std::string("cannot read picture ") + need.name + ": " + IMG_GetError();
+    return d;
+  }
+  // An opaque picture drawn without a GPU becomes a texture in the target's own format
+  // An opaque picture drawn without a GPU becomes a texture in the target's own format,
+  // so that drawing it is a copy.
+  if (tellOpaque) d.opaque = Opaque(d.surface);
+  return d;
+}
+
+void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
+                      const std::function<void(const std::string& name, DecodedPicture& picture)>& take) {
+  // Reading and rasterising a picture touches no renderer state: they run side by side, and
+  // only the taker makes textures, here, in the order the reads finish.
+  struct Finished {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::size_t> order;  // indices into reads
+  } finished;
+  // Told as the read's thread lets go of it, whether the read returned or threw.
+  struct Tell {
+    Finished& finished;
+    std::size_t index;
+    ~Tell() {
+      {
+        const std::lock_guard<std::mutex> hold(finished.lock);
+        finished.order.push_back(index);
+      }
+      finished.changed.notify_one();
+    }
+  };
+  std::vector<std::future<DecodedPicture>> decoded;
+  decoded.reserve(reads.size());
+  for (std::size_t index = 0; index < reads.size(); ++index) {
+    decoded.push_back(std::async(std::launch::async, [&finished, index, &read = reads[index], tellOpaque] {
+      const Tell tell{finished, index};
+      DecodedPicture d = DecodePicture(read.file, read.need, std::nullopt, tellOpaque);
+      // SDL keeps an error text per thread; this thread is not SDL's own.
+      SDL_TLSCleanup();
+      return d;
+    }));
+  }
+  for (std::size_t taken = 0; taken < decoded.size(); ++taken) {
+    std::size_t next = 0;
+    {
+      std::unique_lock<std::mutex> hold(finished.lock);
+      finished.changed.wait(hold, [&] { return finished.order.size() > taken; });
+      next = finished.order[taken];
+    }
+    DecodedPicture d = decoded[next].get();
+    take(reads[next].name, d);
+  }
+}
+
+}  // namespace fg

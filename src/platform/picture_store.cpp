@@ -1,0 +1,134 @@
+#include "platform/picture_store.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "platform/log.h"
+#include "platform/render_target.h"
+#include "platform/scaled_copies.h"
+#include "platform/scene_file.h"
+#include "platform/svg_size.h"
+#include "platform/types.h"
+
+namespace fg {
+namespace {
+
+// How far a size in pixels may lie above a whole number and still count as that number.
+constexpr float kSizeSlack = 1e-3f;
+
+}  // namespace
+
+PictureStore::PictureStore(RenderTarget& target, ScaledCopies& copies) : target_(target), copies_(copies) {
+  // The picture loaders are set up here, before pictures are read on other threads.
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+PictureStore::~PictureStore() {
+  for (auto& [name, picture] : pictures_) Free(name, picture);
+}
+
+SDL_Texture* PictureStore::ConvertedTexture(SDL_Surface* surface) {
+  // Converted straight into the texture's pixels: no converted copy of the surface first.
+  SDL_Texture* texture = SDL_CreateTexture(target_.sdl(), target_.format(), SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+  if (!texture) return TextureFrom(target_.sdl(), surface);
+  void* pixels = nullptr;
+  int pitch = 0;
+  const bool done = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0 &&
+                    SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                                      target_.format(), pixels, pitch) == 0;
+  if (pixels) SDL_UnlockTexture(texture);
+  if (!done) {
+    SDL_DestroyTexture(texture);
+    return TextureFrom(target_.sdl(), surface);
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+Picture* PictureStore::Install(const std::string& name, DecodedPicture& d) {
+  auto it = pictures_.find(name);
+  Picture fresh;
+  if (d.surface) {
+    fresh.width = d.surface->w;
+    fresh.height = d.surface->h;
+    fresh.vector = d.vector;
+    fresh.opaque = d.opaque;
+    const bool convert = d.opaque && target_.format() != SDL_PIXELFORMAT_UNKNOWN && d.surface->format->format != target_.format();
+    fresh.texture = convert ? ConvertedTexture(d.surface) : TextureFrom(target_.sdl(), d.surface);
+    SDL_FreeSurface(d.surface);
+    d.surface = nullptr;
+  } else {
+    LogWarning(d.error);
+  }
+  // What cannot be read is remembered as such; a picture held already stays as it was.
+  if (!fresh.texture) {
+    if (it != pictures_.end()) return it->second.texture ? &it->second : nullptr;
+    pictures_[name] = {};
+    return nullptr;
+  }
+  Picture& slot = pictures_[name];
+  Free(name, slot);
+  slot = fresh;
+  return &slot;
+}
+
+void PictureStore::Free(const std::string& name, Picture& picture) {
+  if (picture.texture) SDL_DestroyTexture(picture.texture);
+  picture = {};
+  copies_.Forget(name);
+}
+
+PictureNeed PictureStore::NeedFor(const std::string& name, float w, float h) const {
+  float scaleX = 1, scaleY = 1;
+  target_.GetScale(scaleX, scaleY);
+  PictureNeed n;
+  n.name = name;
+  // A size a rounding error above a whole number of pixels (1080.00004) needs no more.
+  n.width = std::clamp(static_cast<int>(std::ceil(std::fabs(w) * scaleX - kSizeSlack)), 1, kMaxRaster);
+  n.height = std::clamp(static_cast<int>(std::ceil(std::fabs(h) * scaleY - kSizeSlack)), 1, kMaxRaster);
+  n.screenSide = kReferenceHeight * std::max(scaleX, scaleY);
+  return n;
+}
+
+Picture* PictureStore::For(const Catalog& catalog, const std::string& name, float w, float h) {
+  if (name.empty()) return nullptr;
+  // Only catalog names reach the file system.
+  const std::filesystem::path file = catalog.PictureFile(name);
+  if (file.empty()) return nullptr;
+  const PictureNeed need = NeedFor(name, w, h);
+  std::optional<std::pair<int, int>> held;
+  if (auto it = pictures_.find(name); it != pictures_.end()) {
+    Picture& p = it->second;
+    if (!p.texture) return nullptr;
+    const bool atMax = p.width >= kMaxRaster || p.height >= kMaxRaster;
+    if (!p.vector || atMax || (need.width <= p.width && need.height <= p.height)) return &p;
+    held = std::make_pair(p.width, p.height);
+  }
+  DecodedPicture d = DecodePicture(file, need, held, target_.software());
+  return Install(name, d);
+}
+
+void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed>& wanted) {
+  // The largest size each picture not read yet is asked for in this frame.
+  std::map<std::string, PictureNeed> fresh;
+  for (const PictureNeed& n : wanted) {
+    if (pictures_.count(n.name) || catalog.PictureFile(n.name).empty()) continue;
+    auto [it, added] = fresh.emplace(n.name, n);
+    if (!added) {
+      it->second.width = std::max(it->second.width, n.width);
+      it->second.height = std::max(it->second.height, n.height);
+    }
+  }
+  if (fresh.size() < 2) return;
+  std::vector<PictureRead> reads;
+  for (const auto& [name, need] : fresh) reads.push_back({name, catalog.PictureFile(name), need});
+  DecodeSideBySide(reads, target_.software(), [this](const std::string& name, DecodedPicture& d) { Install(name, d); });
+}
+
+}  // namespace fg
