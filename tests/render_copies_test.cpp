@@ -127,10 +127,15 @@ TEST_F(RenderCopies, ScaledAndOpaquePicturesComeOutAsSdlDrawsThem) {
   const std::vector<Uint32> expected = Reference({{"wall.png", SpriteRect(-2, 3, 17.3f, 29.1f)},
                                                   {"pane.png", SpriteRect(-13.9f, -19.5f, 2.9f, 2.2f)},
                                                   {"pane.png", SpriteRect(1.5f, 6.2f, 1.37f, 1.1f)}});
+  // Scaled as drawn on the first frame, copied on the second, drawn from the copies on the third.
   for (int frame = 0; frame < 3; ++frame) {
+    renderer.Invalidate();
     renderer.Draw(h.rt());
     EXPECT_EQ(renderer.stats().sprites, 3);
     EXPECT_EQ(Differing(Pixels(renderer.surface()), expected), 0u) << "frame " << frame;
+    if (frame == 0) {
+      EXPECT_EQ(renderer.cachedSizes(), 0u) << "nothing is copied for one frame";
+    }
   }
   EXPECT_EQ(renderer.cachedSizes(), 3u) << "the wall and the pane at two sizes";
 }
@@ -217,6 +222,7 @@ TEST_F(RenderCopies, InAPlayersWindowTheScaledCopiesComeOutAsSdlDrawsThem) {
     SDL_RenderGetScale(window.sdl(), &scaleX, &scaleY);
     ASSERT_EQ(scaleX, 0.5f);
     for (int frame = 0; frame < 3; ++frame) {
+      window.Invalidate();
       window.Draw(h.rt());
       EXPECT_EQ(Differing(WindowPixels(window.sdl()), expected), 0u) << "frame " << frame;
     }
@@ -231,6 +237,7 @@ TEST_F(RenderCopies, SizesDrawnOnOneFrameOnlyAreLetGo) {
   h.OpenInline("Growing", json{{"objects", {SpriteAt("Pane", "test/pane", 0, 5, 0, 2, 2)}}});
   Sprite* pane = h.Named("Pane")->Get<Sprite>();
   renderer.Draw(h.rt());
+  renderer.Invalidate();
   renderer.Draw(h.rt());
   EXPECT_EQ(renderer.cachedSizes(), 1u);
   // A pulsing pane: a new size every frame.
