@@ -34,7 +34,7 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string
   if (!std::filesystem::is_regular_file(file, ec)) throw SceneError(name, "", "no such file");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw SceneError(name, "", "cannot open the file");
-  // Read whole in large pieces (a file that grows while it is read is read to its end).
+  // Read whole, in one read when the size holds (a file that grows meanwhile is read to its end).
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
   std::string text;
   std::size_t got = 0;
