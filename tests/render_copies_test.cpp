@@ -8,9 +8,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <vector>
 
 #include "fixture.h"
+#include "platform/picture_decoder.h"
 #include "platform/pictures.h"
 #include "platform/sdl_renderer.h"
 
@@ -124,12 +127,67 @@ TEST_F(RenderCopies, ScaledAndOpaquePicturesComeOutAsSdlDrawsThem) {
   const std::vector<Uint32> expected = Reference({{"wall.png", SpriteRect(-2, 3, 17.3f, 29.1f)},
                                                   {"pane.png", SpriteRect(-13.9f, -19.5f, 2.9f, 2.2f)},
                                                   {"pane.png", SpriteRect(1.5f, 6.2f, 1.37f, 1.1f)}});
+  // Scaled as drawn on the first frame, copied on the second, drawn from the copies on the third.
   for (int frame = 0; frame < 3; ++frame) {
+    renderer.Invalidate();
     renderer.Draw(h.rt());
     EXPECT_EQ(renderer.stats().sprites, 3);
     EXPECT_EQ(Differing(Pixels(renderer.surface()), expected), 0u) << "frame " << frame;
+    if (frame == 0) {
+      EXPECT_EQ(renderer.cachedSizes(), 0u) << "nothing is copied for one frame";
+    }
   }
   EXPECT_EQ(renderer.cachedSizes(), 3u) << "the wall and the pane at two sizes";
+}
+
+// A large vector picture is rasterised in bands, which go into its texture one by one: it
+// comes out as the whole picture, joined from the same bands, drawn by SDL.
+TEST_F(RenderCopies, APictureRasterisedInBandsComesOutAsTheJoinedPictureDrawn) {
+  std::ofstream(dir.path / "panel.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" viewBox=\"0 0 200 200\">"
+         "<defs><linearGradient id=\"g\" x1=\"0%\" y1=\"0%\" x2=\"0%\" y2=\"100%\"><stop offset=\"0%\" "
+         "stop-color=\"#ffdca0\"/><stop offset=\"100%\" stop-color=\"#f2b865\"/></linearGradient></defs>"
+         "<path d=\"M30 10 H170 A20 20 0 0 1 190 30 V170 A20 20 0 0 1 170 190 H30 A20 20 0 0 1 10 170 V30 A20 20 0 0 1 "
+         "30 10 Z\" fill=\"url(#g)\" stroke=\"#a8642a\" stroke-width=\"4\"/>"
+         "<circle cx=\"20\" cy=\"20\" r=\"6\" fill=\"#c98a45\"/><circle cx=\"180\" cy=\"180\" r=\"6\" "
+         "fill=\"#3a2410\" fill-opacity=\"0.5\"/></svg>";
+  h.rt().catalog().AddPicture("test/panel", dir.path / "panel.svg");
+  const SDL_FRect rect = SpriteRect(0.5f, 1, 17, 17);
+  h.OpenInline("Panel", json{{"objects", {SpriteAt("Panel", "test/panel", 0.5f, 1, 0, 17, 17)}}});
+
+  // The picture as the renderer reads it for that size, joined.
+  PictureNeed need;
+  need.name = "test/panel";
+  need.width = static_cast<int>(std::ceil(rect.w - 1e-3f));
+  need.height = static_cast<int>(std::ceil(rect.h - 1e-3f));
+  need.screenSide = kReferenceHeight;
+  DecodedPicture decoded = DecodePicture(dir.path / "panel.svg", need, std::nullopt, true);
+  if (BandsFor(decoded.width(), decoded.height()) > 1) {
+    EXPECT_GT(decoded.bands.bands().size(), 1u) << "read in bands";
+  }
+  SDL_Surface* joined = decoded.TakeSurface();
+  ASSERT_NE(joined, nullptr);
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, joined);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  SDL_RenderCopyF(r, t, nullptr, &rect);
+  SDL_RenderFlush(r);
+  const std::vector<Uint32> expected = Pixels(target);
+  SDL_DestroyTexture(t);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(target);
+  SDL_FreeSurface(joined);
+
+  for (int frame = 0; frame < 2; ++frame) {
+    renderer.Draw(h.rt());
+    EXPECT_EQ(renderer.stats().sprites, 1);
+    EXPECT_EQ(Differing(Pixels(renderer.surface()), expected), 0u) << "frame " << frame;
+  }
 }
 
 // A player's 540 x 960 window on SDL's software renderer: the picture is drawn at half
@@ -164,6 +222,7 @@ TEST_F(RenderCopies, InAPlayersWindowTheScaledCopiesComeOutAsSdlDrawsThem) {
     SDL_RenderGetScale(window.sdl(), &scaleX, &scaleY);
     ASSERT_EQ(scaleX, 0.5f);
     for (int frame = 0; frame < 3; ++frame) {
+      window.Invalidate();
       window.Draw(h.rt());
       EXPECT_EQ(Differing(WindowPixels(window.sdl()), expected), 0u) << "frame " << frame;
     }
@@ -178,6 +237,7 @@ TEST_F(RenderCopies, SizesDrawnOnOneFrameOnlyAreLetGo) {
   h.OpenInline("Growing", json{{"objects", {SpriteAt("Pane", "test/pane", 0, 5, 0, 2, 2)}}});
   Sprite* pane = h.Named("Pane")->Get<Sprite>();
   renderer.Draw(h.rt());
+  renderer.Invalidate();
   renderer.Draw(h.rt());
   EXPECT_EQ(renderer.cachedSizes(), 1u);
   // A pulsing pane: a new size every frame.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/svg_raster.h"
@@ -87,6 +88,29 @@ TEST_P(SvgBands, JoinIntoThePictureOneRasterisationGives) {
   const Difference d = Compare(banded, whole);
   EXPECT_LE(d.largest, 64);
   EXPECT_LE(d.share, 0.005);
+
+  // Kept as bands (for handing on band by band), they cover the picture's rows in order,
+  // each once, and hold the joined picture's pixels.
+  SvgRaster raster = RasteriseSvgBands(text, c.width, c.height, c.bands);
+  ASSERT_TRUE(raster);
+  EXPECT_EQ(raster.width(), banded->w);
+  EXPECT_EQ(raster.height(), banded->h);
+  ASSERT_EQ(raster.bands().size(), static_cast<std::size_t>(c.cut));
+  int next = 0;
+  for (const SvgRaster::Band& b : raster.bands()) {
+    EXPECT_EQ(b.top, next);
+    ASSERT_GE(b.surface->w, raster.width());
+    ASSERT_GE(b.surface->h, b.rows);
+    EXPECT_EQ(b.surface->format->format, banded->format->format);
+    for (int y = 0; y < b.rows; ++y)
+      ASSERT_EQ(std::memcmp(static_cast<const Uint8*>(b.surface->pixels) + y * b.surface->pitch,
+                            static_cast<const Uint8*>(banded->pixels) + (b.top + y) * banded->pitch,
+                            static_cast<std::size_t>(banded->w) * 4),
+                0)
+          << "row " << b.top + y;
+    next = b.top + b.rows;
+  }
+  EXPECT_EQ(next, raster.height());
   SDL_FreeSurface(whole);
   SDL_FreeSurface(banded);
 }

@@ -15,16 +15,16 @@
 namespace fg {
 namespace {
 
-// True when every pixel of the surface is fully opaque.
-bool Opaque(SDL_Surface* surface) {
+// True when every pixel of the surface's first `width` x `rows` is fully opaque.
+bool Opaque(SDL_Surface* surface, int width, int rows) {
   const SDL_PixelFormat* f = surface->format;
   if (!f->Amask) return true;
   if (f->BytesPerPixel != 4) return false;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   bool opaque = true;
-  for (int y = 0; y < surface->h && opaque; ++y) {
+  for (int y = 0; y < rows && opaque; ++y) {
     const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-    for (int x = 0; x < surface->w; ++x) {
+    for (int x = 0; x < width; ++x) {
       std::uint32_t pixel = 0;
       SDL_memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof pixel);
       if ((pixel & f->Amask) != f->Amask) {
@@ -37,7 +37,31 @@ bool Opaque(SDL_Surface* surface) {
   return opaque;
 }
 
+bool Opaque(const DecodedPicture& d) {
+  if (d.surface) return Opaque(d.surface, d.surface->w, d.surface->h);
+  for (const SvgRaster::Band& b : d.bands.bands())
+    if (!Opaque(b.surface, d.bands.width(), b.rows)) return false;
+  return true;
+}
+
+// The picture `text` rasterised at (w, h) in `bands` bands, kept as its bands when it
+// comes in more than one.
+void Rasterise(DecodedPicture& d, std::string_view text, int w, int h, int bands) {
+  SvgRaster raster = RasteriseSvgBands(text, w, h, bands);
+  if (raster.bands().size() > 1) {
+    d.bands = std::move(raster);
+  } else {
+    d.surface = raster.Join();
+  }
+}
+
 }  // namespace
+
+SDL_Surface* DecodedPicture::TakeSurface() {
+  SDL_Surface* s = surface ? surface : bands.Join();
+  surface = nullptr;
+  return s;
+}
 
 DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need,
                              std::optional<std::pair<int, int>> held, bool tellOpaque) {
@@ -58,10 +82,10 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
   if (d.vector && !from) from = StatedSvgSize(text);
   if (d.vector && from && (held || need.width > from->first || need.height > from->second)) {
     const auto [w, h] = GrownSize(from->first, from->second, need.width, need.height, need.screenSide);
-    d.surface = RasteriseSvg(text, w, h, BandsFor(w, h));
+    Rasterise(d, text, w, h, BandsFor(w, h));
   } else if (d.vector && from && BandsFor(from->first, from->second) > 1) {
     // A large one at the size it says it is, in bands too.
-    d.surface = RasteriseSvg(text, from->first, from->second, BandsFor(from->first, from->second));
+    Rasterise(d, text, from->first, from->second, BandsFor(from->first, from->second));
   } else if (rw) {
     d.surface = IMG_Load_RW(rw, 0);
     // A vector picture that does not say its size, first read at that size, may still be too small.
@@ -69,18 +93,19 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
         SDL_RWseek(rw, 0, RW_SEEK_SET) == 0) {
       const auto [w, h] = GrownSize(d.surface->w, d.surface->h, need.width, need.height, need.screenSide);
       SDL_FreeSurface(d.surface);
-      d.surface = RasteriseSvg(text, w, h, BandsFor(w, h));
+      d.surface = nullptr;
+      Rasterise(d, text, w, h, BandsFor(w, h));
     }
   }
   if (rw) SDL_RWclose(rw);
   SDL_free(bytes);
-  if (!d.surface) {
+  if (!d.surface && !d.bands) {
     d.error = std::string("cannot read picture ") + need.name + ": " + IMG_GetError();
     return d;
   }
   // An opaque picture drawn without a GPU becomes a texture in the target's own format,
   // so that drawing it is a copy.
-  if (tellOpaque) d.opaque = Opaque(d.surface);
+  if (tellOpaque) d.opaque = Opaque(d);
   return d;
 }
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/svg_raster.h"
+
 namespace fg {
 
 // A picture to draw at a size in pixels.
@@ -22,10 +24,17 @@ struct PictureNeed {
 // A picture read from its file, not yet a texture. The surface is the taker's to free.
 struct DecodedPicture {
   SDL_Surface* surface = nullptr;
+  // A large vector picture rasterised in bands comes as its bands instead (no surface),
+  // so that they need not be copied into one picture before they become a texture.
+  SvgRaster bands;
   bool vector = false;
   // Told only when asked for (drawing without a GPU): every pixel is opaque.
   bool opaque = false;
   std::string error;  // why there is no surface
+  int width() const { return surface ? surface->w : bands.width(); }
+  int height() const { return surface ? surface->h : bands.height(); }
+  // Gives up the picture as one surface (the bands joined when it came in bands).
+  SDL_Surface* TakeSurface();
 };
 
 // Reads a picture's file for drawing at `need`; `held`, the raster size held now of a

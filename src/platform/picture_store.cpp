@@ -51,17 +51,49 @@ SDL_Texture* PictureStore::ConvertedTexture(SDL_Surface* surface) {
   return texture;
 }
 
+SDL_Texture* PictureStore::BandedTexture(const SvgRaster& raster) {
+  // The format SDL would give the texture of the joined picture: its own when the renderer
+  // takes it (otherwise the bands are joined and SDL converts them as it does any picture).
+  SDL_Surface* first = raster.bands().front().surface;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(target_.sdl(), &info) != 0 ||
+      std::find(info.texture_formats, info.texture_formats + info.num_texture_formats, first->format->format) ==
+          info.texture_formats + info.num_texture_formats)
+    return nullptr;
+  SDL_Texture* texture =
+      SDL_CreateTexture(target_.sdl(), first->format->format, SDL_TEXTUREACCESS_STATIC, raster.width(), raster.height());
+  if (!texture) return nullptr;
+  for (const SvgRaster::Band& b : raster.bands()) {
+    const SDL_Rect rows{0, b.top, raster.width(), b.rows};
+    if (SDL_UpdateTexture(texture, &rows, b.surface->pixels, b.surface->pitch) != 0) {
+      SDL_DestroyTexture(texture);
+      return nullptr;
+    }
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
 Picture* PictureStore::Install(const std::string& name, DecodedPicture& d) {
   auto it = pictures_.find(name);
   Picture fresh;
-  if (d.surface) {
-    fresh.width = d.surface->w;
-    fresh.height = d.surface->h;
+  const std::uint32_t format =
+      d.surface ? d.surface->format->format : d.bands ? d.bands.bands().front().surface->format->format : 0;
+  const bool convert = d.opaque && target_.format() != SDL_PIXELFORMAT_UNKNOWN && format != target_.format();
+  // The bands of a large vector picture go into its texture one by one.
+  if (d.bands && !convert) fresh.texture = BandedTexture(d.bands);
+  if (fresh.texture || d.surface || d.bands) {
+    fresh.width = d.width();
+    fresh.height = d.height();
     fresh.vector = d.vector;
     fresh.opaque = d.opaque;
-    const bool convert = d.opaque && target_.format() != SDL_PIXELFORMAT_UNKNOWN && d.surface->format->format != target_.format();
-    fresh.texture = convert ? ConvertedTexture(d.surface) : TextureFrom(target_.sdl(), d.surface);
-    SDL_FreeSurface(d.surface);
+    if (!fresh.texture) {
+      SDL_Surface* surface = d.TakeSurface();
+      if (surface) fresh.texture = convert ? ConvertedTexture(surface) : TextureFrom(target_.sdl(), surface);
+      SDL_FreeSurface(surface);
+    }
+    d.bands = {};
     d.surface = nullptr;
   } else {
     LogWarning(d.error);

@@ -51,6 +51,8 @@ class PictureStore {
   Picture* Install(const std::string& name, DecodedPicture& d);
   // A texture in the target's format made from a surface in another.
   SDL_Texture* ConvertedTexture(SDL_Surface* surface);
+  // The texture of a picture that came in bands, made band by band, or nullptr.
+  SDL_Texture* BandedTexture(const SvgRaster& raster);
   void Free(const std::string& name, Picture& picture);
 
   RenderTarget& target_;

@@ -65,6 +65,10 @@ SDL_Texture* ScaledCopies::For(const std::string& name, SDL_Texture* texture, in
   Entry& e = copies_[{name, w, h}];
   if (e.firstAsked == 0) e.firstAsked = frame;
   e.lastUsed = frame;
+  // A size is copied once it is drawn on a second frame: on its first (a level's first
+  // frame, a screenshot, a button growing through sizes) the picture is scaled as it is
+  // drawn, which comes out the same and costs less than making the copy.
+  if (!e.texture && e.firstAsked == frame) return texture;
   if (!e.texture) e.texture = ScaledCopy(texture, w, h);
   if (!e.texture) return texture;
   shown_.push_back(&e);
@@ -79,8 +83,9 @@ SDL_Texture* ScaledCopies::For(const std::string& name, SDL_Texture* texture, in
 void ScaledCopies::DropUnused(std::uint64_t frame) {
   for (auto it = copies_.begin(); it != copies_.end();) {
     const Entry& e = it->second;
-    // A size drawn on one frame only (a growing button) goes after that frame.
-    const bool once = e.firstAsked == e.lastUsed;
+    // A copy of a size drawn on one frame only (a growing button) goes after that frame;
+    // a size not copied yet holds nothing, and is remembered as long as a copy would be.
+    const bool once = e.texture && e.firstAsked == e.lastUsed;
     if (e.lastUsed + (once ? 0 : kUnusedFramesKept) < frame) {
       if (e.texture) SDL_DestroyTexture(e.texture);
       it = copies_.erase(it);

@@ -1,7 +1,8 @@
 #pragma once
 // Drawing without a GPU (offscreen, or a window on SDL's software renderer): for a picture
-// drawn at the same size frame after frame, a copy scaled to that size, so that a frame
-// copies pixels instead of scaling them again. The copy is scaled by the same filter SDL
+// drawn at the same size frame after frame, a copy scaled to that size (made on the second
+// frame it is drawn at that size), so that a frame copies pixels instead of scaling them
+// again. The copy is scaled by the same filter SDL
 // scales with, so the picture comes out the same.
 #include <SDL.h>
 

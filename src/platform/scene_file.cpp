@@ -34,14 +34,18 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string
   if (!std::filesystem::is_regular_file(file, ec)) throw SceneError(name, "", "no such file");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw SceneError(name, "", "cannot open the file");
-  std::ostringstream text;
-  try {
-    text << in.rdbuf();
-  } catch (const std::ios_base::failure&) {
-    throw SceneError(name, "", "cannot read the file");
+  // Read whole, in one read when the size holds (a file that grows meanwhile is read to its end).
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  std::string text;
+  std::size_t got = 0;
+  for (std::size_t want = ec ? 4096 : static_cast<std::size_t>(size) + 1; in; want = text.size()) {
+    text.resize(got + want);
+    in.read(text.data() + got, static_cast<std::streamsize>(want));
+    got += static_cast<std::size_t>(in.gcount());
   }
   if (in.bad()) throw SceneError(name, "", "cannot read the file");
-  return ParseJsonText(text.str(), name);
+  text.resize(got);
+  return ParseJsonText(text, name);
 }
 
 namespace {

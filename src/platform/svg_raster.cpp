@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fg {
@@ -130,17 +131,62 @@ int BandsFor(int width, int height) {
   return std::clamp(std::min(threads, height / kMinBandRows), 1, kMaxBands);
 }
 
-SDL_Surface* RasteriseSvg(std::string_view text, int width, int height, int bands, int* cut) {
-  if (cut) *cut = 1;
+SvgRaster::SvgRaster(std::vector<Band> bands, int width, int height)
+    : bands_(std::move(bands)), width_(width), height_(height) {}
+
+SvgRaster::SvgRaster(SvgRaster&& other) noexcept
+    : bands_(std::exchange(other.bands_, {})), width_(other.width_), height_(other.height_) {}
+
+SvgRaster& SvgRaster::operator=(SvgRaster&& other) noexcept {
+  if (this != &other) {
+    Free();
+    bands_ = std::exchange(other.bands_, {});
+    width_ = other.width_;
+    height_ = other.height_;
+  }
+  return *this;
+}
+
+SvgRaster::~SvgRaster() { Free(); }
+
+void SvgRaster::Free() {
+  for (const Band& b : bands_) SDL_FreeSurface(b.surface);
+  bands_.clear();
+}
+
+SDL_Surface* SvgRaster::Join() {
+  if (bands_.empty()) return nullptr;
+  if (bands_.size() == 1) {
+    SDL_Surface* only = bands_.front().surface;
+    bands_.clear();
+    return only;
+  }
+  SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, bands_.front().surface->format->format);
+  if (full) {
+    for (const Band& b : bands_)
+      for (int y = 0; y < b.rows; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(full->pixels) + static_cast<std::ptrdiff_t>(b.top + y) * full->pitch,
+                    static_cast<const std::uint8_t*>(b.surface->pixels) + static_cast<std::ptrdiff_t>(y) * b.surface->pitch,
+                    static_cast<std::size_t>(width_) * 4);
+  }
+  Free();
+  return full;
+}
+
+SvgRaster RasteriseSvgBands(std::string_view text, int width, int height, int bands) {
+  auto whole = [&] {
+    SDL_Surface* s = RasteriseWhole(text, width, height);
+    return s ? SvgRaster({{s, 0, s->h}}, s->w, s->h) : SvgRaster();
+  };
   const auto root = bands > 1 && width > 0 && height > 0 ? PlainRootOf(text) : std::nullopt;
-  if (!root) return RasteriseWhole(text, width, height);
+  if (!root) return whole();
   // The scale and size SDL's image library gives the whole picture.
   const float scale = std::min(static_cast<float>(width) / static_cast<float>(root->w),
                                static_cast<float>(height) / static_cast<float>(root->h));
   const int fullW = static_cast<int>(std::ceil(static_cast<float>(root->w) * scale));
   const int fullH = static_cast<int>(std::ceil(static_cast<float>(root->h) * scale));
   bands = std::min(bands, fullH / kMinBandRows);
-  if (bands < 2 || fullW <= 0) return RasteriseWhole(text, width, height);
+  if (bands < 2 || fullW <= 0) return whole();
   const int step = (fullH + bands - 1) / bands;
 
   auto band = [&](int index) -> SDL_Surface* {
@@ -161,31 +207,33 @@ SDL_Surface* RasteriseSvg(std::string_view text, int width, int height, int band
   std::vector<SDL_Surface*> parts{band(0)};
   for (auto& f : rest) parts.push_back(f.get());
 
-  // The bands laid one under the other; a band that did not come out whole (a float
+  // The bands lie one under the other; a band that did not come out whole (a float
   // rounding the size down) gives the whole picture in one go instead.
-  SDL_Surface* full = nullptr;
-  bool whole = true;
-  for (int i = 0; i < bands && whole; ++i) {
-    const int rows = std::min(fullH, (i + 1) * step) - i * step;
-    whole = parts[i] && parts[i]->w >= fullW && parts[i]->h >= rows && parts[i]->format->BytesPerPixel == 4 &&
-            parts[i]->format->format == parts[0]->format->format;
+  bool complete = true;
+  std::vector<SvgRaster::Band> out;
+  for (int i = 0; i < bands; ++i) {
+    const int top = i * step;
+    const int rows = std::min(fullH, top + step) - top;
+    complete = complete && parts[i] && parts[i]->w >= fullW && parts[i]->h >= rows &&
+               parts[i]->format->BytesPerPixel == 4 && parts[i]->format->format == parts[0]->format->format;
+    out.push_back({parts[i], top, rows});
   }
-  if (whole) full = SDL_CreateRGBSurfaceWithFormat(0, fullW, fullH, 32, parts[0]->format->format);
-  if (full) {
-    for (int i = 0; i < bands; ++i) {
-      const int top = i * step;
-      const int rows = std::min(fullH, top + step) - top;
-      for (int y = 0; y < rows; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(full->pixels) + static_cast<std::ptrdiff_t>(top + y) * full->pitch,
-                    static_cast<const std::uint8_t*>(parts[i]->pixels) + static_cast<std::ptrdiff_t>(y) * parts[i]->pitch,
-                    static_cast<std::size_t>(fullW) * 4);
-    }
+  SvgRaster raster(std::move(out), fullW, fullH);
+  if (!complete) return whole();  // the bands go with `raster`
+  return raster;
+}
+
+SDL_Surface* RasteriseSvg(std::string_view text, int width, int height, int bands, int* cut) {
+  SvgRaster raster = RasteriseSvgBands(text, width, height, bands);
+  int parts = static_cast<int>(raster.bands().size());
+  SDL_Surface* joined = raster.Join();
+  // Without the memory to join the bands, the picture is rasterised in one go.
+  if (!joined && parts > 1) {
+    joined = RasteriseWhole(text, width, height);
+    parts = 1;
   }
-  for (SDL_Surface* s : parts)
-    if (s) SDL_FreeSurface(s);
-  if (!full) return RasteriseWhole(text, width, height);
-  if (cut) *cut = bands;
-  return full;
+  if (cut) *cut = std::max(parts, 1);
+  return joined;
 }
 
 }  // namespace fg

@@ -114,10 +114,12 @@ class LevelReader {
     return t.get<float>();
   }
 
-  FruitKind Kind(const json& tag, const BoardInfo& info, const std::string& at) const {
-    auto kind = tag.is_string() ? KindFromTag(tag.get<std::string>()) : std::nullopt;
+  // `at` gives the JSON path of the tag, asked for only when the tag is refused.
+  template <class Path>
+  FruitKind Kind(const json& tag, const BoardInfo& info, Path at) const {
+    auto kind = tag.is_string() ? KindFromTag(tag.get_ref<const std::string&>()) : std::nullopt;
     if (!kind || static_cast<int>(*kind) >= info.kinds)
-      Fail(at, tag.dump() + " is not a kind of board \"" + std::string(info.name) + "\"");
+      Fail(at(), tag.dump() + " is not a kind of board \"" + std::string(info.name) + "\"");
     return *kind;
   }
 
@@ -126,29 +128,30 @@ class LevelReader {
     if (!cols.is_array() || cols.size() != info.columns.size())
       Fail("/columns", "board \"" + std::string(info.name) + "\" has " + std::to_string(info.columns.size()) +
                            " slot columns");
-    std::map<FruitKind, int> count;
+    std::array<int, kFruitKindCount> count{};
+    d.columns.reserve(cols.size());
     for (std::size_t c = 0; c < cols.size(); ++c) {
-      const std::string at = "/columns/" + std::to_string(c);
-      if (!cols[c].is_array() || cols[c].size() != 4) Fail(at, "a column lists rows 1 to 4");
+      auto at = [c] { return "/columns/" + std::to_string(c); };
+      if (!cols[c].is_array() || cols[c].size() != 4) Fail(at(), "a column lists rows 1 to 4");
       std::array<std::vector<FruitKind>, 4> column;
       for (std::size_t r = 0; r < 4; ++r) {
         const json& e = cols[c][r];
-        const std::string slotAt = at + "/" + std::to_string(r);
+        auto slotAt = [&] { return at() + "/" + std::to_string(r); };
         if (e.is_null()) continue;
         if (e.is_array()) {
-          if (e.size() != 2) Fail(slotAt, "two copies share a slot, no more");
-          column[r] = {Kind(e[0], info, slotAt + "/0"), Kind(e[1], info, slotAt + "/1")};
-          if (column[r][0] == column[r][1]) Fail(slotAt, "a slot is shared by two kinds");
+          if (e.size() != 2) Fail(slotAt(), "two copies share a slot, no more");
+          column[r] = {Kind(e[0], info, [&] { return slotAt() + "/0"; }), Kind(e[1], info, [&] { return slotAt() + "/1"; })};
+          if (column[r][0] == column[r][1]) Fail(slotAt(), "a slot is shared by two kinds");
         } else {
           column[r] = {Kind(e, info, slotAt)};
         }
-        for (FruitKind k : column[r]) ++count[k];
+        for (FruitKind k : column[r]) ++count[static_cast<std::size_t>(k)];
       }
-      d.columns.push_back(column);
+      d.columns.push_back(std::move(column));
     }
     for (FruitKind k : KindsOf(d.board))
-      if (count[k] != 4)
-        Fail("/columns", "\"" + std::string(KindTag(k)) + "\" occurs " + std::to_string(count[k]) + " times, not four");
+      if (const int n = count[static_cast<std::size_t>(k)]; n != 4)
+        Fail("/columns", "\"" + std::string(KindTag(k)) + "\" occurs " + std::to_string(n) + " times, not four");
   }
 
   std::vector<SlotName> SlotsOf(const LevelData& d, FruitKind kind) const {
@@ -167,7 +170,7 @@ class LevelReader {
     if (!n.is_object()) Fail("/numbered", "expected kinds with their four slots");
     for (auto it = n.begin(); it != n.end(); ++it) {
       const std::string at = "/numbered/" + it.key();
-      const FruitKind kind = Kind(json(it.key()), info, at);
+      const FruitKind kind = Kind(json(it.key()), info, [&] { return at; });
       const std::vector<SlotName> own = SlotsOf(d, kind);
       if (!it->is_array() || it->size() != 4) Fail(at, "a numbering names four slots");
       std::array<SlotName, 4> order{};
@@ -208,7 +211,7 @@ class LevelReader {
     if (!order.is_array() || order.size() != static_cast<std::size_t>(info.kinds))
       Fail("/fruitsOrder", "expected the " + std::to_string(info.kinds) + " kinds of the board, each once");
     for (std::size_t i = 0; i < order.size(); ++i) {
-      const FruitKind k = Kind(order[i], info, "/fruitsOrder/" + std::to_string(i));
+      const FruitKind k = Kind(order[i], info, [i] { return "/fruitsOrder/" + std::to_string(i); });
       if (std::find(d.fruitsOrder.begin(), d.fruitsOrder.end(), k) != d.fruitsOrder.end())
         Fail("/fruitsOrder/" + std::to_string(i), order[i].dump() + " is listed twice");
       d.fruitsOrder.push_back(k);
@@ -231,6 +234,7 @@ class LevelReader {
     a.reveal = d.reveal;
     a.keepsFruitList = d.level >= 5;
     a.milestone = d.milestone;
+    a.copies.reserve(static_cast<std::size_t>(4 * info.kinds));
     for (FruitKind k : KindsOf(d.board)) {
       std::vector<SlotName> slots = SlotsOf(d, k);
       if (auto it = d.numbered.find(k); it != d.numbered.end()) slots.assign(it->second.begin(), it->second.end());
@@ -245,7 +249,7 @@ class LevelReader {
         p.row = s.row;
         p.upperRow = col->upperRow;
         p.start = {col->x, col->y[static_cast<std::size_t>(s.row - 1)], 0};
-        a.copies.push_back(p);
+        a.copies.push_back(std::move(p));
       }
     }
     for (const auto& [name, point] : d.moved) {
