@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "noise_picture.h"
 #include "platform/blend_fill.h"
 
 namespace fg::engine_test {
@@ -20,25 +21,9 @@ namespace {
 
 constexpr int kW = 41, kH = 7;  // rows of 164 bytes: ten sixteen-byte steps and a tail
 
-struct FreeSurface {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, FreeSurface>;
 
 // A picture of varied pixels, see-through ones among them, the same every time.
-Surface Picture() {
-  Surface s(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (!s) return s;
-  std::uint32_t seed = 12345;
-  for (int y = 0; y < kH; ++y) {
-    auto* row = static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-    for (int i = 0; i < kW * 4; ++i) {
-      seed = seed * 1664525u + 1013904223u;
-      row[i] = static_cast<std::uint8_t>(seed >> 24);
-    }
-  }
-  return s;
-}
+Surface Picture() { return NoisePicture(kW, kH, SDL_PIXELFORMAT_ARGB8888, 12345); }
 
 std::vector<std::uint8_t> Pixels(const SDL_Surface& s) {
   std::vector<std::uint8_t> out;

@@ -18,31 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "noise_picture.h"
 #include "platform/log.h"
 #include "platform/picture_file.h"
 
 namespace fg::engine_test {
 namespace {
 
-struct FreeSurface {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, FreeSurface>;
 
 // A picture of varied pixels in a format, the same every time.
-Surface Picture(int w, int h, std::uint32_t format) {
-  Surface s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
-  if (!s) return s;
-  std::uint32_t seed = 777;
-  for (int y = 0; y < h; ++y) {
-    auto* row = static_cast<std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-    for (int i = 0; i < w * 4; ++i) {
-      seed = seed * 1664525u + 1013904223u;
-      row[i] = static_cast<std::uint8_t>(seed >> 24);
-    }
-  }
-  return s;
-}
+Surface Picture(int w, int h, std::uint32_t format) { return NoisePicture(w, h, format, 777); }
 
 std::vector<char> Bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
