@@ -190,6 +190,38 @@ TEST_F(RenderCopies, APictureRasterisedInBandsComesOutAsTheJoinedPictureDrawn) {
   }
 }
 
+// A vector picture drawn smaller than it says it is: offscreen it is rasterised at its own
+// size; in a window, at the size drawn with the headroom a grown picture has, never above
+// its own size.
+TEST_F(RenderCopies, AVectorPictureDrawnSmallInAWindowIsRasterisedAtTheSizeDrawn) {
+  std::ofstream(dir.path / "panel.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"160\" viewBox=\"0 0 200 160\">"
+         "<rect x=\"10\" y=\"10\" width=\"180\" height=\"140\" rx=\"20\" fill=\"#f2b865\"/></svg>";
+  struct Case {
+    const char* what;
+    bool fit;
+    int needW, needH;
+    int w, h;
+  } cases[] = {
+      {"offscreen, at its own size", false, 100, 80, 200, 160},
+      {"in a window, at the size drawn and a quarter", true, 100, 80, 125, 100},
+      {"in a window, the taller need covered", true, 60, 80, 125, 100},
+      {"in a window, no larger than its own size", true, 180, 150, 200, 160},
+  };
+  for (const Case& c : cases) {
+    PictureNeed need;
+    need.name = "test/panel";
+    need.width = c.needW;
+    need.height = c.needH;
+    need.screenSide = c.fit ? 960.0f : 1920.0f;
+    need.fit = c.fit;
+    DecodedPicture d = DecodePicture(dir.path / "panel.svg", need, std::nullopt, true);
+    EXPECT_EQ(d.width(), c.w) << c.what;
+    EXPECT_EQ(d.height(), c.h) << c.what;
+    SDL_FreeSurface(d.TakeSurface());
+  }
+}
+
 // A player's 540 x 960 window on SDL's software renderer: the picture is drawn at half
 // scale, and the copies are kept at the size it comes to in the window's pixels.
 TEST_F(RenderCopies, InAPlayersWindowTheScaledCopiesComeOutAsSdlDrawsThem) {

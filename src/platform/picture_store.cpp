@@ -140,6 +140,7 @@ PictureNeed PictureStore::NeedFor(const std::string& name, float w, float h) con
   n.width = std::clamp(static_cast<int>(std::ceil(std::fabs(w) * scaleX - kSizeSlack)), 1, kMaxRaster);
   n.height = std::clamp(static_cast<int>(std::ceil(std::fabs(h) * scaleY - kSizeSlack)), 1, kMaxRaster);
   n.screenSide = kReferenceHeight * std::max(scaleX, scaleY);
+  n.fit = target_.kind() == RenderTargetKind::Window;
   return n;
 }
 
