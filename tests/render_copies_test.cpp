@@ -190,6 +190,38 @@ TEST_F(RenderCopies, APictureRasterisedInBandsComesOutAsTheJoinedPictureDrawn) {
   }
 }
 
+// A vector picture drawn smaller than it says it is: offscreen it is rasterised at its own
+// size; in a window, at the size drawn with the headroom a grown picture has, never above
+// its own size.
+TEST_F(RenderCopies, AVectorPictureDrawnSmallInAWindowIsRasterisedAtTheSizeDrawn) {
+  std::ofstream(dir.path / "panel.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"160\" viewBox=\"0 0 200 160\">"
+         "<rect x=\"10\" y=\"10\" width=\"180\" height=\"140\" rx=\"20\" fill=\"#f2b865\"/></svg>";
+  struct Case {
+    const char* what;
+    bool fit;
+    int needW, needH;
+    int w, h;
+  } cases[] = {
+      {"offscreen, at its own size", false, 100, 80, 200, 160},
+      {"in a window, at the size drawn and a quarter", true, 100, 80, 125, 100},
+      {"in a window, the taller need covered", true, 60, 80, 125, 100},
+      {"in a window, no larger than its own size", true, 180, 150, 200, 160},
+  };
+  for (const Case& c : cases) {
+    PictureNeed need;
+    need.name = "test/panel";
+    need.width = c.needW;
+    need.height = c.needH;
+    need.screenSide = c.fit ? 960.0f : 1920.0f;
+    need.fit = c.fit;
+    DecodedPicture d = DecodePicture(dir.path / "panel.svg", need, std::nullopt, true);
+    EXPECT_EQ(d.width(), c.w) << c.what;
+    EXPECT_EQ(d.height(), c.h) << c.what;
+    SDL_FreeSurface(d.TakeSurface());
+  }
+}
+
 // A player's 540 x 960 window on SDL's software renderer: the picture is drawn at half
 // scale, and the copies are kept at the size it comes to in the window's pixels.
 TEST_F(RenderCopies, InAPlayersWindowTheScaledCopiesComeOutAsSdlDrawsThem) {
@@ -227,6 +259,58 @@ TEST_F(RenderCopies, InAPlayersWindowTheScaledCopiesComeOutAsSdlDrawsThem) {
       EXPECT_EQ(Differing(WindowPixels(window.sdl()), expected), 0u) << "frame " << frame;
     }
     EXPECT_EQ(window.cachedSizes(), 3u) << "the wall and the pane at two sizes, in the window's pixels";
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
+// In a window, a picture drawn from its scaled copies alone keeps no full-size texture; when
+// the window is resized it is read again from its file, and still comes out as SDL draws it.
+TEST_F(RenderCopies, InAWindowAPictureDrawnFromItsCopiesIsReadAgainForANewSize) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  h.OpenInline("Copies", json{{"objects",
+                               {SpriteAt("Wall", "test/wall", -2, 3, 2, 17.3f, 29.1f),
+                                SpriteAt("Pane", "test/pane", 1.5f, 6.2f, 0, 1.37f, 1.1f)}}});
+  const auto expected = [&](int w, int h) {
+    std::vector<Uint32> out;
+    SDL_Window* window = SDL_CreateWindow("reference", 0, 0, w, h, 0);
+    EXPECT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    EXPECT_NE(r, nullptr) << SDL_GetError();
+    SDL_RenderSetLogicalSize(r, 1080, 1920);
+    DrawStraight(r, {{"wall.png", SpriteRect(-2, 3, 17.3f, 29.1f)}, {"pane.png", SpriteRect(1.5f, 6.2f, 1.37f, 1.1f)}});
+    out = WindowPixels(r);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(window);
+    return out;
+  };
+  const std::vector<Uint32> players = expected(SdlRenderer::kWindowWidth, SdlRenderer::kWindowHeight);
+  const std::vector<Uint32> smaller = expected(270, 480);
+  {
+    SdlRenderer window(SdlRenderer::Target::Window);
+    for (int frame = 0; frame < 3; ++frame) {
+      window.Invalidate();
+      window.Draw(h.rt());
+      EXPECT_EQ(Differing(WindowPixels(window.sdl()), players), 0u) << "frame " << frame;
+    }
+    EXPECT_FALSE(window.holdsWhole("test/wall")) << "the wall is drawn from its copy alone";
+    EXPECT_FALSE(window.holdsWhole("test/pane"));
+
+    SDL_SetWindowSize(window.window(), 270, 480);
+    for (int frame = 0; frame < 3; ++frame) {
+      // Something else on the screen moves: the frame is drawn again.
+      if (frame > 0) window.Invalidate();
+      window.Draw(h.rt());
+      EXPECT_EQ(Differing(WindowPixels(window.sdl()), smaller), 0u) << "resized, frame " << frame;
+      EXPECT_EQ(window.stats().missing, 0);
+      if (frame == 0) {
+        EXPECT_TRUE(window.holdsWhole("test/wall")) << "read again for the new size";
+      }
+    }
+    EXPECT_FALSE(window.holdsWhole("test/wall")) << "let go again once its copy for the new size is made";
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_ResetHint(SDL_HINT_RENDER_DRIVER);

@@ -8,6 +8,7 @@
 #include <future>
 #include <mutex>
 #include <string_view>
+#include <tuple>
 
 #include "platform/svg_raster.h"
 #include "platform/svg_size.h"
@@ -82,6 +83,12 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
   if (d.vector && !from) from = StatedSvgSize(text);
   if (d.vector && from && (held || need.width > from->first || need.height > from->second)) {
     const auto [w, h] = GrownSize(from->first, from->second, need.width, need.height, need.screenSide);
+    Rasterise(d, text, w, h, BandsFor(w, h));
+  } else if (d.vector && from && need.fit) {
+    // Drawn smaller than it says it is: rasterised at the size drawn, with the headroom a
+    // grown picture has, and no larger than its own size.
+    auto [w, h] = GrownSize(from->first, from->second, need.width, need.height, need.screenSide);
+    if (w > from->first || h > from->second) std::tie(w, h) = *from;
     Rasterise(d, text, w, h, BandsFor(w, h));
   } else if (d.vector && from && BandsFor(from->first, from->second) > 1) {
     // A large one at the size it says it is, in bands too.

@@ -75,7 +75,8 @@ SDL_Texture* PictureStore::BandedTexture(const SvgRaster& raster) {
   return texture;
 }
 
-Picture* PictureStore::Install(const std::string& name, DecodedPicture& d) {
+Picture* PictureStore::Install(const std::string& name, DecodedPicture& d, const PictureNeed& need,
+                              const std::optional<std::pair<int, int>>& from, bool keepCopies) {
   auto it = pictures_.find(name);
   Picture fresh;
   const std::uint32_t format =
@@ -88,6 +89,8 @@ Picture* PictureStore::Install(const std::string& name, DecodedPicture& d) {
     fresh.height = d.height();
     fresh.vector = d.vector;
     fresh.opaque = d.opaque;
+    fresh.readFor = need;
+    fresh.readFrom = from;
     if (!fresh.texture) {
       SDL_Surface* surface = d.TakeSurface();
       if (surface) fresh.texture = convert ? ConvertedTexture(surface) : TextureFrom(target_.sdl(), surface);
@@ -105,9 +108,21 @@ Picture* PictureStore::Install(const std::string& name, DecodedPicture& d) {
     return nullptr;
   }
   Picture& slot = pictures_[name];
-  Free(name, slot);
+  if (keepCopies) {
+    if (slot.texture) SDL_DestroyTexture(slot.texture);
+  } else {
+    Free(name, slot);
+  }
   slot = fresh;
   return &slot;
+}
+
+void PictureStore::Release(const std::string& name) {
+  auto it = pictures_.find(name);
+  if (it == pictures_.end() || !it->second.texture) return;
+  SDL_DestroyTexture(it->second.texture);
+  it->second.texture = nullptr;
+  it->second.released = true;
 }
 
 void PictureStore::Free(const std::string& name, Picture& picture) {
@@ -125,10 +140,11 @@ PictureNeed PictureStore::NeedFor(const std::string& name, float w, float h) con
   n.width = std::clamp(static_cast<int>(std::ceil(std::fabs(w) * scaleX - kSizeSlack)), 1, kMaxRaster);
   n.height = std::clamp(static_cast<int>(std::ceil(std::fabs(h) * scaleY - kSizeSlack)), 1, kMaxRaster);
   n.screenSide = kReferenceHeight * std::max(scaleX, scaleY);
+  n.fit = target_.kind() == RenderTargetKind::Window;
   return n;
 }
 
-Picture* PictureStore::For(const Catalog& catalog, const std::string& name, float w, float h) {
+Picture* PictureStore::For(const Catalog& catalog, const std::string& name, float w, float h, bool whole) {
   if (name.empty()) return nullptr;
   // Only catalog names reach the file system.
   const std::filesystem::path file = catalog.PictureFile(name);
@@ -136,14 +152,22 @@ Picture* PictureStore::For(const Catalog& catalog, const std::string& name, floa
   const PictureNeed need = NeedFor(name, w, h);
   std::optional<std::pair<int, int>> held;
   if (auto it = pictures_.find(name); it != pictures_.end()) {
-    Picture& p = it->second;
-    if (!p.texture) return nullptr;
-    const bool atMax = p.width >= kMaxRaster || p.height >= kMaxRaster;
-    if (!p.vector || atMax || (need.width <= p.width && need.height <= p.height)) return &p;
-    held = std::make_pair(p.width, p.height);
+    Picture* p = &it->second;
+    if (p->released && whole) {
+      // Read again as it was, so that it comes out as the picture its copies were made of.
+      DecodedPicture again = DecodePicture(file, p->readFor, p->readFrom, target_.software());
+      const PictureNeed readFor = p->readFor;
+      const auto readFrom = p->readFrom;
+      p = Install(name, again, readFor, readFrom, true);
+      if (!p) return nullptr;
+    }
+    if (!p->texture && !p->released) return nullptr;
+    const bool atMax = p->width >= kMaxRaster || p->height >= kMaxRaster;
+    if (!p->vector || atMax || (need.width <= p->width && need.height <= p->height)) return p;
+    held = std::make_pair(p->width, p->height);
   }
   DecodedPicture d = DecodePicture(file, need, held, target_.software());
-  return Install(name, d);
+  return Install(name, d, need, held);
 }
 
 void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed>& wanted) {
@@ -160,7 +184,9 @@ void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed
   if (fresh.size() < 2) return;
   std::vector<PictureRead> reads;
   for (const auto& [name, need] : fresh) reads.push_back({name, catalog.PictureFile(name), need});
-  DecodeSideBySide(reads, target_.software(), [this](const std::string& name, DecodedPicture& d) { Install(name, d); });
+  DecodeSideBySide(reads, target_.software(), [this, &fresh](const std::string& name, DecodedPicture& d) {
+    Install(name, d, fresh.at(name), std::nullopt);
+  });
 }
 
 }  // namespace fg

@@ -3,13 +3,19 @@
 // catalog does not know draws nothing; a picture that cannot be read is remembered as such.
 // A vector picture is read again, larger, when it is drawn larger than it is held.
 //
+// In a window, a picture drawn only through its scaled copies need not keep its full-size
+// texture: it is let go (Release), and read again from its file, as it was read, when it is
+// next wanted at a size it has no copy of.
+//
 // Drawing without a GPU, a fully opaque picture becomes a texture in the target's own
 // format, so that drawing it without see-through tint is a copy rather than a blend, which
 // comes out the same.
 #include <SDL.h>
 
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/picture_decoder.h"
@@ -26,6 +32,11 @@ struct Picture {
   bool vector = false;
   // Without a GPU: every pixel is opaque (the texture is then in the target's format).
   bool opaque = false;
+  // The texture was let go while its copies are drawn: the picture is read again from its
+  // file (as it was read: `readFor`, `readFrom`) when it is wanted whole.
+  bool released = false;
+  PictureNeed readFor;
+  std::optional<std::pair<int, int>> readFrom;
 };
 
 class PictureStore {
@@ -36,8 +47,12 @@ class PictureStore {
   PictureStore(const PictureStore&) = delete;
   PictureStore& operator=(const PictureStore&) = delete;
 
-  // The picture for drawing at (w, h) reference pixels, or nullptr.
-  Picture* For(const Catalog& catalog, const std::string& name, float w, float h);
+  // The picture for drawing at (w, h) reference pixels, or nullptr. `whole`: a picture
+  // whose texture was let go is read again; otherwise it comes back as it is (texture
+  // nullptr, released set), for drawing from its copies.
+  Picture* For(const Catalog& catalog, const std::string& name, float w, float h, bool whole = true);
+  // Lets go of a picture's texture, keeping what it is and its scaled copies.
+  void Release(const std::string& name);
   // What drawing a picture at (w, h) reference pixels needs, in the target's pixels.
   PictureNeed NeedFor(const std::string& name, float w, float h) const;
   // Reads the pictures not read yet that a frame is about to draw, side by side.
@@ -45,10 +60,17 @@ class PictureStore {
   // Whether the picture was read (or found unreadable) already.
   bool Has(const std::string& name) const { return pictures_.count(name) != 0; }
   std::size_t size() const { return pictures_.size(); }
+  // Whether the picture's own texture is held (not let go, not unreadable).
+  bool HoldsWhole(const std::string& name) const {
+    auto it = pictures_.find(name);
+    return it != pictures_.end() && it->second.texture;
+  }
 
  private:
   // Makes the texture of a decoded picture and keeps it under its name.
-  Picture* Install(const std::string& name, DecodedPicture& d);
+  // `keepCopies`: the picture read again as it was, whose copies still hold.
+  Picture* Install(const std::string& name, DecodedPicture& d, const PictureNeed& need,
+                   const std::optional<std::pair<int, int>>& from, bool keepCopies = false);
   // A texture in the target's format made from a surface in another.
   SDL_Texture* ConvertedTexture(SDL_Surface* surface);
   // The texture of a picture that came in bands, made band by band, or nullptr.

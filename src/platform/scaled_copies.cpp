@@ -52,32 +52,42 @@ SDL_Texture* ScaledCopies::ScaledCopy(SDL_Texture* texture, int width, int heigh
   return copy;
 }
 
-SDL_Texture* ScaledCopies::For(const std::string& name, SDL_Texture* texture, int width, int height, SDL_FRect& dst,
-                               std::uint64_t frame) {
-  if (!target_.software()) return texture;
+SDL_Texture* ScaledCopies::For(const std::string& name, int width, int height, SDL_FRect& dst, std::uint64_t frame,
+                               const std::function<SDL_Texture*()>& whole, bool& copied) {
+  copied = false;
+  if (!target_.software()) return whole();
   // A window's picture is letter-boxed into it at a scale: the software renderer draws at
   // the whole-pixel size it truncates the scaled rectangle to.
   float scaleX = 1, scaleY = 1;
   target_.GetScale(scaleX, scaleY);
   const bool scaled = scaleX != 1 || scaleY != 1;
   const int w = static_cast<int>(dst.w * scaleX), h = static_cast<int>(dst.h * scaleY);
-  if (w <= 0 || h <= 0 || w > kMaxRaster || h > kMaxRaster || (w == width && h == height)) return texture;
-  Entry& e = copies_[{name, w, h}];
-  if (e.firstAsked == 0) e.firstAsked = frame;
-  e.lastUsed = frame;
+  if (w <= 0 || h <= 0 || w > kMaxRaster || h > kMaxRaster || (w == width && h == height)) return whole();
+  const Key key{name, w, h};
+  Entry* e = &copies_[key];
+  if (e->firstAsked == 0) e->firstAsked = frame;
+  e->lastUsed = frame;
   // A size is copied once it is drawn on a second frame: on its first (a level's first
   // frame, a screenshot, a button growing through sizes) the picture is scaled as it is
   // drawn, which comes out the same and costs less than making the copy.
-  if (!e.texture && e.firstAsked == frame) return texture;
-  if (!e.texture) e.texture = ScaledCopy(texture, w, h);
-  if (!e.texture) return texture;
-  shown_.push_back(&e);
+  if (!e->texture && e->firstAsked == frame) return whole();
+  if (!e->texture) {
+    // Reading the picture again may have let its copies go.
+    SDL_Texture* texture = whole();
+    auto it = copies_.find(key);
+    if (!texture || it == copies_.end()) return texture;
+    e = &it->second;
+    e->texture = ScaledCopy(texture, w, h);
+    if (!e->texture) return texture;
+  }
+  shown_.push_back(e);
+  copied = true;
   // Scaled, the same rectangle comes to the copy's size.
   if (!scaled) {
     dst.w = static_cast<float>(w);
     dst.h = static_cast<float>(h);
   }
-  return e.texture;
+  return e->texture;
 }
 
 void ScaledCopies::DropUnused(std::uint64_t frame) {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,10 +23,12 @@ class ScaledCopies {
   ScaledCopies(const ScaledCopies&) = delete;
   ScaledCopies& operator=(const ScaledCopies&) = delete;
 
-  // The texture to draw picture `name` (its texture, of width x height pixels) with at dst
-  // on this frame, and dst made the size to draw it at.
-  SDL_Texture* For(const std::string& name, SDL_Texture* texture, int width, int height, SDL_FRect& dst,
-                   std::uint64_t frame);
+  // The texture to draw picture `name` (of width x height pixels) with at dst on this frame,
+  // and dst made the size to draw it at. `whole` gives the picture's own texture (nullptr
+  // when it cannot), asked for only when no copy will do; `copied` tells whether the
+  // texture is a copy. nullptr when the picture's own texture was needed and not given.
+  SDL_Texture* For(const std::string& name, int width, int height, SDL_FRect& dst, std::uint64_t frame,
+                   const std::function<SDL_Texture*()>& whole, bool& copied);
   // The copies of a picture that goes or is read again.
   void Forget(const std::string& name);
   // Lets go of the copies not drawn lately.

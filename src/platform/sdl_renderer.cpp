@@ -62,6 +62,13 @@ void SdlRenderer::Draw(Runtime& runtime) {
   for (const DrawCommand& c : commands_) Paint(catalog, c);
   texts_.DropUnused(frame_);
   copies_.DropUnused(frame_);
+  // In a window, a picture this frame drew from its scaled copies alone does not keep its
+  // full-size texture.
+  if (target_.window())
+    for (const std::string& name : drawnFromCopies_)
+      if (!drawnWhole_.count(name)) pictures_.Release(name);
+  drawnFromCopies_.clear();
+  drawnWhole_.clear();
   if (target_.window()) {
     SDL_RenderPresent(target_.sdl());
   } else {
@@ -99,7 +106,8 @@ void SdlRenderer::Paint(const Catalog& catalog, const DrawCommand& c) {
 
 bool SdlRenderer::PaintPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint,
                                bool steady) {
-  Picture* p = pictures_.For(catalog, name, rect.w, rect.h);
+  // A picture let go in a window is read again only when no copy of it will do.
+  Picture* p = pictures_.For(catalog, name, rect.w, rect.h, false);
   if (!p) return false;
   SDL_FRect dst = rect;
   int flip = SDL_FLIP_NONE;
@@ -113,14 +121,18 @@ bool SdlRenderer::PaintPicture(const Catalog& catalog, const std::string& name, 
     dst.h = -dst.h;
     flip |= SDL_FLIP_VERTICAL;
   }
-  SDL_Texture* texture = p->texture;
+  const auto whole = [&]() -> SDL_Texture* {
+    Picture* read = pictures_.For(catalog, name, rect.w, rect.h);
+    return read ? read->texture : nullptr;
+  };
+  bool copied = false;
+  SDL_Texture* texture = flip == SDL_FLIP_NONE && steady ? copies_.For(name, p->width, p->height, dst, frame_, whole, copied)
+                                                         : whole();
+  if (!texture) return false;
+  (copied ? drawnFromCopies_ : drawnWhole_).insert(name);
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  if (flip == SDL_FLIP_NONE) {
-    if (steady) texture = copies_.For(name, p->texture, p->width, p->height, dst, frame_);
-    // Blending an opaque picture (scaled or not) with an opaque tint gives its pixels as
-    // they are.
-    if (target_.software() && p->opaque && tint.a == 255) blend = SDL_BLENDMODE_NONE;
-  }
+  // Blending an opaque picture (scaled or not) with an opaque tint gives its pixels as they are.
+  if (flip == SDL_FLIP_NONE && target_.software() && p->opaque && tint.a == 255) blend = SDL_BLENDMODE_NONE;
   SDL_SetTextureBlendMode(texture, blend);
   SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(texture, tint.a);

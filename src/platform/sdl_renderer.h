@@ -11,12 +11,15 @@
 // nothing. SVG pictures are rasterised at the largest size they have been drawn at
 // (picture_store.h). Drawing without a GPU keeps scaled copies of pictures drawn at the
 // same size frame after frame (scaled_copies.h), and lays translucent fills over the
-// offscreen picture itself (blend_fill.h).
+// offscreen picture itself (blend_fill.h). In a window, a picture drawn from its copies
+// alone lets its full-size texture go, and is read again from its file when it is wanted
+// at another size (the window resized, a button growing).
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,8 @@ class SdlRenderer : public Renderer {
   };
   const Stats& stats() const { return stats_; }
   std::size_t cachedPictures() const { return pictures_.size(); }
+  // Whether a picture's full-size texture is held (a window lets it go while its copies do).
+  bool holdsWhole(const std::string& name) const { return pictures_.HoldsWhole(name); }
   std::size_t cachedTexts() const { return texts_.size(); }
   // Scaled copies kept for drawing without a GPU.
   std::size_t cachedSizes() const { return copies_.size(); }
@@ -98,6 +103,8 @@ class SdlRenderer : public Renderer {
   Stats stats_;
   // What the frame being made draws, and what the frame drawn last drew.
   std::vector<DrawCommand> commands_, drawn_;
+  // The pictures the frame being drawn drew from their scaled copies, and whole.
+  std::set<std::string> drawnFromCopies_, drawnWhole_;
   // Set when the frame on the screen may no longer be the one drawn last (from SDL's event
   // watch, which may run on another thread than drawing).
   std::atomic<bool> stale_{true};
