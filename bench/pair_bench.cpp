@@ -13,7 +13,9 @@
 //
 // Counters: engine_us and bare_us per frame of 1/60 s (CPU time of the thread), ratio their
 // quotient; steps, the 0.02 s steps in the windows; in the whole plays rule_us, the third
-// twin per frame, and rule_ratio, rule_us over bare_us.
+// twin per frame, rule_ratio, rule_us over bare_us (what the rule costs), and
+// engine_rule_ratio, engine_us over rule_us (what the engine costs beside Box2D with the
+// same rule).
 #include <functional>
 
 #include "harness.h"
@@ -63,6 +65,7 @@ struct Pair {
     if (c > 0) {
       state.counters["rule_us"] = c * perFrame;
       state.counters["rule_ratio"] = b > 0 ? c / b : 0;
+      state.counters["engine_rule_ratio"] = a / c;
     }
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["steps"] = static_cast<double>(steps);

@@ -4,6 +4,7 @@
 //   glass 2:                empty
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "level_fixture.h"
@@ -201,6 +202,35 @@ TEST(GlassCompletion, AGlassCompleteInItsFirstTwoSecondsIsMarkedOnlyThen) {
   p.RunUntil([&] { return p.settings().GetInt("orange") == 1; }, 1.0);
   EXPECT_GE(p.rt().time(), 2.0);
   EXPECT_EQ(p.settings().GetInt("orange"), 1);
+}
+
+// A complete glass stores its kind key again every frame, but only while it holds four of
+// one kind: a fruit re-tagged or destroyed there ends it.
+TEST(GlassCompletion, EndsWhenAFruitOfTheFullGlassChangesItsKindOrGoes) {
+  const std::vector<std::pair<const char*, std::function<void(test::LevelPlay&, Object&)>>> cases = {
+      {"re-tagged", [](test::LevelPlay&, Object& f) { f.SetTag("cherry"); }},
+      {"destroyed", [](test::LevelPlay& p, Object& f) { p.rt().Destroy(&f); }},
+  };
+  for (const auto& [what, change] : cases) {
+    SCOPED_TRACE(what);
+    test::LevelPlay p;
+    p.Open(2);
+    ASSERT_TRUE(p.TapStart());
+    p.Seconds(1);
+    ASSERT_TRUE(p.Settle());
+    for (int i = 0; i < 9; ++i) p.Move(kSolution[i].first, kSolution[i].second);
+    ASSERT_EQ(p.Kinds(0), (Names{"orange", "orange", "orange", "orange"}));
+    p.Frames(2);
+    ASSERT_EQ(p.settings().GetInt("orange"), 1);
+    p.settings().SetInt("orange", 0);
+    p.Frames(1);
+    EXPECT_EQ(p.settings().GetInt("orange"), 1) << "stored again while the glass is full";
+    change(p, *p.Named("orange1"));
+    p.Frames(1);  // a destroyed object goes at the end of the frame
+    p.settings().SetInt("orange", 0);
+    p.Frames(3);
+    EXPECT_EQ(p.settings().GetInt("orange"), 0);
+  }
 }
 
 TEST_F(Level2, SolvingShowsTheSuccessOnceAndStoresTheNextLevel) {

@@ -57,6 +57,12 @@ void Object::SetActive(bool active) {
   if (parentActive) runtime_->ActivationChanged(*this);
 }
 
+void Object::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  tag_ = std::move(tag);
+  runtime_->ObjectsChanged();
+}
+
 Object* Object::child(std::size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
 
 Object* Object::FindChild(const std::string& name) const {

@@ -141,7 +141,8 @@ class Object : public std::enable_shared_from_this<Object> {
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  // A change of tag counts as a change to the objects.
+  void SetTag(std::string tag);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInScene() const;

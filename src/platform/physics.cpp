@@ -20,8 +20,6 @@ Collider* FromFixture(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetU
 
 }  // namespace
 
-Object* ColliderRef::object() const { return owner.get(); }
-
 // ---------------------------------------------------------------- Body
 
 void Body::Describe(Fields& f) {

@@ -21,7 +21,7 @@ struct ColliderRef {
   std::uint64_t id = 0;
 
   Collider* get() const { return owner.alive() ? collider : nullptr; }
-  Object* object() const;
+  Object* object() const { return owner.get(); }
   bool operator==(const ColliderRef& o) const { return id == o.id; }
 };
 

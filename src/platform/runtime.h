@@ -142,6 +142,8 @@ class Runtime {
   // Called whenever objects join or leave the tree, are shown or hidden, or gain or create
   // components: the frame steps' list of components is made again before its next use.
   void ObjectsChanged() { ++objectsVersion_; }
+  // Counts the changes to the objects: made, shown, hidden, destroyed, re-tagged.
+  std::uint64_t objectsVersion() const { return objectsVersion_; }
   // Runs the creation step of every component of the subtree that is active and has
   // not been created yet.
   void RunCreation(Object& root);

@@ -23,6 +23,7 @@ void glasstrigger::BeforeFirstFrame() {
   Runtime& rt = runtime();
   particle = object().child(0);
   listCollider.clear();
+  ++listChanges_;
   rt.settings().SetInt(keys::kOnMove, 0);
   if (Object* p = particle.get()) p->SetActive(false);
   Object* u = rt.FindWithTag("Undo System");
@@ -41,6 +42,7 @@ void glasstrigger::EveryFrame() {
 
 void glasstrigger::TriggerEnter(const ColliderRef& other) {
   listCollider.push_back(other);
+  ++listChanges_;
   OrderByHeight();
 }
 
@@ -66,13 +68,17 @@ void glasstrigger::OrderByHeight() {
     below = h;
   }
   if (ordered) return;
+  ++listChanges_;
   std::stable_sort(listCollider.begin(), listCollider.end(),
                    [&](const ColliderRef& a, const ColliderRef& b) { return height(a) < height(b); });
 }
 
 void glasstrigger::TriggerLeave(const ColliderRef& other) {
   auto it = std::find(listCollider.begin(), listCollider.end(), other);
-  if (it != listCollider.end()) listCollider.erase(it);
+  if (it != listCollider.end()) {
+    listCollider.erase(it);
+    ++listChanges_;
+  }
 }
 
 std::vector<Object*> glasstrigger::Fruits() const {
@@ -81,19 +87,36 @@ std::vector<Object*> glasstrigger::Fruits() const {
   return out;
 }
 
-void glasstrigger::SetGlass() {
-  if (listCollider.size() != 4) return;
+// The answer depends only on which fruits the list holds, whether they are still there and
+// their tags: a fruit goes only when it is destroyed and a tag changes only by SetTag, both
+// changes to the objects. This runs every frame; mostly neither count has moved.
+Object* glasstrigger::FullKind() {
+  const std::uint64_t objects = runtime().objectsVersion();
+  if (fullKindKnown_ && fullKindList_ == listChanges_ && fullKindObjects_ == objects) return fullKind_;
+  fullKindKnown_ = true;
+  fullKindList_ = listChanges_;
+  fullKindObjects_ = objects;
+  fullKind_ = nullptr;
+  if (listCollider.size() != 4) return nullptr;
   std::array<Object*, 4> f{};
   for (int i = 0; i < 4; ++i) {
     f[i] = listCollider[i].object();
-    if (!f[i]) return;
+    if (!f[i]) return nullptr;
   }
   for (int i = 0; i < 3; ++i)
-    if (f[i]->tag() != f[i + 1]->tag()) return;
+    if (f[i]->tag() != f[i + 1]->tag()) return nullptr;
+  fullKind_ = f[0];
+  return fullKind_;
+}
+
+void glasstrigger::SetGlass() {
+  Object* first = FullKind();
+  if (!first) return;
+  const std::string& kind = first->tag();
   SettingsStore& settings = runtime().settings();
-  if (!keySetKnown_ || keySetAt_ != settings.changes() || keySet_ != f[0]->tag()) {
-    settings.SetInt(f[0]->tag(), 1);
-    keySet_ = f[0]->tag();
+  if (!keySetKnown_ || keySetAt_ != settings.changes() || keySet_ != kind) {
+    settings.SetInt(kind, 1);
+    keySet_ = kind;
     keySetAt_ = settings.changes();
     keySetKnown_ = true;
   }

@@ -35,10 +35,20 @@ class glasstrigger : public Component {
 
  private:
   void SetGlass();
+  // The first of four listed fruits of one kind, or null; worked out again only after the
+  // list or the objects changed.
+  Object* FullKind();
   bool IsPointerOverUIObject() const;
   void OrderByHeight();
 
   std::vector<ColliderRef> listCollider;
+  // Counts the changes to the list: fruits in and out, and its order.
+  std::uint64_t listChanges_ = 0;
+  // FullKind's last answer, and the list's and the objects' change counts it was found at.
+  Object* fullKind_ = nullptr;
+  std::uint64_t fullKindList_ = 0;
+  std::uint64_t fullKindObjects_ = 0;
+  bool fullKindKnown_ = false;
   ObjectRef particle;
   bool isSoundGlassOnce = false;
   double firstFrameTime_ = -1;
