@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <nlohmann/json.hpp>
+#include <SDL.h>
 #include <string>
 #include <unistd.h>
 
@@ -115,6 +116,28 @@ class ScopedVariable {
   }
   std::string name_;
   std::optional<std::string> old_;
+};
+
+// SDL's own framebuffer window with its software renderer, for one test, also where SDL
+// would pick a display or another renderer; put back as it was at the end.
+class DummyWindowVideo {
+ public:
+  DummyWindowVideo() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  ~DummyWindowVideo() {
+    if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+  DummyWindowVideo(const DummyWindowVideo&) = delete;
+  DummyWindowVideo& operator=(const DummyWindowVideo&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
 };
 
 }  // namespace fg::test

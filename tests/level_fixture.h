@@ -99,4 +99,19 @@ class LevelPlay : public Headless {
   }
 };
 
+// Level 2 in play, its fruits settled: the first glass holds, bottom first, orange4,
+// cherry2, orange3 and cherry1.
+class Level2InPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    p.Open(2);
+    ASSERT_TRUE(p.TapStart());
+    p.Seconds(1);
+    ASSERT_TRUE(p.Settle());
+    ASSERT_EQ(p.Contents(0), (std::vector<std::string>{"orange4", "cherry2", "orange3", "cherry1"}));
+  }
+  SettingsStore& S() { return p.settings(); }
+  LevelPlay p;
+};
+
 }  // namespace fg::test

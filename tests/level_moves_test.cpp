@@ -17,19 +17,10 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class Level2 : public ::testing::Test {
+class Level2 : public test::Level2InPlay {
  protected:
-  void SetUp() override {
-    p.Open(2);
-    ASSERT_TRUE(p.TapStart());
-    p.Seconds(1);
-    ASSERT_TRUE(p.Settle());
-    ASSERT_EQ(p.Contents(0), (Names{"orange4", "cherry2", "orange3", "cherry1"}));
-  }
   int Plays(int channel) { return FindMusic(p.rt())->channel(channel)->plays(); }
   UndoSystem& Undo() { return *p.rt().FindWithTag("Undo System")->Get<UndoSystem>(); }
-  SettingsStore& S() { return p.settings(); }
-  test::LevelPlay p;
 };
 
 TEST_F(Level2, ATapOnAnEmptyGlassWithNothingLiftedDoesNothing) {

@@ -17,18 +17,14 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class FastTaps : public ::testing::Test {
+class FastTaps : public test::Level2InPlay {
  protected:
   void SetUp() override {
-    p.Open(2);
-    ASSERT_TRUE(p.TapStart());
-    p.Seconds(1);
-    ASSERT_TRUE(p.Settle());
-    ASSERT_EQ(p.Contents(0), (Names{"orange4", "cherry2", "orange3", "cherry1"}));
+    Level2InPlay::SetUp();
+    if (HasFatalFailure()) return;
     undoButton = p.Named("Button Bar")->FindChild("Undo Button");
     ASSERT_NE(undoButton, nullptr);
   }
-  SettingsStore& S() { return p.settings(); }
   void PressUndo() { ASSERT_TRUE(p.TapElement(undoButton)); }
   // Every glass lists its fruits bottom first, as they lie.
   void ExpectListsInHeightOrder(const std::string& when) {
@@ -39,7 +35,6 @@ class FastTaps : public ::testing::Test {
           << when << ": glass " << g << " lists " << testing::PrintToString(p.Contents(static_cast<int>(g)));
     }
   }
-  test::LevelPlay p;
   Object* undoButton = nullptr;
 };
 

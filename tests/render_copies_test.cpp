@@ -96,6 +96,23 @@ class RenderCopies : public ::testing::Test {
     SDL_FreeSurface(target);
     return out;
   }
+  // The same pictures drawn straight by SDL in a w x h window of its own, as that window
+  // shows them.
+  std::vector<Uint32> ReferenceWindow(int w, int h, const std::vector<std::pair<const char*, SDL_FRect>>& draws) {
+    std::vector<Uint32> out;
+    SDL_Window* window = SDL_CreateWindow("reference", 0, 0, w, h, 0);
+    EXPECT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    EXPECT_NE(r, nullptr) << SDL_GetError();
+    if (r) {
+      SDL_RenderSetLogicalSize(r, 1080, 1920);
+      DrawStraight(r, draws);
+      out = WindowPixels(r);
+      SDL_DestroyRenderer(r);
+    }
+    if (window) SDL_DestroyWindow(window);
+    return out;
+  }
   // What a renderer's window shows, in its own pixels.
   static std::vector<Uint32> WindowPixels(SDL_Renderer* r) {
     int w = 0, h = 0;
@@ -225,29 +242,17 @@ TEST_F(RenderCopies, AVectorPictureDrawnSmallInAWindowIsRasterisedAtTheSizeDrawn
 // A player's 540 x 960 window on SDL's software renderer: the picture is drawn at half
 // scale, and the copies are kept at the size it comes to in the window's pixels.
 TEST_F(RenderCopies, InAPlayersWindowTheScaledCopiesComeOutAsSdlDrawsThem) {
-  // SDL's own framebuffer window and its software renderer, also where SDL would pick a
-  // display or another renderer.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  test::DummyWindowVideo video;
+  ASSERT_TRUE(video.ok()) << SDL_GetError();
   h.OpenInline("Copies", json{{"objects",
                                {SpriteAt("Wall", "test/wall", -2, 3, 2, 17.3f, 29.1f),
                                 SpriteAt("Pane", "test/pane", 1.5f, 6.2f, 0, 1.37f, 1.1f),
                                 SpriteAt("Edge", "test/pane", -13.9f, -19.5f, 1, 2.9f, 2.2f)}}});
-  std::vector<Uint32> expected;
-  {
-    SDL_Window* w = SDL_CreateWindow("reference", 0, 0, SdlRenderer::kWindowWidth, SdlRenderer::kWindowHeight, 0);
-    ASSERT_NE(w, nullptr) << SDL_GetError();
-    SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(r, nullptr) << SDL_GetError();
-    SDL_RenderSetLogicalSize(r, 1080, 1920);
-    DrawStraight(r, {{"wall.png", SpriteRect(-2, 3, 17.3f, 29.1f)},
-                     {"pane.png", SpriteRect(-13.9f, -19.5f, 2.9f, 2.2f)},
-                     {"pane.png", SpriteRect(1.5f, 6.2f, 1.37f, 1.1f)}});
-    expected = WindowPixels(r);
-    SDL_DestroyRenderer(r);
-    SDL_DestroyWindow(w);
-  }
+  const std::vector<Uint32> expected =
+      ReferenceWindow(SdlRenderer::kWindowWidth, SdlRenderer::kWindowHeight,
+                      {{"wall.png", SpriteRect(-2, 3, 17.3f, 29.1f)},
+                       {"pane.png", SpriteRect(-13.9f, -19.5f, 2.9f, 2.2f)},
+                       {"pane.png", SpriteRect(1.5f, 6.2f, 1.37f, 1.1f)}});
   {
     SdlRenderer window(SdlRenderer::Target::Window);
     float scaleX = 0, scaleY = 0;
@@ -260,35 +265,20 @@ TEST_F(RenderCopies, InAPlayersWindowTheScaledCopiesComeOutAsSdlDrawsThem) {
     }
     EXPECT_EQ(window.cachedSizes(), 3u) << "the wall and the pane at two sizes, in the window's pixels";
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
 // In a window, a picture drawn from its scaled copies alone keeps no full-size texture; when
 // the window is resized it is read again from its file, and still comes out as SDL draws it.
 TEST_F(RenderCopies, InAWindowAPictureDrawnFromItsCopiesIsReadAgainForANewSize) {
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  test::DummyWindowVideo video;
+  ASSERT_TRUE(video.ok()) << SDL_GetError();
   h.OpenInline("Copies", json{{"objects",
                                {SpriteAt("Wall", "test/wall", -2, 3, 2, 17.3f, 29.1f),
                                 SpriteAt("Pane", "test/pane", 1.5f, 6.2f, 0, 1.37f, 1.1f)}}});
-  const auto expected = [&](int w, int h) {
-    std::vector<Uint32> out;
-    SDL_Window* window = SDL_CreateWindow("reference", 0, 0, w, h, 0);
-    EXPECT_NE(window, nullptr) << SDL_GetError();
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    EXPECT_NE(r, nullptr) << SDL_GetError();
-    SDL_RenderSetLogicalSize(r, 1080, 1920);
-    DrawStraight(r, {{"wall.png", SpriteRect(-2, 3, 17.3f, 29.1f)}, {"pane.png", SpriteRect(1.5f, 6.2f, 1.37f, 1.1f)}});
-    out = WindowPixels(r);
-    SDL_DestroyRenderer(r);
-    SDL_DestroyWindow(window);
-    return out;
-  };
-  const std::vector<Uint32> players = expected(SdlRenderer::kWindowWidth, SdlRenderer::kWindowHeight);
-  const std::vector<Uint32> smaller = expected(270, 480);
+  const std::vector<std::pair<const char*, SDL_FRect>> drawn{{"wall.png", SpriteRect(-2, 3, 17.3f, 29.1f)},
+                                                             {"pane.png", SpriteRect(1.5f, 6.2f, 1.37f, 1.1f)}};
+  const std::vector<Uint32> players = ReferenceWindow(SdlRenderer::kWindowWidth, SdlRenderer::kWindowHeight, drawn);
+  const std::vector<Uint32> smaller = ReferenceWindow(270, 480, drawn);
   {
     SdlRenderer window(SdlRenderer::Target::Window);
     for (int frame = 0; frame < 3; ++frame) {
@@ -312,9 +302,6 @@ TEST_F(RenderCopies, InAWindowAPictureDrawnFromItsCopiesIsReadAgainForANewSize) 
     }
     EXPECT_FALSE(window.holdsWhole("test/wall")) << "let go again once its copy for the new size is made";
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
 TEST_F(RenderCopies, SizesDrawnOnOneFrameOnlyAreLetGo) {

@@ -123,9 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A player's window: a change of the window (here its size) draws the frame again.
 TEST(RenderUnchangedWindow, AWindowThatChangedIsDrawnAgain) {
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  test::DummyWindowVideo video;
+  ASSERT_TRUE(video.ok()) << SDL_GetError();
   {
     test::Headless h;
     h.OpenInline("Empty", json{{"objects", json::array()}});
@@ -141,9 +140,6 @@ TEST(RenderUnchangedWindow, AWindowThatChangedIsDrawnAgain) {
     window.Draw(h.rt());
     EXPECT_EQ(window.framesDrawn(), drawn + 1);
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
 }  // namespace

@@ -292,6 +292,17 @@ TEST(OpenedDirectly, TheThemeSceneWithFinishingVideosUnlocksALockedCardOnATap) {
   EXPECT_EQ(g.p.settings().GetString("AdsFruit4"), "true");
 }
 
+// The running game holds exactly one ad manager and one audio object.
+void ExpectOneAdManagerAndOneAudioObject(Runtime& runtime) {
+  int managers = 0, music = 0;
+  runtime.ForEachObject([&](Object& o) {
+    managers += o.Get<AdsManager>() ? 1 : 0;
+    music += o.tag() == "music" ? 1 : 0;
+  });
+  EXPECT_EQ(managers, 1);
+  EXPECT_EQ(music, 1);
+}
+
 TEST(OpenedDirectly, TheAdManagerAndTheAudioObjectAreMadeOnceAndOutliveTheScene) {
   Launched g;
   OpenDirectly(g.p.rt(), "Level2");
@@ -300,13 +311,7 @@ TEST(OpenedDirectly, TheAdManagerAndTheAudioObjectAreMadeOnceAndOutliveTheScene)
   g.p.Frames(1);
   g.p.rt().LoadScene("Level3");
   g.p.Frames(2);
-  int managers = 0, music = 0;
-  g.p.rt().ForEachObject([&](Object& o) {
-    managers += o.Get<AdsManager>() ? 1 : 0;
-    music += o.tag() == "music" ? 1 : 0;
-  });
-  EXPECT_EQ(managers, 1);
-  EXPECT_EQ(music, 1);
+  ExpectOneAdManagerAndOneAudioObject(g.p.rt());
   ASSERT_TRUE(g.p.RunUntil([&] { return g.ads->loadRequests().size() == AdsManager::Placements().size(); }, 3.5));
   EXPECT_EQ(g.ads->loadRequests(), AdsManager::Placements());
   ASSERT_TRUE(g.p.TapStart());
@@ -319,13 +324,7 @@ TEST(OpenedDirectly, TheStartUpSceneMakesItsOwnAudioObjectAndAdManagerOnly) {
   g.p.settings().SetString("LevelNow", "Level2");
   g.OpenDirect(kStartupScene);
   ASSERT_TRUE(g.p.RunUntil([&] { return g.p.rt().activeScene() == "Level2"; }, 6));
-  int managers = 0, music = 0;
-  g.p.rt().ForEachObject([&](Object& o) {
-    managers += o.Get<AdsManager>() ? 1 : 0;
-    music += o.tag() == "music" ? 1 : 0;
-  });
-  EXPECT_EQ(managers, 1);
-  EXPECT_EQ(music, 1);
+  ExpectOneAdManagerAndOneAudioObject(g.p.rt());
   EXPECT_EQ(g.ads->loadRequests(), AdsManager::Placements()) << "one round of loads";
 }
 
