@@ -64,9 +64,8 @@ void SdlRenderer::Draw(Runtime& runtime) {
   copies_.DropUnused(frame_);
   // In a window, a picture this frame drew from its scaled copies alone does not keep its
   // full-size texture.
-  if (target_.window())
-    for (const std::string& name : drawnFromCopies_)
-      if (!drawnWhole_.count(name)) pictures_.Release(name);
+  for (const std::string& name : drawnFromCopies_)
+    if (!drawnWhole_.count(name)) pictures_.Release(name);
   drawnFromCopies_.clear();
   drawnWhole_.clear();
   if (target_.window()) {
@@ -129,7 +128,8 @@ bool SdlRenderer::PaintPicture(const Catalog& catalog, const std::string& name, 
   SDL_Texture* texture = flip == SDL_FLIP_NONE && steady ? copies_.For(name, p->width, p->height, dst, frame_, whole, copied)
                                                          : whole();
   if (!texture) return false;
-  (copied ? drawnFromCopies_ : drawnWhole_).insert(name);
+  // Only a window lets full-size textures go, and only one still held needs a note.
+  if (target_.window() && pictures_.HoldsWhole(name)) (copied ? drawnFromCopies_ : drawnWhole_).insert(name);
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   // Blending an opaque picture (scaled or not) with an opaque tint gives its pixels as they are.
   if (flip == SDL_FLIP_NONE && target_.software() && p->opaque && tint.a == 255) blend = SDL_BLENDMODE_NONE;
