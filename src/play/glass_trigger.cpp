@@ -33,8 +33,9 @@ void glasstrigger::BeforeFirstFrame() {
 
 void glasstrigger::EveryFrame() {
   // One completion check per frame from two seconds after the first frame on: the same
-  // effect as scheduling the check two seconds ahead in every frame.
-  OrderByHeight();
+  // effect as scheduling the check two seconds ahead in every frame. Which four fruits
+  // the glass holds does not depend on their order, so the list is put in height order
+  // only where its order is read.
   const double now = runtime().time();
   if (firstFrameTime_ < 0) firstFrameTime_ = now;
   if (now - firstFrameTime_ >= kGlassCheckDelay - 1e-6) SetGlass();
@@ -43,20 +44,20 @@ void glasstrigger::EveryFrame() {
 void glasstrigger::TriggerEnter(const ColliderRef& other) {
   listCollider.push_back(other);
   ++listChanges_;
-  OrderByHeight();
 }
 
 // Fruits falling in one by one enter in the order in which they come to lie. Fruits that
 // code puts back together (several undos before one physics step) are reported in the
 // engine's order instead, and one put back where another now lies may end up under it:
-// the list follows the heights, so that its last element is always the top fruit.
-void glasstrigger::OrderByHeight() {
+// the list is put in height order whenever it is read, so that its last element is always
+// the top fruit.
+void glasstrigger::OrderByHeight() const {
   auto height = [](const ColliderRef& c) {
     const Object* o = c.object();
     return o ? o->position().y : -std::numeric_limits<float>::max();
   };
-  // Mostly the list is in order already (this runs every frame): then it stays as it is,
-  // as the stable sort would leave it.
+  // Mostly the list is in order already: then it stays as it is, as the stable sort would
+  // leave it.
   bool ordered = true;
   float below = -std::numeric_limits<float>::infinity();
   for (const ColliderRef& c : listCollider) {
@@ -81,7 +82,13 @@ void glasstrigger::TriggerLeave(const ColliderRef& other) {
   }
 }
 
+const std::vector<ColliderRef>& glasstrigger::contents() const {
+  OrderByHeight();
+  return listCollider;
+}
+
 std::vector<Object*> glasstrigger::Fruits() const {
+  OrderByHeight();
   std::vector<Object*> out;
   for (const ColliderRef& c : listCollider) out.push_back(c.object());
   return out;
@@ -226,6 +233,7 @@ void glasstrigger::Tapped() {
   // While a fruit is still falling into this glass, a lift would put the top fruit into its
   // path and a drop would be judged on a count without it: the glass waits until it lands.
   if (FruitOnItsWay()) return;
+  OrderByHeight();
   Runtime& rt = runtime();
   SettingsStore& settings = rt.settings();
   MusicClass* sound = MusicOf(music);

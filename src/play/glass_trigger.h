@@ -24,8 +24,8 @@ class glasstrigger : public Component {
   void TriggerLeave(const ColliderRef& other) override;
   void Tapped() override;
 
-  // The fruits inside, in the order they entered (the last is the top fruit).
-  const std::vector<ColliderRef>& contents() const { return listCollider; }
+  // The fruits inside, from the bottom up (the last is the top fruit).
+  const std::vector<ColliderRef>& contents() const;
   std::vector<Object*> Fruits() const;
   bool soundPlayed() const { return isSoundGlassOnce; }
 
@@ -39,11 +39,13 @@ class glasstrigger : public Component {
   // list or the objects changed.
   Object* FullKind();
   bool IsPointerOverUIObject() const;
-  void OrderByHeight();
+  // Puts the list in height order; the order is read only through contents(), Fruits()
+  // and a tap.
+  void OrderByHeight() const;
 
-  std::vector<ColliderRef> listCollider;
+  mutable std::vector<ColliderRef> listCollider;
   // Counts the changes to the list: fruits in and out, and its order.
-  std::uint64_t listChanges_ = 0;
+  mutable std::uint64_t listChanges_ = 0;
   // FullKind's last answer, and the list's and the objects' change counts it was found at.
   Object* fullKind_ = nullptr;
   std::uint64_t fullKindList_ = 0;
