@@ -189,6 +189,7 @@ void Physics::AddTree(Object& root) {
     def.enabled = o.activeInScene();
     def.userData.pointer = reinterpret_cast<uintptr_t>(body);
     body->body_ = world_.CreateBody(&def);
+    if (def.bullet && def.type == b2_dynamicBody) marked_.push_back(body->body_);
   });
   root.ForEach([&](Object& o) {
     for (Collider* c : o.GetAll<Collider>()) {
@@ -205,6 +206,10 @@ void Physics::RemoveTree(Object& root) {
       for (b2Fixture* f = body->body_->GetFixtureList(); f; f = f->GetNext())
         if (Collider* c = FromFixture(f)) c->fixture_ = nullptr;
       b2Body* b = body->body_;
+      if (auto it = std::find(marked_.begin(), marked_.end(), b); it != marked_.end()) {
+        *it = marked_.back();
+        marked_.pop_back();
+      }
       LeaveAll(b, [&] { world_.DestroyBody(b); });
       body->body_ = nullptr;
     }
@@ -310,8 +315,7 @@ class BulletsNear {
 
 void Physics::ChooseBullets() {
   fast_.clear();
-  for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) {
-    if (!MarkedBullet(b)) continue;
+  for (b2Body* b : marked_) {
     if (b->IsAwake() && b->IsEnabled() && b->GetLinearVelocity().Length() * kFixedStep > kBulletTravel) fast_.push_back(b);
     b->SetBullet(false);
   }

@@ -162,6 +162,9 @@ class Physics : public b2ContactListener {
 
   b2World world_;
   std::vector<Report> reports_;
+  // The dynamic bodies marked as bullets, in no order: the bullet choice looks at these
+  // alone, without a walk over every body and its component.
+  std::vector<b2Body*> marked_;
   std::vector<b2Body*> fast_;  // the fast bullets of the step being chosen
   std::vector<b2AABB> reach_;  // the boxes around them in which marked bodies become bullets
   std::uint64_t nextColliderId_ = 1;
