@@ -7,15 +7,15 @@
 //
 // Windows: the 48 fruits of level 101 settling after the start button; a drop on the board
 // at rest; whole plays of levels 101 and 400 (the start and every move of a sorted way
-// through the board, each move's twin made by replaying the moves before it). The whole
-// plays step a third twin too, by Box2D alone with the engine's bullet rule, alternately
-// with the bare one: what the rule costs over the same windows.
+// through the board, each move's twin made by replaying the moves before it). Every window
+// steps a third twin too, by Box2D alone with the engine's bullet rule, in turns with the
+// bare one: what the rule costs over the same windows, and what the engine costs beside
+// Box2D with the same rule.
 //
 // Counters: engine_us and bare_us per frame of 1/60 s (CPU time of the thread), ratio their
-// quotient; steps, the 0.02 s steps in the windows; in the whole plays rule_us, the third
-// twin per frame, rule_ratio, rule_us over bare_us (what the rule costs), and
-// engine_rule_ratio, engine_us over rule_us (what the engine costs beside Box2D with the
-// same rule).
+// quotient; steps, the 0.02 s steps in the windows; rule_us, the third twin per frame,
+// rule_ratio, rule_us over bare_us (what the rule costs), and engine_rule_ratio, engine_us
+// over rule_us (what the engine costs beside Box2D with the same rule).
 #include <functional>
 
 #include "harness.h"
@@ -170,9 +170,9 @@ std::unique_ptr<Level> Dropped() {
 void Settling(benchmark::State& state) {
   Pair total;
   for (auto _ : state) {
-    auto a = Started(101), b = Started(101);
-    if (!a || !b) return state.SkipWithError("level 101 has no start button");
-    total.Add(EngineAgainstBare(*a, *b, kSettleFrames));
+    auto a = Started(101), b = Started(101), c = Started(101);
+    if (!a || !b || !c) return state.SkipWithError("level 101 has no start button");
+    total.Add(EngineAgainstBare(*a, *b, kSettleFrames, {}, c.get()));
   }
   total.Report(state, "engine_us", "bare_us");
 }
@@ -180,9 +180,9 @@ void Settling(benchmark::State& state) {
 void DropAtRest(benchmark::State& state) {
   Pair total;
   for (auto _ : state) {
-    auto a = Dropped(), b = Dropped();
-    if (!a || !b) return state.SkipWithError("no move to make on level 101");
-    total.Add(EngineAgainstBare(*a, *b, kDropFrames));
+    auto a = Dropped(), b = Dropped(), c = Dropped();
+    if (!a || !b || !c) return state.SkipWithError("no move to make on level 101");
+    total.Add(EngineAgainstBare(*a, *b, kDropFrames, {}, c.get()));
   }
   total.Report(state, "engine_us", "bare_us");
 }
