@@ -117,6 +117,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
   if (!runtimeOptions.settingsFile.empty() && !game.preferenceApp.empty())
     OpenLogFile(runtimeOptions.settingsFile.parent_path() / (game.preferenceApp + ".log"));
   runtimeOptions.assetDir = FindAssetDir(options.assetDir, game.assetsVariable);
+  if (game.prepare) game.prepare(runtimeOptions.assetDir);
 
   Runtime runtime(runtimeOptions);
   if (game.setUp) game.setUp(runtime);

@@ -45,6 +45,9 @@ struct AppOptions {
 std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, std::string& error);
 // What the app needs from the game: how to set a runtime up, and the scene to open first.
 struct GameSetUp {
+  // Runs first, with the asset folder, before the runtime reads its catalog: starts
+  // reading, on threads of its own, what setUp will need.
+  std::function<void(const std::filesystem::path& assetDir)> prepare;
   std::function<void(Runtime&)> setUp;
   std::string startupScene;
   // Runs before a scene named by --scene (its catalog name) opens in place of the start-up
