@@ -109,6 +109,28 @@ void RunWindow(Runtime& runtime, SdlRenderer& renderer) {
   runtime.settings().Flush();
 }
 
+// The target a headless run draws its picture on. It is made before the game is set up,
+// while the game's data is still being read on other threads; when it cannot be made,
+// nothing is said here: the picture's writing makes it again and tells why it failed.
+std::unique_ptr<SdlRenderer> OffscreenTarget() {
+  try {
+    return std::make_unique<SdlRenderer>(SdlRenderer::Target::Offscreen);
+  } catch (const std::runtime_error&) {
+    return nullptr;
+  }
+}
+
+bool WritePicture(Runtime& runtime, SdlRenderer* target, const std::filesystem::path& file) {
+  if (!target) return SaveScreenshot(runtime, file);
+  try {
+    target->Draw(runtime);
+    return target->SavePicture(file);
+  } catch (const std::runtime_error& e) {
+    LogError(e.what());
+    return false;
+  }
+}
+
 int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool headless) {
   RuntimeOptions runtimeOptions;
   runtimeOptions.settingsFile = options.settingsFile.empty() ? DefaultSettingsFile(game) : options.settingsFile;
@@ -118,6 +140,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
     OpenLogFile(runtimeOptions.settingsFile.parent_path() / (game.preferenceApp + ".log"));
   runtimeOptions.assetDir = FindAssetDir(options.assetDir, game.assetsVariable);
   if (game.prepare) game.prepare(runtimeOptions.assetDir);
+  std::unique_ptr<SdlRenderer> offscreen = headless && !options.screenshot.empty() ? OffscreenTarget() : nullptr;
 
   Runtime runtime(runtimeOptions);
   if (game.setUp) game.setUp(runtime);
@@ -135,7 +158,9 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
     runtime.RunFrames(options.frames.value_or(1));
     runtime.settings().Flush();
     if (!options.screenshot.empty()) {
-      if (!SaveScreenshot(runtime, options.screenshot)) {
+      const bool written = WritePicture(runtime, offscreen.get(), options.screenshot);
+      offscreen.reset();
+      if (!written) {
         Fail(game, "cannot write the screenshot " + options.screenshot.string());
         return 1;
       }
