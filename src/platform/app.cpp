@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -156,7 +158,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
 
   if (headless) {
     runtime.RunFrames(options.frames.value_or(1));
-    runtime.settings().Flush();
+    const bool saved = runtime.settings().Flush();
     if (!options.screenshot.empty()) {
       const bool written = WritePicture(runtime, offscreen.get(), options.screenshot);
       offscreen.reset();
@@ -166,6 +168,8 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
       }
       LogInfo("screenshot written to " + options.screenshot.string());
     }
+    // Everything asked for is done and on the disk: what is left is tearing down.
+    if (saved && game.finished) game.finished(0);
     return 0;
   }
 
@@ -290,6 +294,13 @@ std::string BuildUsage(const GameSetUp& game) {
 }  // namespace
 
 std::string AppUsage(const GameSetUp& game) { return BuildUsage(game); }
+
+void EndProcess(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
 
 std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, std::string& error) {
   AppOptions o;

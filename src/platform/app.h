@@ -69,7 +69,17 @@ struct GameSetUp {
   std::string assetsVariable;
   // The game's pictures on the local rewarded videos.
   LocalAdLook adLook;
+  // Called, when set, with the exit status once a headless run has done all it was asked
+  // to (its frames run, the settings written to the disk, its picture written), before
+  // anything is torn down; it may end the process there (EndProcess). The run returns as
+  // usual when it is unset or returns, and when the settings could not be written.
+  std::function<void(int status)> finished;
 };
+
+// Ends the process with `status` at once, after writing out what the standard streams
+// hold: nothing is torn down, the system takes the memory, the threads and the open files
+// back.
+[[noreturn]] void EndProcess(int status);
 
 // Every option with its value and what it does, for the game's program.
 std::string AppUsage(const GameSetUp& game);
