@@ -104,13 +104,13 @@ TEST(ProgramRun, AHeadlessRunLeavesWhatItWasAskedToWrite) {
   }
 }
 
-// A copy of the asset folder with its level files copied and the rest linked.
+// A copy of the asset folder with its level and catalog files copied and the rest linked.
 fs::path CopyAssets(const fs::path& into) {
   const fs::path from = DefaultAssetDir();
   fs::create_directories(into);
   for (const auto& e : fs::directory_iterator(from)) {
-    if (e.path().filename() == "levels") {
-      fs::copy(e.path(), into / "levels");
+    if (e.path().filename() == "levels" || e.path().filename() == "catalog") {
+      fs::copy(e.path(), into / e.path().filename());
     } else {
       fs::create_symlink(fs::absolute(e.path()), into / e.path().filename());
     }
@@ -118,9 +118,10 @@ fs::path CopyAssets(const fs::path& into) {
   return into;
 }
 
-// Damaged level data, read ahead while the game starts, still stops the run before
-// anything is drawn or saved, naming the file, the level and the path.
-TEST(ProgramRun, DamagedLevelDataStopsTheRunNamingWhereTheFaultIs) {
+// Damaged level data or catalog, read ahead while the game starts, still stops the run
+// before anything is drawn or saved, naming the file, the level and the path, with or
+// without a picture to write.
+TEST(ProgramRun, DamagedDataStopsTheRunNamingWhereTheFaultIs) {
   struct Case {
     const char* what;
     const char* file;
@@ -135,37 +136,43 @@ TEST(ProgramRun, DamagedLevelDataStopsTheRunNamingWhereTheFaultIs) {
     };
   };
   const std::vector<Case> cases = {
-      {"a time limit that is no number", "levels_101_130.json",
+      {"a time limit that is no number", "levels/levels_101_130.json",
        edit([](json& j) { j["levels"][2]["timeLimit"] = "long"; }),
        "levels/levels_101_130.json: /levels/2/timeLimit: level 103: expected seconds above 0\n"},
-      {"the first file cut short", "levels_002_018.json", [](const std::string& t) { return t.substr(0, t.size() / 2); },
+      {"the first level file cut short", "levels/levels_002_018.json", [](const std::string& t) { return t.substr(0, t.size() / 2); },
        ": /: not valid JSON: parse error at line "},
-      {"a level in two files", "levels_131_160.json", edit([](json& j) { j["levels"][0]["level"] = 129; }),
+      {"a level in two files", "levels/levels_131_160.json", edit([](json& j) { j["levels"][0]["level"] = 129; }),
        "levels/levels_131_160.json: /levels/0/level: level 129: the level is also in levels/levels_101_130.json at "
        "/levels/28\n"},
+      {"a picture without a file", "catalog/pictures.json",
+       edit([](json& j) { j["pictures"]["Fruit/fruit1/apple"] = 7; }),
+       "catalog/pictures.json: /pictures/Fruit/fruit1/apple: expected a file name\n"},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
     const fs::path assets = CopyAssets(dir.path / "assets");
-    const fs::path file = assets / "levels" / c.file;
+    const fs::path file = assets / c.file;
     const std::string text = ReadAll(file);
     fs::remove(file);  // a copy of its own, not the game's file
     std::ofstream(file, std::ios::binary) << c.damage(text);
     for (const bool program : {true, false}) {
-      const fs::path picture = dir.path / "shot.bmp";
-      const fs::path settings = dir.path / "settings.json";
-      const std::vector<std::string> args = {"--assets",     assets.string(), "--scene",    "Level2",
-                                             "--screenshot", picture.string(), "--settings", settings.string()};
-      const Outcome out = program ? RunProgram(args, dir.path) : RunHere(args);
-      const char* who = program ? "program" : "here";
-      EXPECT_EQ(out.status, 1) << c.what << ", " << who;
-      // A file that is no JSON is named by its path.
-      const std::string named = c.said[0] == ':' ? file.string() : "";
-      EXPECT_EQ(out.err.rfind("fruitglass: broken scene: " + named + c.said, 0), 0u)
-          << c.what << ", " << who << ": " << out.err;
-      EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), 1) << out.err;
-      EXPECT_FALSE(fs::exists(picture)) << c.what << ", " << who;
-      EXPECT_FALSE(fs::exists(settings)) << c.what << ", " << who;
+      for (const bool picture : {true, false}) {
+        const fs::path shot = dir.path / "shot.bmp";
+        const fs::path settings = dir.path / "settings.json";
+        std::vector<std::string> args = {"--assets", assets.string(), "--scene", "Level2", "--frames", "2",
+                                         "--settings", settings.string()};
+        if (picture) args.insert(args.end(), {"--screenshot", shot.string()});
+        const Outcome out = program ? RunProgram(args, dir.path) : RunHere(args);
+        const std::string who = std::string(c.what) + (program ? ", the program" : ", here") +
+                                (picture ? ", with a picture" : "");
+        EXPECT_EQ(out.status, 1) << who;
+        // A file that is no JSON is named by its path.
+        const std::string named = c.said[0] == ':' ? file.string() : "";
+        EXPECT_EQ(out.err.rfind("fruitglass: broken scene: " + named + c.said, 0), 0u) << who << ": " << out.err;
+        EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), 1) << out.err;
+        EXPECT_FALSE(fs::exists(shot)) << who;
+        EXPECT_FALSE(fs::exists(settings)) << who;
+      }
     }
   }
 }

@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <memory>
+#include <system_error>
 
 #include "platform/asset_dir.h"
 #include "platform/log.h"
@@ -122,6 +124,20 @@ std::unique_ptr<SdlRenderer> OffscreenTarget() {
   }
 }
 
+// The catalog of an asset folder, read on a thread of its own; nothing (an invalid future)
+// when no thread is to be had.
+std::future<Catalog> ReadCatalogAhead(const std::filesystem::path& assetDir) {
+  try {
+    return std::async(std::launch::async, [assetDir] {
+      Catalog catalog;
+      catalog.LoadFrom(assetDir);
+      return catalog;
+    });
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+
 bool WritePicture(Runtime& runtime, SdlRenderer* target, const std::filesystem::path& file) {
   if (!target) return SaveScreenshot(runtime, file);
   try {
@@ -142,9 +158,17 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
     OpenLogFile(runtimeOptions.settingsFile.parent_path() / (game.preferenceApp + ".log"));
   runtimeOptions.assetDir = FindAssetDir(options.assetDir, game.assetsVariable);
   if (game.prepare) game.prepare(runtimeOptions.assetDir);
-  std::unique_ptr<SdlRenderer> offscreen = headless && !options.screenshot.empty() ? OffscreenTarget() : nullptr;
-
-  Runtime runtime(runtimeOptions);
+  // Declared in this order, the target is torn down before the runtime.
+  std::unique_ptr<Runtime> made;
+  std::unique_ptr<SdlRenderer> offscreen;
+  if (headless && !options.screenshot.empty()) {
+    // The catalog is read on a thread of its own while the offscreen target is made.
+    std::future<Catalog> catalog = ReadCatalogAhead(runtimeOptions.assetDir);
+    offscreen = OffscreenTarget();
+    if (catalog.valid()) made = std::make_unique<Runtime>(runtimeOptions, catalog.get());
+  }
+  if (!made) made = std::make_unique<Runtime>(runtimeOptions);
+  Runtime& runtime = *made;
   if (game.setUp) game.setUp(runtime);
   runtime.SetAdService(std::make_unique<LocalAdService>(runtime, ads, game.adLook));
 
@@ -160,9 +184,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
     runtime.RunFrames(options.frames.value_or(1));
     const bool saved = runtime.settings().Flush();
     if (!options.screenshot.empty()) {
-      const bool written = WritePicture(runtime, offscreen.get(), options.screenshot);
-      offscreen.reset();
-      if (!written) {
+      if (!WritePicture(runtime, offscreen.get(), options.screenshot)) {
         Fail(game, "cannot write the screenshot " + options.screenshot.string());
         return 1;
       }
