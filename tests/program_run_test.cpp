@@ -18,6 +18,7 @@
 #include "fixture.h"
 #include "platform/app.h"
 #include "platform/asset_dir.h"
+#include "platform/log.h"
 
 namespace fg {
 namespace {
@@ -174,6 +175,50 @@ TEST(ProgramRun, DamagedDataStopsTheRunNamingWhereTheFaultIs) {
         EXPECT_FALSE(fs::exists(settings)) << who;
       }
     }
+  }
+}
+
+// What the game starts reading ahead is let go of (and so waited for) before the run
+// returns, however it ends: nothing is left reading while the program ends.
+TEST(ProgramRun, WhatIsReadAheadIsLetGoOfBeforeTheRunReturns) {
+  test::TempDir dir;
+  const fs::path assets = CopyAssets(dir.path / "assets");
+  {
+    std::ofstream(assets / "catalog" / "scenes.json") << "[]";
+  }
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"a run to its end", {"--scene", "Level2", "--frames", "2"}, 0},
+      {"a run with a picture", {"--scene", "Level2", "--screenshot", (dir.path / "shot.bmp").string()}, 0},
+      {"an unknown scene", {"--scene", "Nowhere", "--frames", "2"}, 2},
+      {"a damaged catalog", {"--assets", assets.string(), "--scene", "Level2", "--frames", "2"}, 1},
+      {"a damaged catalog, with a picture",
+       {"--assets", assets.string(), "--scene", "Level2", "--screenshot", (dir.path / "shot.bmp").string()}, 1},
+  };
+  SetLogQuiet(true);
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--settings", (dir.path / "settings.json").string()});
+    std::string error;
+    auto options = ParseAppArguments(args, error);
+    ASSERT_TRUE(options) << error;
+    GameSetUp game = TheGame();
+    int held = 0;
+    const auto read = game.prepare;
+    game.prepare = [&](const fs::path& assetDir) -> std::shared_ptr<void> {
+      std::shared_ptr<void> reading = read(assetDir);
+      ++held;
+      return std::shared_ptr<void>(nullptr, [&held, reading](void*) { --held; });
+    };
+    testing::internal::CaptureStderr();
+    const int status = RunApp(*options, game);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(held, 0) << c.what;
   }
 }
 

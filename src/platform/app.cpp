@@ -157,8 +157,9 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
   if (!runtimeOptions.settingsFile.empty() && !game.preferenceApp.empty())
     OpenLogFile(runtimeOptions.settingsFile.parent_path() / (game.preferenceApp + ".log"));
   runtimeOptions.assetDir = FindAssetDir(options.assetDir, game.assetsVariable);
-  if (game.prepare) game.prepare(runtimeOptions.assetDir);
-  // Declared in this order, the target is torn down before the runtime.
+  // Held to the end of the run; the target is torn down before the runtime, and both
+  // before it.
+  const std::shared_ptr<void> readAhead = game.prepare ? game.prepare(runtimeOptions.assetDir) : nullptr;
   std::unique_ptr<Runtime> made;
   std::unique_ptr<SdlRenderer> offscreen;
   if (headless && !options.screenshot.empty()) {

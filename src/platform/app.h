@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,8 +47,10 @@ std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args
 // What the app needs from the game: how to set a runtime up, and the scene to open first.
 struct GameSetUp {
   // Runs first, with the asset folder, before the runtime reads its catalog: starts
-  // reading, on threads of its own, what setUp will need.
-  std::function<void(const std::filesystem::path& assetDir)> prepare;
+  // reading, on threads of its own, what setUp will need. What it gives back is held until
+  // the run ends, every way it ends, and let go of then (which waits for any reading still
+  // going, as when the run stops before the game is set up).
+  std::function<std::shared_ptr<void>(const std::filesystem::path& assetDir)> prepare;
   std::function<void(Runtime&)> setUp;
   std::string startupScene;
   // Runs before a scene named by --scene (its catalog name) opens in place of the start-up

@@ -405,11 +405,13 @@ std::shared_ptr<PendingTable> TableOf(const std::filesystem::path& assetDir, std
 
 }  // namespace
 
-void StartReadingLevels(const std::filesystem::path& assetDir) {
+std::shared_ptr<void> StartReadingLevels(const std::filesystem::path& assetDir) {
   try {
-    TableOf(assetDir, std::launch::async);
+    std::shared_ptr<PendingTable> entry = TableOf(assetDir, std::launch::async);
+    return std::shared_ptr<void>(nullptr, [entry](void*) { entry->table.wait(); });
   } catch (const std::system_error&) {
     // No thread to read them on: LevelsOf reads them when they are first needed.
+    return nullptr;
   }
 }
 
