@@ -224,5 +224,90 @@ TEST(LevelTable, JoinsTheFilesOfItsFolderAndRefusesALevelTwice) {
   std::filesystem::remove_all(dir);
 }
 
+// The files are read side by side; when several are at fault, the fault reported is the
+// one a reading of the files one after another in name order meets first.
+TEST(LevelTable, NamesTheFirstFaultInFileOrderWhateverOrderTheFilesAreReadIn) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("fg_levels_order_" + std::to_string(::getpid()));
+  // Files a to g hold levels 3 to 9, one each.
+  auto good = [](int level) {
+    json j = level < 5 ? SharedSlotLevel() : Level6();
+    j["level"] = level;
+    return FileOf(j);
+  };
+  json level6 = Level6();
+  level6["timeLimit"] = -1;
+  const json shortOfTime = FileOf(level6);
+  const json noList = json{{"levels", "none"}};
+  const json again = good(3);  // level 3, which file a holds
+  struct Case {
+    std::vector<std::pair<char, json>> changed;
+    const char* blamed;
+  };
+  const std::vector<Case> cases = {
+      {{{'b', shortOfTime}, {'f', noList}}, "levels/levels_b.json /levels/0/timeLimit"},
+      {{{'f', shortOfTime}, {'b', noList}}, "levels/levels_b.json /levels"},
+      {{{'a', noList}, {'g', shortOfTime}}, "levels/levels_a.json /levels"},
+      {{{'f', noList}, {'g', shortOfTime}}, "levels/levels_f.json /levels"},
+      {{{'c', again}, {'e', shortOfTime}}, "levels/levels_c.json /levels/0/level"},
+      {{{'e', again}, {'c', shortOfTime}}, "levels/levels_c.json /levels/0/timeLimit"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (int i = 0; i < 7; ++i) {
+      const char name = static_cast<char>('a' + i);
+      json doc = good(3 + i);
+      for (const auto& [which, changed] : c.changed)
+        if (which == name) doc = changed;
+      std::ofstream(dir / (std::string("levels_") + name + ".json")) << doc.dump();
+    }
+    for (int round = 0; round < 5; ++round) {
+      std::string blamed = "nothing";
+      try {
+        LevelTable::Load(dir);
+      } catch (const LevelDataError& e) {
+        blamed = e.file() + " " + e.jsonPath();
+      }
+      EXPECT_EQ(blamed, c.blamed) << "round " << round;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The table read ahead on a thread of its own is the one read when first asked for; a
+// fault found ahead is thrown when the table is asked for, and is not kept: once the file
+// is mended, the next ask reads it again.
+TEST(LevelTable, ReadAheadGivesTheSameTableOrTheSameFault) {
+  const std::filesystem::path assets =
+      std::filesystem::temp_directory_path() / ("fg_levels_ahead_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(assets);
+  std::filesystem::create_directories(assets / "levels");
+  json broken = Level6();
+  broken["fruitsOrder"] = {"melon"};
+  auto write = [&](const json& level) { std::ofstream(assets / "levels" / "levels_a.json") << FileOf(level).dump(); };
+  write(broken);
+  StartReadingLevels(assets);
+  for (int ask = 0; ask < 2; ++ask) {
+    try {
+      LevelsOf(assets);
+      ADD_FAILURE() << "damaged level data was accepted";
+    } catch (const LevelDataError& e) {
+      EXPECT_EQ(e.file(), "levels/levels_a.json");
+      EXPECT_EQ(e.level(), 6);
+      EXPECT_EQ(e.jsonPath(), "/levels/0/fruitsOrder");
+    }
+  }
+  write(Level6());
+  StartReadingLevels(assets);
+  const LevelTable& ahead = LevelsOf(assets);
+  EXPECT_EQ(&LevelsOf(assets), &ahead) << "read once";
+  const LevelTable now = LevelTable::Load(assets / "levels");
+  ASSERT_EQ(ahead.all().size(), 1u);
+  EXPECT_EQ(ahead.all()[0]->level, 6);
+  EXPECT_EQ(ahead.all()[0]->arrangement.fruits, now.all()[0]->arrangement.fruits);
+  std::filesystem::remove_all(assets);
+}
+
 }  // namespace
 }  // namespace fg

@@ -7,6 +7,7 @@
 #include "app/level_dump.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
+#include "play/arrangement.h"
 #include "play/check_success.h"
 #include "play/glass_trigger.h"
 #include "play/level_scenes.h"
@@ -88,6 +89,7 @@ LocalAdLook GameAdLook() { return {"Fruit/fruit1", "panel/board", "button/orange
 
 GameSetUp TheGame() {
   GameSetUp game;
+  game.prepare = StartReadingLevels;
   game.setUp = SetUpGame;
   game.startupScene = kStartupScene;
   game.openDirectly = OpenDirectly;

@@ -27,7 +27,8 @@ inline constexpr const char* kAssetsVariable = "FRUITGLASS_ASSETS";
 // The game's pictures on the local rewarded videos: a fruit of the first fruit set, the
 // board panel and the orange button.
 LocalAdLook GameAdLook();
-// The game as the app runs it, with OpenDirectly for a scene picked on the command line,
+// The game as the app runs it: its level data read ahead while the catalog loads, with
+// OpenDirectly for a scene picked on the command line,
 // its program name, window title, preference folder, assets variable and its rewarded
 // videos' variable and pictures.
 GameSetUp TheGame();

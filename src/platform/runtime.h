@@ -47,6 +47,8 @@ class Runtime {
  public:
   friend class Component;  // tells of components found without a frame step
   explicit Runtime(RuntimeOptions options = {});
+  // With the catalog of options.assetDir read already (Catalog::LoadFrom).
+  Runtime(RuntimeOptions options, Catalog catalog);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
@@ -169,6 +171,8 @@ class Runtime {
     ObjectRef owner;
   };
   using ComponentList = std::vector<ActiveComponent>;
+  // The settings, the physics world, the ads, the audio and the pictures, after the catalog.
+  void StartServices();
   void DeliverTap();
   void RunStarts();
   void RunUpdates();

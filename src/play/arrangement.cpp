@@ -1,10 +1,15 @@
 #include "play/arrangement.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <future>
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace fg {
 namespace {
@@ -14,6 +19,9 @@ using nlohmann::json;
 // A moved start point still stands over its slot's glass: this close to the column's x,
 // and between the column's lowest and highest slot.
 constexpr float kMovedReach = 0.5f;
+
+// How many threads read the level files, the caller's own among them.
+constexpr std::size_t kLevelReaders = 4;
 
 const std::set<std::string> kLevelKeys = {"level",   "board",       "reveal",      "timeLimit",  "columns",
                                           "moved",   "numbered",    "fruitsOrder", "fruitsTwice", "milestone",
@@ -314,11 +322,44 @@ LevelTable LevelTable::Load(const std::filesystem::path& dir) {
     for (const fs::directory_entry& e : fs::directory_iterator(dir))
       if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
   std::sort(files.begin(), files.end());
+  // The files are read and checked side by side, each on its own; they are joined in name
+  // order, so the fault reported is the one a reading file by file meets first.
+  struct FileRead {
+    std::vector<LevelData> levels;
+    std::exception_ptr fault;
+  };
+  std::vector<FileRead> reads(files.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (;;) {
+      const std::size_t i = next.fetch_add(1);
+      if (i >= files.size()) return;
+      try {
+        reads[i].levels = ReadLevelFile(ReadJsonFile(files[i]), "levels/" + files[i].filename().string());
+      } catch (...) {
+        reads[i].fault = std::current_exception();
+      }
+    }
+  };
+  const std::size_t helpers = std::min<std::size_t>(kLevelReaders - 1, files.empty() ? 0 : files.size() - 1);
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  for (std::size_t t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones there are read the rest
+    }
+  }
+  work();
+  for (std::thread& t : threads) t.join();
+
   LevelTable table;
   std::map<int, const LevelData*> seen;
-  for (const fs::path& f : files) {
-    const std::string name = "levels/" + f.filename().string();
-    for (LevelData& d : ReadLevelFile(ReadJsonFile(f), name)) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (reads[i].fault) std::rethrow_exception(reads[i].fault);
+    const std::string name = "levels/" + files[i].filename().string();
+    for (LevelData& d : reads[i].levels) {
       auto owned = std::make_shared<const LevelData>(std::move(d));
       if (auto [it, fresh] = seen.emplace(owned->level, owned.get()); !fresh)
         throw LevelDataError(name, owned->level, owned->path + "/level",
@@ -335,13 +376,55 @@ const LevelData* LevelTable::Find(int level) const {
   return it != levels_.end() && (*it)->level == level ? it->get() : nullptr;
 }
 
+namespace {
+
+// The level tables by asset folder: each read once, by the first to ask for it or on a
+// thread of its own when its reading was started ahead. A table whose reading failed is
+// forgotten, so that the next to ask reads it again (and meets the fault again).
+struct PendingTable {
+  std::shared_future<std::shared_ptr<const LevelTable>> table;
+};
+
+std::mutex tablesMutex;
+std::map<std::string, std::shared_ptr<PendingTable>>& Tables() {
+  static std::map<std::string, std::shared_ptr<PendingTable>> tables;
+  return tables;
+}
+
+std::shared_ptr<PendingTable> TableOf(const std::filesystem::path& assetDir, std::launch how) {
+  const std::lock_guard<std::mutex> lock(tablesMutex);
+  std::shared_ptr<PendingTable>& entry = Tables()[assetDir.string()];
+  if (!entry) {
+    entry = std::make_shared<PendingTable>();
+    entry->table = std::async(how, [dir = assetDir / "levels"] {
+                     return std::make_shared<const LevelTable>(LevelTable::Load(dir));
+                   }).share();
+  }
+  return entry;
+}
+
+}  // namespace
+
+std::shared_ptr<void> StartReadingLevels(const std::filesystem::path& assetDir) {
+  try {
+    std::shared_ptr<PendingTable> entry = TableOf(assetDir, std::launch::async);
+    return std::shared_ptr<void>(nullptr, [entry](void*) { entry->table.wait(); });
+  } catch (const std::system_error&) {
+    // No thread to read them on: LevelsOf reads them when they are first needed.
+    return nullptr;
+  }
+}
+
 const LevelTable& LevelsOf(const std::filesystem::path& assetDir) {
-  static std::mutex mutex;
-  static std::map<std::string, std::unique_ptr<const LevelTable>> cache;
-  const std::lock_guard<std::mutex> lock(mutex);
-  auto& table = cache[assetDir.string()];
-  if (!table) table = std::make_unique<const LevelTable>(LevelTable::Load(assetDir / "levels"));
-  return *table;
+  const std::shared_ptr<PendingTable> entry = TableOf(assetDir, std::launch::deferred);
+  try {
+    return *entry->table.get();
+  } catch (...) {
+    const std::lock_guard<std::mutex> lock(tablesMutex);
+    auto it = Tables().find(assetDir.string());
+    if (it != Tables().end() && it->second == entry) Tables().erase(it);
+    throw;
+  }
 }
 
 }  // namespace fg

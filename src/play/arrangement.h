@@ -97,7 +97,13 @@ class LevelTable {
   std::vector<std::shared_ptr<const LevelData>> levels_;
 };
 
-// The level table of an asset folder (assets/levels/), read once per folder.
+// The level table of an asset folder (assets/levels/), read once per folder; throws what
+// LevelTable::Load throws for damaged level data.
 const LevelTable& LevelsOf(const std::filesystem::path& assetDir);
+// Starts reading an asset folder's level table on a thread of its own, for a LevelsOf
+// later on (which waits for it, and throws its fault as reading it then would). Gives a
+// hold on the reading: letting go of it waits until the reading is over, so that nothing
+// is still reading when the program ends (as when it stops before it needs its levels).
+std::shared_ptr<void> StartReadingLevels(const std::filesystem::path& assetDir);
 
 }  // namespace fg

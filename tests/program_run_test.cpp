@@ -1,0 +1,226 @@
+// The built program, run as a player's machine runs it: a headless run leaves the same
+// picture, settings and log as the app run in this process, and damaged level data stops
+// it with the same message and status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "fixture.h"
+#include "platform/app.h"
+#include "platform/asset_dir.h"
+#include "platform/log.h"
+
+namespace fg {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Outcome {
+  int status = -1;  // -1: it did not exit
+  std::string err;
+};
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+// The built program with these arguments.
+Outcome RunProgram(const std::vector<std::string>& args, const fs::path& dir) {
+  std::string command = Quoted(FG_GAME_PROGRAM);
+  for (const std::string& a : args) command += " " + Quoted(a);
+  const fs::path err = dir / "program.err";
+  command += " >/dev/null 2>" + Quoted(err.string());
+  const int raw = std::system(command.c_str());
+  Outcome out;
+  if (raw != -1 && WIFEXITED(raw)) out.status = WEXITSTATUS(raw);
+  out.err = ReadAll(err);
+  return out;
+}
+
+// The app run in this process, as the program's main runs it but for the way it ends.
+Outcome RunHere(const std::vector<std::string>& args) {
+  std::string error;
+  auto options = ParseAppArguments(args, error);
+  Outcome out;
+  if (!options) return out;
+  testing::internal::CaptureStderr();
+  out.status = RunApp(*options, TheGame());
+  out.err = testing::internal::GetCapturedStderr();
+  return out;
+}
+
+// A headless run of the program ends as soon as its work is done; the picture, the
+// settings (with the level opened) and the log it leaves are those of a run that tears
+// everything down before it returns.
+TEST(ProgramRun, AHeadlessRunLeavesWhatItWasAskedToWrite) {
+  test::TempDir dir;
+  struct Run {
+    const char* name;
+    std::function<Outcome(const std::vector<std::string>&)> run;
+  };
+  const std::vector<Run> runs = {{"program", [&](const std::vector<std::string>& a) { return RunProgram(a, dir.path); }},
+                                 {"here", RunHere}};
+  for (const char* format : {"bmp", "png"}) {
+    std::vector<std::string> pictures, settings, logs;
+    for (const Run& r : runs) {
+      const fs::path folder = dir.path / (std::string(r.name) + "-" + format);
+      fs::create_directories(folder);
+      const fs::path picture = folder / (std::string("shot.") + format);
+      const Outcome out = r.run({"--scene", "Level2", "--frames", "40", "--seed", "5", "--screenshot", picture.string(),
+                                 "--settings", (folder / "settings.json").string()});
+      ASSERT_EQ(out.status, 0) << r.name << ": " << out.err;
+      if (r.name == std::string("program")) {
+        EXPECT_EQ(out.err, "[info] screenshot written to " + picture.string() + "\n") << "all it says";
+      }
+      pictures.push_back(ReadAll(picture));
+      settings.push_back(ReadAll(folder / "settings.json"));
+      std::string log = ReadAll(folder / "fruitglass.log");
+      const std::size_t at = log.find(folder.string());
+      if (at != std::string::npos) log.replace(at, folder.string().size(), "FOLDER");
+      logs.push_back(log);
+    }
+    ASSERT_FALSE(pictures[0].empty()) << format;
+    EXPECT_TRUE(pictures[0] == pictures[1]) << format << ": the program's picture differs from the one drawn here";
+    ASSERT_FALSE(settings[0].empty()) << format;
+    EXPECT_EQ(json::parse(settings[0]), json::parse(settings[1])) << format;
+    EXPECT_EQ(json::parse(settings[0]).dump().find("Level2") != std::string::npos, true) << settings[0];
+    EXPECT_EQ(logs[0], logs[1]) << format;
+    EXPECT_NE(logs[0].find("[info] screenshot written to FOLDER"), std::string::npos) << logs[0];
+  }
+}
+
+// A copy of the asset folder with its level and catalog files copied and the rest linked.
+fs::path CopyAssets(const fs::path& into) {
+  const fs::path from = DefaultAssetDir();
+  fs::create_directories(into);
+  for (const auto& e : fs::directory_iterator(from)) {
+    if (e.path().filename() == "levels" || e.path().filename() == "catalog") {
+      fs::copy(e.path(), into / e.path().filename());
+    } else {
+      fs::create_symlink(fs::absolute(e.path()), into / e.path().filename());
+    }
+  }
+  return into;
+}
+
+// Damaged level data or catalog, read ahead while the game starts, still stops the run
+// before anything is drawn or saved, naming the file, the level and the path, with or
+// without a picture to write.
+TEST(ProgramRun, DamagedDataStopsTheRunNamingWhereTheFaultIs) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<std::string(const std::string& text)> damage;
+    const char* said;
+  };
+  auto edit = [](std::function<void(json&)> change) {
+    return [change](const std::string& text) {
+      json j = json::parse(text);
+      change(j);
+      return j.dump(1);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"a time limit that is no number", "levels/levels_101_130.json",
+       edit([](json& j) { j["levels"][2]["timeLimit"] = "long"; }),
+       "levels/levels_101_130.json: /levels/2/timeLimit: level 103: expected seconds above 0\n"},
+      {"the first level file cut short", "levels/levels_002_018.json", [](const std::string& t) { return t.substr(0, t.size() / 2); },
+       ": /: not valid JSON: parse error at line "},
+      {"a level in two files", "levels/levels_131_160.json", edit([](json& j) { j["levels"][0]["level"] = 129; }),
+       "levels/levels_131_160.json: /levels/0/level: level 129: the level is also in levels/levels_101_130.json at "
+       "/levels/28\n"},
+      {"a picture without a file", "catalog/pictures.json",
+       edit([](json& j) { j["pictures"]["Fruit/fruit1/apple"] = 7; }),
+       "catalog/pictures.json: /pictures/Fruit/fruit1/apple: expected a file name\n"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const fs::path assets = CopyAssets(dir.path / "assets");
+    const fs::path file = assets / c.file;
+    const std::string text = ReadAll(file);
+    fs::remove(file);  // a copy of its own, not the game's file
+    std::ofstream(file, std::ios::binary) << c.damage(text);
+    for (const bool program : {true, false}) {
+      for (const bool picture : {true, false}) {
+        const fs::path shot = dir.path / "shot.bmp";
+        const fs::path settings = dir.path / "settings.json";
+        std::vector<std::string> args = {"--assets", assets.string(), "--scene", "Level2", "--frames", "2",
+                                         "--settings", settings.string()};
+        if (picture) args.insert(args.end(), {"--screenshot", shot.string()});
+        const Outcome out = program ? RunProgram(args, dir.path) : RunHere(args);
+        const std::string who = std::string(c.what) + (program ? ", the program" : ", here") +
+                                (picture ? ", with a picture" : "");
+        EXPECT_EQ(out.status, 1) << who;
+        // A file that is no JSON is named by its path.
+        const std::string named = c.said[0] == ':' ? file.string() : "";
+        EXPECT_EQ(out.err.rfind("fruitglass: broken scene: " + named + c.said, 0), 0u) << who << ": " << out.err;
+        EXPECT_EQ(std::count(out.err.begin(), out.err.end(), '\n'), 1) << out.err;
+        EXPECT_FALSE(fs::exists(shot)) << who;
+        EXPECT_FALSE(fs::exists(settings)) << who;
+      }
+    }
+  }
+}
+
+// What the game starts reading ahead is let go of (and so waited for) before the run
+// returns, however it ends: nothing is left reading while the program ends.
+TEST(ProgramRun, WhatIsReadAheadIsLetGoOfBeforeTheRunReturns) {
+  test::TempDir dir;
+  const fs::path assets = CopyAssets(dir.path / "assets");
+  {
+    std::ofstream(assets / "catalog" / "scenes.json") << "[]";
+  }
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"a run to its end", {"--scene", "Level2", "--frames", "2"}, 0},
+      {"a run with a picture", {"--scene", "Level2", "--screenshot", (dir.path / "shot.bmp").string()}, 0},
+      {"an unknown scene", {"--scene", "Nowhere", "--frames", "2"}, 2},
+      {"a damaged catalog", {"--assets", assets.string(), "--scene", "Level2", "--frames", "2"}, 1},
+      {"a damaged catalog, with a picture",
+       {"--assets", assets.string(), "--scene", "Level2", "--screenshot", (dir.path / "shot.bmp").string()}, 1},
+  };
+  SetLogQuiet(true);
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--settings", (dir.path / "settings.json").string()});
+    std::string error;
+    auto options = ParseAppArguments(args, error);
+    ASSERT_TRUE(options) << error;
+    GameSetUp game = TheGame();
+    int held = 0;
+    const auto read = game.prepare;
+    game.prepare = [&](const fs::path& assetDir) -> std::shared_ptr<void> {
+      std::shared_ptr<void> reading = read(assetDir);
+      ++held;
+      return std::shared_ptr<void>(nullptr, [&held, reading](void*) { --held; });
+    };
+    testing::internal::CaptureStderr();
+    const int status = RunApp(*options, game);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(held, 0) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace fg
