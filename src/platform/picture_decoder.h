@@ -19,9 +19,6 @@ struct PictureNeed {
   std::string name;
   int width = 1, height = 1;
   float screenSide = 0;  // the screen's longer side in pixels
-  // A vector picture larger than needed is rasterised at the need (with headroom, up to its
-  // own size) rather than at its own size: in a window, which draws it smaller.
-  bool fit = false;
 };
 
 // A picture read from its file, not yet a texture. The surface is the taker's to free.

@@ -16,13 +16,6 @@
 #include "platform/types.h"
 
 namespace fg {
-namespace {
-
-// How far a size in pixels may lie above a whole number and still count as that number.
-constexpr float kSizeSlack = 1e-3f;
-
-}  // namespace
-
 PictureStore::PictureStore(RenderTarget& target, ScaledCopies& copies) : target_(target), copies_(copies) {
   // The picture loaders are set up here, before pictures are read on other threads.
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -136,11 +129,11 @@ PictureNeed PictureStore::NeedFor(const std::string& name, float w, float h) con
   target_.GetScale(scaleX, scaleY);
   PictureNeed n;
   n.name = name;
-  // A size a rounding error above a whole number of pixels (1080.00004) needs no more.
-  n.width = std::clamp(static_cast<int>(std::ceil(std::fabs(w) * scaleX - kSizeSlack)), 1, kMaxRaster);
-  n.height = std::clamp(static_cast<int>(std::ceil(std::fabs(h) * scaleY - kSizeSlack)), 1, kMaxRaster);
+  // The whole pixels SDL's software renderer draws the picture over (it cuts the scaled
+  // size down to a whole number): rasterised at that size, it is drawn without scaling.
+  n.width = std::clamp(static_cast<int>(std::fabs(w) * scaleX), 1, kMaxRaster);
+  n.height = std::clamp(static_cast<int>(std::fabs(h) * scaleY), 1, kMaxRaster);
   n.screenSide = kReferenceHeight * std::max(scaleX, scaleY);
-  n.fit = target_.kind() == RenderTargetKind::Window;
   return n;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The pictures drawn, read once each by catalog name and kept as textures. A name the
 // catalog does not know draws nothing; a picture that cannot be read is remembered as such.
-// A vector picture is read again, larger, when it is drawn larger than it is held.
+// A vector picture is rasterised at the whole pixels it is first drawn over, so that drawn
+// at rest it is copied rather than scaled; it is read again, larger (with headroom), when
+// it is drawn larger than it is held.
 //
 // In a window, a picture drawn only through its scaled copies need not keep its full-size
 // texture: it is let go (Release), and read again from its file, as it was read, when it is
@@ -60,6 +62,13 @@ class PictureStore {
   // Whether the picture was read (or found unreadable) already.
   bool Has(const std::string& name) const { return pictures_.count(name) != 0; }
   std::size_t size() const { return pictures_.size(); }
+  // The size a picture is held at (a vector picture's raster), or nothing when it was not
+  // read or cannot be.
+  std::optional<std::pair<int, int>> HeldSize(const std::string& name) const {
+    auto it = pictures_.find(name);
+    if (it == pictures_.end() || (!it->second.texture && !it->second.released)) return std::nullopt;
+    return std::make_pair(it->second.width, it->second.height);
+  }
   // Whether the picture's own texture is held (not let go, not unreadable).
   bool HoldsWhole(const std::string& name) const {
     auto it = pictures_.find(name);
