@@ -132,7 +132,8 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
 }
 
 void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
-                      const std::function<void(const std::string& name, DecodedPicture& picture)>& take) {
+                      const std::function<void(const std::string& name, DecodedPicture& picture)>& take,
+                      const std::function<void()>& meanwhile) {
   // Reading and rasterising a picture touches no renderer state: they run side by side, and
   // only the taker makes textures, here, in the order the reads finish.
   struct Finished {
@@ -163,6 +164,7 @@ void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
       return d;
     }));
   }
+  if (meanwhile) meanwhile();
   for (std::size_t taken = 0; taken < decoded.size(); ++taken) {
     std::size_t next = 0;
     {

@@ -50,8 +50,10 @@ struct PictureRead {
 };
 
 // Reads the pictures side by side, and hands each to `take` on this thread, in the order
-// the reads finish, so that the slowest read is the last thing waited on.
+// the reads finish, so that the slowest read is the last thing waited on; `meanwhile`, when
+// given, is done on this thread while the first reads run.
 void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
-                      const std::function<void(const std::string& name, DecodedPicture& picture)>& take);
+                      const std::function<void(const std::string& name, DecodedPicture& picture)>& take,
+                      const std::function<void()>& meanwhile = {});
 
 }  // namespace fg

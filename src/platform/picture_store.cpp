@@ -163,7 +163,8 @@ Picture* PictureStore::For(const Catalog& catalog, const std::string& name, floa
   return Install(name, d, need, held);
 }
 
-void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed>& wanted) {
+void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed>& wanted,
+                           const std::function<void()>& meanwhile) {
   // The largest size each picture not read yet is asked for in this frame.
   std::map<std::string, PictureNeed> fresh;
   for (const PictureNeed& n : wanted) {
@@ -174,12 +175,16 @@ void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed
       it->second.height = std::max(it->second.height, n.height);
     }
   }
-  if (fresh.size() < 2) return;
+  if (fresh.empty()) {
+    if (meanwhile) meanwhile();
+    return;
+  }
   std::vector<PictureRead> reads;
   for (const auto& [name, need] : fresh) reads.push_back({name, catalog.PictureFile(name), need});
-  DecodeSideBySide(reads, target_.software(), [this, &fresh](const std::string& name, DecodedPicture& d) {
-    Install(name, d, fresh.at(name), std::nullopt);
-  });
+  DecodeSideBySide(
+      reads, target_.software(),
+      [this, &fresh](const std::string& name, DecodedPicture& d) { Install(name, d, fresh.at(name), std::nullopt); },
+      meanwhile);
 }
 
 }  // namespace fg

@@ -14,6 +14,7 @@
 // comes out the same.
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,8 +58,10 @@ class PictureStore {
   void Release(const std::string& name);
   // What drawing a picture at (w, h) reference pixels needs, in the target's pixels.
   PictureNeed NeedFor(const std::string& name, float w, float h) const;
-  // Reads the pictures not read yet that a frame is about to draw, side by side.
-  void ReadNew(const Catalog& catalog, const std::vector<PictureNeed>& wanted);
+  // Reads the pictures not read yet that a frame is about to draw, side by side, and does
+  // `meanwhile` (when given) on this thread while they are read.
+  void ReadNew(const Catalog& catalog, const std::vector<PictureNeed>& wanted,
+               const std::function<void()>& meanwhile = {});
   // Whether the picture was read (or found unreadable) already.
   bool Has(const std::string& name) const { return pictures_.count(name) != 0; }
   std::size_t size() const { return pictures_.size(); }

@@ -49,15 +49,26 @@ void SdlRenderer::Draw(Runtime& runtime) {
   texts_.ClearShown();
   copies_.ClearShown();
   // The pictures this frame draws that were never read are read together first: the
-  // world's sprites and the screens' images.
+  // world's sprites and the screens' images; meanwhile this thread makes the pictures of
+  // its text labels.
   std::vector<PictureNeed> wanted;
-  for (const DrawCommand& c : commands_)
+  bool labels = false;
+  for (const DrawCommand& c : commands_) {
+    labels = labels || c.kind == DrawCommand::Kind::Label;
     if (c.kind == DrawCommand::Kind::Picture &&
         (c.counts == DrawCommand::Counts::Sprite || c.counts == DrawCommand::Counts::Image) &&
         !pictures_.Has(c.name))
       wanted.push_back(pictures_.NeedFor(c.name, c.rect.w, c.rect.h));
+  }
   const Catalog& catalog = runtime.catalog();
-  pictures_.ReadNew(catalog, wanted);
+  if (labels && !wanted.empty()) {
+    pictures_.ReadNew(catalog, wanted, [&] {
+      for (const DrawCommand& c : commands_)
+        if (c.kind == DrawCommand::Kind::Label) texts_.Prepare(catalog, c, frame_);
+    });
+  } else {
+    pictures_.ReadNew(catalog, wanted);
+  }
 
   for (const DrawCommand& c : commands_) Paint(catalog, c);
   texts_.DropUnused(frame_);
