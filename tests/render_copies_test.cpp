@@ -272,6 +272,42 @@ TEST_F(RenderCopies, AVectorPictureIsRasterisedAtTheSizeItIsDrawn) {
   }
 }
 
+// Pixel art, a square of abutting tiles on its own grid, drawn smaller than it is at a size
+// its grid does not divide: no seam shows between the tiles.
+TEST_F(RenderCopies, PixelArtDrawnSmallerShowsNoSeams) {
+  std::string tiles = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"160\" height=\"160\" viewBox=\"0 0 160 160\">";
+  for (int y = 0; y < 160; y += 10)
+    for (int x = 0; x < 160; x += 10)
+      tiles += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+               "\" width=\"10\" height=\"10\" fill=\"#ff9a1a\"/>";
+  std::ofstream(dir.path / "tiles.svg") << tiles << "</svg>";
+  h.rt().catalog().AddPicture("test/tiles", dir.path / "tiles.svg");
+  h.OpenInline("Tiles", json{{"objects",
+                              {{{"name", "Ui"},
+                                {"components", {{{"type", "Screen"}}}},
+                                {"children", {{{"name", "T"}, {"rect", {100, 100, 73, 73}},
+                                               {"components", {{{"type", "Image"}, {"picture", "test/tiles"}}}}}}}}}}});
+  for (const bool window : {false, true}) {
+    std::optional<test::DummyWindowVideo> video;
+    if (window) video.emplace();
+    SdlRenderer r(window ? SdlRenderer::Target::Window : SdlRenderer::Target::Offscreen);
+    r.Draw(h.rt());
+    std::vector<Uint32> shown;
+    int x0 = 101, y0 = 101, side = 71;  // inside the square's edge pixels
+    if (window) {
+      shown = WindowPixels(r.sdl());
+      x0 = 51, y0 = 51, side = 34;
+    } else {
+      shown = Pixels(r.surface());
+    }
+    const int width = window ? SdlRenderer::kWindowWidth : 1080;
+    int seams = 0;
+    for (int y = y0; y < y0 + side; ++y)
+      for (int x = x0; x < x0 + side; ++x) seams += shown[static_cast<std::size_t>(y * width + x)] != 0xffff9a1a;
+    EXPECT_EQ(seams, 0) << (window ? "in a window" : "offscreen");
+  }
+}
+
 // The stretched start panel, offscreen, is the picture rasterised into its box, copied as
 // it is onto the screen.
 TEST_F(RenderCopies, AStretchedVectorPictureComesOutAsItsRasterCopied) {

@@ -48,6 +48,9 @@ bool Opaque(const DecodedPicture& d) {
   return true;
 }
 
+// The most pixels a picture has to be small (see DecodePicture).
+constexpr long long kSmallPicture = 512 * 512;
+
 // Keeps a raster: as its bands when it comes in more than one.
 void Keep(DecodedPicture& d, SvgRaster raster) {
   if (raster.bands().size() > 1) {
@@ -115,7 +118,21 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
       if (!d.surface || d.surface->w != w || d.surface->h != h) {
         SDL_FreeSurface(d.surface);
         d.surface = nullptr;
-        Rasterise(d, text, *own, w, h);
+        // A small picture drawn smaller than it is (a fruit, an icon) is rasterised at its
+        // own size, where art drawn on a grid of its own (pixel art) has its shapes' edges
+        // on whole pixels and no seams between them, and scaled down here with the filter
+        // SDL draws with, as it was drawn when it was scaled as it was drawn.
+        if (!held && w <= own->first && h <= own->second && (w < own->first || h < own->second) &&
+            static_cast<long long>(own->first) * own->second <= kSmallPicture) {
+          SDL_Surface* whole = RasteriseSvg(text, own->first, own->second, 1);
+          SDL_Surface* shrunk = whole ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, whole->format->format) : nullptr;
+          if (shrunk && SDL_SoftStretchLinear(whole, nullptr, shrunk, nullptr) == 0) {
+            d.surface = std::exchange(shrunk, nullptr);
+          }
+          SDL_FreeSurface(shrunk);
+          SDL_FreeSurface(whole);
+        }
+        if (!d.surface) Rasterise(d, text, *own, w, h);
       }
     }
   }
