@@ -68,45 +68,69 @@ SDL_Texture* PictureStore::BandedTexture(const SvgRaster& raster) {
   return texture;
 }
 
+SDL_Texture* PictureStore::TextureOf(DecodedPicture& d) {
+  const std::uint32_t format =
+      d.surface ? d.surface->format->format : d.bands ? d.bands.bands().front().surface->format->format : 0;
+  const bool convert = d.opaque && target_.format() != SDL_PIXELFORMAT_UNKNOWN && format != target_.format();
+  SDL_Texture* texture = nullptr;
+  // The bands of a large vector picture go into its texture one by one.
+  if (d.bands && !convert) texture = BandedTexture(d.bands);
+  if (!texture) {
+    SDL_Surface* surface = d.TakeSurface();
+    if (surface) texture = convert ? ConvertedTexture(surface) : TextureFrom(target_.sdl(), surface);
+    SDL_FreeSurface(surface);
+  }
+  d.bands = {};
+  SDL_FreeSurface(d.surface);
+  d.surface = nullptr;
+  return texture;
+}
+
+bool PictureStore::MakeTexture(Picture& picture) {
+  if (picture.texture || (!picture.surface && !picture.bands)) return picture.texture != nullptr;
+  DecodedPicture d;
+  d.surface = std::exchange(picture.surface, nullptr);
+  d.bands = std::move(picture.bands);
+  d.opaque = picture.opaque;
+  picture.texture = TextureOf(d);
+  return picture.texture != nullptr;
+}
+
 Picture* PictureStore::Install(const std::string& name, DecodedPicture& d, const PictureNeed& need,
                               const std::optional<std::pair<int, int>>& from, bool keepCopies) {
   auto it = pictures_.find(name);
   Picture fresh;
-  const std::uint32_t format =
-      d.surface ? d.surface->format->format : d.bands ? d.bands.bands().front().surface->format->format : 0;
-  const bool convert = d.opaque && target_.format() != SDL_PIXELFORMAT_UNKNOWN && format != target_.format();
-  // The bands of a large vector picture go into its texture one by one.
-  if (d.bands && !convert) fresh.texture = BandedTexture(d.bands);
-  if (fresh.texture || d.surface || d.bands) {
+  if (d.surface || d.bands) {
     fresh.width = d.width();
     fresh.height = d.height();
     fresh.vector = d.vector;
     fresh.opaque = d.opaque;
     fresh.readFor = need;
     fresh.readFrom = from;
-    if (!fresh.texture) {
-      SDL_Surface* surface = d.TakeSurface();
-      if (surface) fresh.texture = convert ? ConvertedTexture(surface) : TextureFrom(target_.sdl(), surface);
-      SDL_FreeSurface(surface);
+    if (target_.surface()) {
+      // Offscreen it is kept as it was read until a texture of it is wanted.
+      fresh.surface = std::exchange(d.surface, nullptr);
+      fresh.bands = std::move(d.bands);
+    } else {
+      fresh.texture = TextureOf(d);
     }
-    d.bands = {};
-    d.surface = nullptr;
   } else {
     LogWarning(d.error);
   }
   // What cannot be read is remembered as such; a picture held already stays as it was.
-  if (!fresh.texture) {
-    if (it != pictures_.end()) return it->second.texture ? &it->second : nullptr;
+  if (!fresh.whole()) {
+    if (it != pictures_.end()) return it->second.whole() ? &it->second : nullptr;
     pictures_[name] = {};
     return nullptr;
   }
   Picture& slot = pictures_[name];
   if (keepCopies) {
     if (slot.texture) SDL_DestroyTexture(slot.texture);
+    SDL_FreeSurface(slot.surface);
   } else {
     Free(name, slot);
   }
-  slot = fresh;
+  slot = std::move(fresh);
   return &slot;
 }
 
@@ -120,6 +144,7 @@ void PictureStore::Release(const std::string& name) {
 
 void PictureStore::Free(const std::string& name, Picture& picture) {
   if (picture.texture) SDL_DestroyTexture(picture.texture);
+  SDL_FreeSurface(picture.surface);
   picture = {};
   copies_.Forget(name);
 }
@@ -154,13 +179,15 @@ Picture* PictureStore::For(const Catalog& catalog, const std::string& name, floa
       p = Install(name, again, readFor, readFrom, true);
       if (!p) return nullptr;
     }
-    if (!p->texture && !p->released) return nullptr;
+    if (!p->whole() && !p->released) return nullptr;
     const bool atMax = p->width >= kMaxRaster || p->height >= kMaxRaster;
-    if (!p->vector || atMax || (need.width <= p->width && need.height <= p->height)) return p;
+    if (!p->vector || atMax || (need.width <= p->width && need.height <= p->height))
+      return whole && !MakeTexture(*p) ? nullptr : p;
     held = std::make_pair(p->width, p->height);
   }
   DecodedPicture d = DecodePicture(file, need, held, target_.software());
-  return Install(name, d, need, held);
+  Picture* p = Install(name, d, need, held);
+  return p && whole && !MakeTexture(*p) ? nullptr : p;
 }
 
 void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed>& wanted,

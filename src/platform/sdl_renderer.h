@@ -92,6 +92,9 @@ class SdlRenderer : public Renderer {
   // Whether a picture was drawn (false: it could not be).
   bool PaintPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint, bool steady);
   void PaintFill(const SDL_FRect& rect, Color color);
+  // Offscreen: blits a picture held as it was read onto the target at dst, when dst is its
+  // own size; whether it did.
+  bool BlitAsRead(Picture& picture, const SDL_FRect& dst);
   // Whether a picture drawn at rect with tint leaves no pixel of the offscreen target as it was.
   bool CoversTarget(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint);
   // Whether the window's picture was lost or changed since the frame drawn last.
