@@ -49,7 +49,7 @@ bool Opaque(const DecodedPicture& d) {
 }
 
 // The most pixels a picture has to be small (see DecodePicture).
-constexpr long long kSmallPicture = 512 * 512;
+constexpr long long kSmallPicture = 256 * 256;
 
 // Keeps a raster: as its bands when it comes in more than one.
 void Keep(DecodedPicture& d, SvgRaster raster) {

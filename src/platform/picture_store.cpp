@@ -208,6 +208,11 @@ void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed
   }
   std::vector<PictureRead> reads;
   for (const auto& [name, need] : fresh) reads.push_back({name, catalog.PictureFile(name), need});
+  // The largest first: it is the longest read (a panel rasterised in bands), so it starts
+  // before the threads of the small ones take the machine.
+  std::stable_sort(reads.begin(), reads.end(), [](const PictureRead& a, const PictureRead& b) {
+    return static_cast<long long>(a.need.width) * a.need.height > static_cast<long long>(b.need.width) * b.need.height;
+  });
   DecodeSideBySide(
       reads, target_.software(),
       [this, &fresh](const std::string& name, DecodedPicture& d) { Install(name, d, fresh.at(name), std::nullopt); },
