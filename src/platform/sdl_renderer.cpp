@@ -61,6 +61,16 @@ void SdlRenderer::Draw(Runtime& runtime) {
       wanted.push_back(pictures_.NeedFor(c.name, c.rect.w, c.rect.h));
   }
   const Catalog& catalog = runtime.catalog();
+  // In a window, a frame that reads a bitmap (a photograph, whose decoded pixels and
+  // full-size texture are held at once) makes its labels afterwards, so that their pictures
+  // do not add to the peak of the window's memory, which that frame makes.
+  const auto bitmap = [&](const PictureNeed& n) {
+    std::string extension = catalog.PictureFile(n.name).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return extension != ".svg";
+  };
+  if (target_.window() && std::any_of(wanted.begin(), wanted.end(), bitmap)) labels = false;
   if (labels && !wanted.empty()) {
     pictures_.ReadNew(catalog, wanted, [&] {
       for (const DrawCommand& c : commands_)
