@@ -71,14 +71,13 @@ void SdlRenderer::Draw(Runtime& runtime) {
     return extension != ".svg";
   };
   if (target_.window() && std::any_of(wanted.begin(), wanted.end(), bitmap)) labels = false;
-  if (labels && !wanted.empty()) {
-    pictures_.ReadNew(catalog, wanted, [&] {
+  pictures_.ReadNew(catalog, wanted, [&] {
+    target_.Ready();
+    if (labels)
       for (const DrawCommand& c : commands_)
         if (c.kind == DrawCommand::Kind::Label) texts_.Prepare(catalog, c, frame_);
-    });
-  } else {
-    pictures_.ReadNew(catalog, wanted);
-  }
+  });
+  target_.Ready();
 
   for (const DrawCommand& c : commands_) Paint(catalog, c);
   texts_.DropUnused(frame_);
