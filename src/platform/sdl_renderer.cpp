@@ -71,6 +71,7 @@ void SdlRenderer::Draw(Runtime& runtime) {
     return extension != ".svg";
   };
   if (target_.window() && std::any_of(wanted.begin(), wanted.end(), bitmap)) labels = false;
+  if (wanted.empty()) labels = false;
   pictures_.ReadNew(catalog, wanted, [&] {
     target_.Ready();
     if (labels)
