@@ -14,6 +14,7 @@
 // comes out the same.
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -39,6 +40,8 @@ struct Picture {
   // texture, without a texture's copy of its pixels being made first.
   SDL_Surface* surface = nullptr;
   SvgRaster bands;
+  // The frame it was first blitted as read on (0: never).
+  std::uint64_t blittedOn = 0;
   int width = 0, height = 0;       // raster size
   bool vector = false;
   // Without a GPU: every pixel is opaque (the texture is then in the target's format).

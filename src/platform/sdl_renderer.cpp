@@ -171,6 +171,13 @@ bool SdlRenderer::BlitAsRead(Picture& p, const SDL_FRect& dst) {
   // The whole pixels SDL's software renderer copies a texture to, unscaled only at this size.
   SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
   if (!target || at.w != p.width || at.h != p.height || SDL_GetRenderTarget(target_.sdl())) return false;
+  // An opaque picture read in another format than the target's is converted as it is
+  // blitted: drawn on more frames than one (a level played offscreen), it gets its texture,
+  // converted once.
+  SDL_Surface* const first = p.surface ? p.surface : p.bands.bands().front().surface;
+  if (p.opaque && first->format->format != target->format->format && p.blittedOn && p.blittedOn != frame_)
+    return false;
+  if (!p.blittedOn) p.blittedOn = frame_;
   // What is queued is drawn first; the picture goes over it, blended (an opaque one copied)
   // as its texture would be.
   SDL_RenderFlush(target_.sdl());
