@@ -10,12 +10,17 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture.h"
 #include "platform/picture_decoder.h"
 #include "platform/pictures.h"
 #include "platform/sdl_renderer.h"
+#include "platform/svg_raster.h"
 
 namespace fg {
 namespace {
@@ -175,8 +180,8 @@ TEST_F(RenderCopies, APictureRasterisedInBandsComesOutAsTheJoinedPictureDrawn) {
   // The picture as the renderer reads it for that size, joined.
   PictureNeed need;
   need.name = "test/panel";
-  need.width = static_cast<int>(std::ceil(rect.w - 1e-3f));
-  need.height = static_cast<int>(std::ceil(rect.h - 1e-3f));
+  need.width = static_cast<int>(rect.w);
+  need.height = static_cast<int>(rect.h);
   need.screenSide = kReferenceHeight;
   DecodedPicture decoded = DecodePicture(dir.path / "panel.svg", need, std::nullopt, true);
   if (BandsFor(decoded.width(), decoded.height()) > 1) {
@@ -207,36 +212,167 @@ TEST_F(RenderCopies, APictureRasterisedInBandsComesOutAsTheJoinedPictureDrawn) {
   }
 }
 
-// A vector picture drawn smaller than it says it is: offscreen it is rasterised at its own
-// size; in a window, at the size drawn with the headroom a grown picture has, never above
-// its own size.
-TEST_F(RenderCopies, AVectorPictureDrawnSmallInAWindowIsRasterisedAtTheSizeDrawn) {
-  std::ofstream(dir.path / "panel.svg")
-      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"160\" viewBox=\"0 0 200 160\">"
-         "<rect x=\"10\" y=\"10\" width=\"180\" height=\"140\" rx=\"20\" fill=\"#f2b865\"/></svg>";
+// A panel like the game's start panel, 200 x 160, with a gradient, a stroke and round corners.
+void WritePanel(const std::filesystem::path& file) {
+  std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"160\" "
+                         "viewBox=\"0 0 200 160\"><defs><linearGradient id=\"g\" x1=\"0%\" y1=\"0%\" x2=\"0%\" "
+                         "y2=\"100%\"><stop offset=\"0%\" stop-color=\"#ffdca0\"/><stop offset=\"100%\" "
+                         "stop-color=\"#f2b865\"/></linearGradient></defs>"
+                         "<rect x=\"10\" y=\"10\" width=\"180\" height=\"140\" rx=\"20\" fill=\"url(#g)\" "
+                         "stroke=\"#a8642a\" stroke-width=\"4\"/>"
+                         "<circle cx=\"30\" cy=\"30\" r=\"8\" fill=\"#3a2410\"/></svg>";
+}
+
+// A screen with the panel as an image at each of the rectangles.
+json PanelScreen(const std::vector<SDL_FRect>& rects) {
+  json children = json::array();
+  for (std::size_t i = 0; i < rects.size(); ++i)
+    children.push_back({{"name", "Panel" + std::to_string(i)},
+                        {"rect", {rects[i].x, rects[i].y, rects[i].w, rects[i].h}},
+                        {"components", {{{"type", "Image"}, {"picture", "test/panel"}}}}});
+  return json{{"objects", {{{"name", "Ui"}, {"components", {{{"type", "Screen"}}}}, {"children", children}}}}};
+}
+
+using Size = std::optional<std::pair<int, int>>;
+
+// A vector picture is rasterised at the whole pixels it is drawn over, offscreen and in a
+// window, stretched when it is drawn in a box of other proportions than its own (the start
+// panel): drawn at rest it is then copied, never scaled, and a window keeps it whole.
+TEST_F(RenderCopies, AVectorPictureIsRasterisedAtTheSizeItIsDrawn) {
+  test::DummyWindowVideo video;
+  ASSERT_TRUE(video.ok()) << SDL_GetError();
+  WritePanel(dir.path / "panel.svg");
+  h.rt().catalog().AddPicture("test/panel", dir.path / "panel.svg");
   struct Case {
     const char* what;
-    bool fit;
-    int needW, needH;
-    int w, h;
+    bool window;
+    std::vector<SDL_FRect> rects;
+    std::pair<int, int> raster;
   } cases[] = {
-      {"offscreen, at its own size", false, 100, 80, 200, 160},
-      {"in a window, at the size drawn and a quarter", true, 100, 80, 125, 100},
-      {"in a window, the taller need covered", true, 60, 80, 125, 100},
-      {"in a window, no larger than its own size", true, 180, 150, 200, 160},
+      {"offscreen, larger and taller than it is", false, {{90, 100, 900, 1170}}, {900, 1170}},
+      {"offscreen, smaller than it is", false, {{10, 20, 100, 80}}, {100, 80}},
+      {"offscreen, over part pixels", false, {{10.5f, 20.25f, 101.7f, 80.9f}}, {101, 80}},
+      {"in a window, at half scale", true, {{90, 100, 900, 1170}}, {450, 585}},
+      {"in a window, smaller than it is", true, {{10, 20, 300, 240}}, {150, 120}},
+      {"two sizes in one frame: one raster for both", false, {{90, 100, 900, 1170}, {90, 300, 900, 880}}, {900, 1170}},
   };
   for (const Case& c : cases) {
-    PictureNeed need;
-    need.name = "test/panel";
-    need.width = c.needW;
-    need.height = c.needH;
-    need.screenSide = c.fit ? 960.0f : 1920.0f;
-    need.fit = c.fit;
-    DecodedPicture d = DecodePicture(dir.path / "panel.svg", need, std::nullopt, true);
-    EXPECT_EQ(d.width(), c.w) << c.what;
-    EXPECT_EQ(d.height(), c.h) << c.what;
-    SDL_FreeSurface(d.TakeSurface());
+    h.OpenInline("Panel", PanelScreen(c.rects));
+    SdlRenderer r(c.window ? SdlRenderer::Target::Window : SdlRenderer::Target::Offscreen);
+    for (int frame = 0; frame < 3; ++frame) {
+      r.Invalidate();
+      r.Draw(h.rt());
+      EXPECT_EQ(r.stats().missing, 0) << c.what;
+    }
+    EXPECT_EQ(r.pictureSize("test/panel"), Size(c.raster)) << c.what;
+    if (c.rects.size() == 1) {
+      EXPECT_EQ(r.cachedSizes(), 0u) << c.what << ": drawn as it was rasterised, no scaled copy";
+      EXPECT_TRUE(r.holdsWhole("test/panel")) << c.what << ": kept whole";
+    }
   }
+}
+
+// Pixel art, a square of abutting tiles on its own grid, drawn smaller than it is at a size
+// its grid does not divide: no seam shows between the tiles.
+TEST_F(RenderCopies, PixelArtDrawnSmallerShowsNoSeams) {
+  std::string tiles = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"160\" height=\"160\" viewBox=\"0 0 160 160\">";
+  for (int y = 0; y < 160; y += 10)
+    for (int x = 0; x < 160; x += 10)
+      tiles += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+               "\" width=\"10\" height=\"10\" fill=\"#ff9a1a\"/>";
+  std::ofstream(dir.path / "tiles.svg") << tiles << "</svg>";
+  h.rt().catalog().AddPicture("test/tiles", dir.path / "tiles.svg");
+  h.OpenInline("Tiles", json{{"objects",
+                              {{{"name", "Ui"},
+                                {"components", {{{"type", "Screen"}}}},
+                                {"children", {{{"name", "T"}, {"rect", {100, 100, 73, 73}},
+                                               {"components", {{{"type", "Image"}, {"picture", "test/tiles"}}}}}}}}}}});
+  for (const bool window : {false, true}) {
+    std::optional<test::DummyWindowVideo> video;
+    if (window) video.emplace();
+    SdlRenderer r(window ? SdlRenderer::Target::Window : SdlRenderer::Target::Offscreen);
+    r.Draw(h.rt());
+    std::vector<Uint32> shown;
+    int x0 = 101, y0 = 101, side = 71;  // inside the square's edge pixels
+    if (window) {
+      shown = WindowPixels(r.sdl());
+      x0 = 51, y0 = 51, side = 34;
+    } else {
+      shown = Pixels(r.surface());
+    }
+    const int width = window ? SdlRenderer::kWindowWidth : 1080;
+    int seams = 0;
+    for (int y = y0; y < y0 + side; ++y)
+      for (int x = x0; x < x0 + side; ++x) seams += shown[static_cast<std::size_t>(y * width + x)] != 0xffff9a1a;
+    EXPECT_EQ(seams, 0) << (window ? "in a window" : "offscreen");
+  }
+}
+
+// The stretched start panel, offscreen, is the picture rasterised into its box, copied as
+// it is onto the screen.
+TEST_F(RenderCopies, AStretchedVectorPictureComesOutAsItsRasterCopied) {
+  WritePanel(dir.path / "panel.svg");
+  h.rt().catalog().AddPicture("test/panel", dir.path / "panel.svg");
+  std::ifstream in(dir.path / "panel.svg");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  SvgRaster raster = RasteriseSvgStretchedBands(text, 900, 1170, BandsFor(900, 1170));
+  ASSERT_TRUE(raster);
+  SDL_Surface* joined = raster.Join();
+  ASSERT_NE(joined, nullptr);
+  ASSERT_EQ(IMG_SavePNG(joined, (dir.path / "raster.png").string().c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(joined);
+  const std::vector<Uint32> expected = Reference({{"raster.png", {90, 100, 900, 1170}}});
+  h.OpenInline("Panel", PanelScreen({{90, 100, 900, 1170}}));
+  for (int frame = 0; frame < 2; ++frame) {
+    renderer.Invalidate();
+    renderer.Draw(h.rt());
+    EXPECT_EQ(Differing(Pixels(renderer.surface()), expected), 0u) << "frame " << frame;
+  }
+}
+
+// Drawn larger than it is held (a window made larger, the picture shown larger elsewhere),
+// a vector picture is rasterised again with room to grow, so that growing a little further
+// does not rasterise it again; drawn smaller, it is scaled from what it holds.
+TEST_F(RenderCopies, AVectorPictureDrawnLargerIsRasterisedAgainWithRoomToGrow) {
+  test::DummyWindowVideo video;
+  ASSERT_TRUE(video.ok()) << SDL_GetError();
+  WritePanel(dir.path / "panel.svg");
+  h.rt().catalog().AddPicture("test/panel", dir.path / "panel.svg");
+  h.OpenInline("Panel", PanelScreen({{100, 100, 200, 160}}));
+  Object* panel = h.Named("Panel0");
+  SdlRenderer r(SdlRenderer::Target::Offscreen);
+  struct Step {
+    const char* what;
+    Rect rect;
+    std::pair<int, int> raster;
+  } steps[] = {
+      {"at rest", {100, 100, 200, 160}, {200, 160}},
+      {"larger: a quarter more", {100, 100, 240, 180}, {300, 225}},
+      {"larger within that: as it was", {100, 100, 290, 220}, {300, 225}},
+      {"smaller: as it was", {100, 100, 120, 96}, {300, 225}},
+      {"taller only: grows on that side", {100, 100, 120, 400}, {300, 500}},
+      {"the whole screen: no room past it", {0, 0, 1080, 1920}, {1080, 1920}},
+  };
+  for (const Step& s : steps) {
+    panel->SetRect(s.rect);
+    r.Invalidate();
+    r.Draw(h.rt());
+    EXPECT_EQ(r.stats().missing, 0) << s.what;
+    EXPECT_EQ(r.pictureSize("test/panel"), Size(s.raster)) << s.what;
+  }
+
+  // A window resized larger: the scale grows, and the panel with it.
+  panel->SetRect({90, 100, 900, 1170});
+  SdlRenderer window(SdlRenderer::Target::Window);
+  window.Draw(h.rt());
+  EXPECT_EQ(window.pictureSize("test/panel"), Size({450, 585}));
+  SDL_SetWindowSize(window.window(), 1080, 1920);
+  window.Draw(h.rt());
+  EXPECT_EQ(window.stats().missing, 0);
+  EXPECT_EQ(window.pictureSize("test/panel"), Size({1125, 1463})) << "resized: the new need with room to grow";
+  SDL_SetWindowSize(window.window(), 540, 960);
+  window.Draw(h.rt());
+  EXPECT_EQ(window.pictureSize("test/panel"), Size({1125, 1463})) << "smaller again: scaled from what it holds";
 }
 
 // A player's 540 x 960 window on SDL's software renderer: the picture is drawn at half

@@ -164,6 +164,57 @@ TEST(SvgBands, BrokenPicturesComeOutAsOneRasterisationGivesThem) {
     }
 }
 
+// Stretched over a box of other proportions (as the start panel is drawn), the picture
+// comes out as its proportional rasterisation scaled into that box, but for the width of its
+// strokes; in bands, as the same stretch done in one go; a root that cannot be cut cannot be
+// stretched either.
+TEST(SvgBands, AStretchedPictureIsThePictureScaledIntoItsBox) {
+  const std::string text = Panel(kPlain);
+  SvgRaster one = RasteriseSvgStretchedBands(text, 300, 450, 1);
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one.width(), 300);
+  EXPECT_EQ(one.height(), 450);
+  SDL_Surface* whole = one.Join();
+  ASSERT_NE(whole, nullptr);
+
+  SvgRaster cut = RasteriseSvgStretchedBands(text, 300, 450, 4);
+  ASSERT_EQ(cut.bands().size(), 4u);
+  int next = 0;
+  for (const SvgRaster::Band& b : cut.bands()) {
+    EXPECT_EQ(b.top, next);
+    next = b.top + b.rows;
+  }
+  EXPECT_EQ(next, 450);
+  SDL_Surface* joined = cut.Join();
+  ASSERT_NE(joined, nullptr);
+  const Difference bands = Compare(joined, whole);
+  EXPECT_LE(bands.largest, 64);
+  EXPECT_LE(bands.share, 0.005);
+
+  // The picture at 450 x 450, squeezed across to 300 by SDL's linear filter.
+  SDL_Surface* square = Whole(text, 450, 450);
+  ASSERT_NE(square, nullptr);
+  SDL_Surface* squeezed = SDL_CreateRGBSurfaceWithFormat(0, 300, 450, 32, square->format->format);
+  ASSERT_NE(squeezed, nullptr);
+  ASSERT_EQ(SDL_SoftStretchLinear(square, nullptr, squeezed, nullptr), 0) << SDL_GetError();
+  double sum = 0;
+  for (int y = 0; y < 450; ++y) {
+    const auto* a = static_cast<const Uint8*>(whole->pixels) + y * whole->pitch;
+    const auto* b = static_cast<const Uint8*>(squeezed->pixels) + y * squeezed->pitch;
+    for (int x = 0; x < 300 * 4; ++x) sum += std::abs(a[x] - b[x]);
+  }
+  EXPECT_LT(sum / (300.0 * 450 * 4), 3.0) << "the same picture in the same place";
+  SDL_FreeSurface(squeezed);
+  SDL_FreeSurface(square);
+  SDL_FreeSurface(joined);
+  SDL_FreeSurface(whole);
+
+  EXPECT_FALSE(RasteriseSvgStretchedBands(Panel("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" "
+                                                "viewBox=\"10 0 200 200\">"),
+                                          300, 450, 4))
+      << "a view off the origin";
+}
+
 TEST(SvgBands, OnlyLargePicturesAreCut) {
   EXPECT_EQ(BandsFor(256, 256), 1);
   EXPECT_EQ(BandsFor(0, 2000), 1);

@@ -2,13 +2,16 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <future>
 #include <mutex>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "platform/svg_raster.h"
 #include "platform/svg_size.h"
@@ -45,15 +48,37 @@ bool Opaque(const DecodedPicture& d) {
   return true;
 }
 
-// The picture `text` rasterised at (w, h) in `bands` bands, kept as its bands when it
-// comes in more than one.
-void Rasterise(DecodedPicture& d, std::string_view text, int w, int h, int bands) {
-  SvgRaster raster = RasteriseSvgBands(text, w, h, bands);
+// The most pixels a picture has to be small (see DecodePicture).
+constexpr long long kSmallPicture = 256 * 256;
+
+// Keeps a raster: as its bands when it comes in more than one.
+void Keep(DecodedPicture& d, SvgRaster raster) {
   if (raster.bands().size() > 1) {
     d.bands = std::move(raster);
   } else {
     d.surface = raster.Join();
   }
+}
+
+// The size SDL's image library rasterises a picture of (w, h) at when asked to fit it into
+// (boxW, boxH) with its proportions kept.
+std::pair<int, int> FittedSize(int w, int h, int boxW, int boxH) {
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const float scale = std::min(static_cast<float>(boxW) / fw, static_cast<float>(boxH) / fh);
+  return {static_cast<int>(std::ceil(fw * scale)), static_cast<int>(std::ceil(fh * scale))};
+}
+
+// The picture `text`, of its own size `own`, rasterised to fill (w, h): with its
+// proportions when they fit that box, otherwise stretched over it as it is drawn, or,
+// when its root cannot be stretched, at the smallest size of its proportions that covers
+// the box (then drawn scaled).
+void Rasterise(DecodedPicture& d, std::string_view text, std::pair<int, int> own, int w, int h) {
+  if (FittedSize(own.first, own.second, w, h) != std::make_pair(w, h)) {
+    SvgRaster stretched = RasteriseSvgStretchedBands(text, w, h, BandsFor(w, h));
+    if (stretched) return Keep(d, std::move(stretched));
+    std::tie(w, h) = CoverSize(own.first, own.second, w, h);
+  }
+  Keep(d, RasteriseSvgBands(text, w, h, BandsFor(w, h)));
 }
 
 }  // namespace
@@ -76,32 +101,39 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
   }
   SDL_RWops* rw = size <= INT_MAX ? SDL_RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
   d.vector = rw && IMG_isSVG(rw) != 0;
-  // A vector picture wanted larger than it is held (or than it says it is) is rasterised
-  // once, at the size it grows to (a large one in bands, side by side).
-  std::optional<std::pair<int, int>> from = held;
-  const std::string_view text(static_cast<const char*>(bytes), size);
-  if (d.vector && !from) from = StatedSvgSize(text);
-  if (d.vector && from && (held || need.width > from->first || need.height > from->second)) {
-    const auto [w, h] = GrownSize(from->first, from->second, need.width, need.height, need.screenSide);
-    Rasterise(d, text, w, h, BandsFor(w, h));
-  } else if (d.vector && from && need.fit) {
-    // Drawn smaller than it says it is: rasterised at the size drawn, with the headroom a
-    // grown picture has, and no larger than its own size.
-    auto [w, h] = GrownSize(from->first, from->second, need.width, need.height, need.screenSide);
-    if (w > from->first || h > from->second) std::tie(w, h) = *from;
-    Rasterise(d, text, w, h, BandsFor(w, h));
-  } else if (d.vector && from && BandsFor(from->first, from->second) > 1) {
-    // A large one at the size it says it is, in bands too.
-    Rasterise(d, text, from->first, from->second, BandsFor(from->first, from->second));
-  } else if (rw) {
-    d.surface = IMG_Load_RW(rw, 0);
-    // A vector picture that does not say its size, first read at that size, may still be too small.
-    if (d.surface && d.vector && (need.width > d.surface->w || need.height > d.surface->h) &&
-        SDL_RWseek(rw, 0, RW_SEEK_SET) == 0) {
-      const auto [w, h] = GrownSize(d.surface->w, d.surface->h, need.width, need.height, need.screenSide);
-      SDL_FreeSurface(d.surface);
-      d.surface = nullptr;
-      Rasterise(d, text, w, h, BandsFor(w, h));
+  if (!d.vector) {
+    if (rw) d.surface = IMG_Load_RW(rw, 0);
+  } else {
+    // A vector picture is rasterised at the size it is drawn (see RasterSize). Its own
+    // size is the one it says it is or, when it does not say, the one SDL's image library
+    // reads it at.
+    const std::string_view text(static_cast<const char*>(bytes), size);
+    std::optional<std::pair<int, int>> own = StatedSvgSize(text);
+    if (!own) {
+      d.surface = IMG_Load_RW(rw, 0);
+      if (d.surface) own = std::make_pair(d.surface->w, d.surface->h);
+    }
+    if (own) {
+      const auto [w, h] = RasterSize(held, need.width, need.height, need.screenSide);
+      if (!d.surface || d.surface->w != w || d.surface->h != h) {
+        SDL_FreeSurface(d.surface);
+        d.surface = nullptr;
+        // A small picture drawn smaller than it is (a fruit, an icon) is rasterised at its
+        // own size, where art drawn on a grid of its own (pixel art) has its shapes' edges
+        // on whole pixels and no seams between them, and scaled down here with the filter
+        // SDL draws with, as it was drawn when it was scaled as it was drawn.
+        if (!held && w <= own->first && h <= own->second && (w < own->first || h < own->second) &&
+            static_cast<long long>(own->first) * own->second <= kSmallPicture) {
+          SDL_Surface* whole = RasteriseSvg(text, own->first, own->second, 1);
+          SDL_Surface* shrunk = whole ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, whole->format->format) : nullptr;
+          if (shrunk && SDL_SoftStretchLinear(whole, nullptr, shrunk, nullptr) == 0) {
+            d.surface = std::exchange(shrunk, nullptr);
+          }
+          SDL_FreeSurface(shrunk);
+          SDL_FreeSurface(whole);
+        }
+        if (!d.surface) Rasterise(d, text, *own, w, h);
+      }
     }
   }
   if (rw) SDL_RWclose(rw);
@@ -117,7 +149,8 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
 }
 
 void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
-                      const std::function<void(const std::string& name, DecodedPicture& picture)>& take) {
+                      const std::function<void(const std::string& name, DecodedPicture& picture)>& take,
+                      const std::function<void()>& meanwhile) {
   // Reading and rasterising a picture touches no renderer state: they run side by side, and
   // only the taker makes textures, here, in the order the reads finish.
   struct Finished {
@@ -148,6 +181,7 @@ void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
       return d;
     }));
   }
+  if (meanwhile) meanwhile();
   for (std::size_t taken = 0; taken < decoded.size(); ++taken) {
     std::size_t next = 0;
     {

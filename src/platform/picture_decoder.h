@@ -19,9 +19,6 @@ struct PictureNeed {
   std::string name;
   int width = 1, height = 1;
   float screenSide = 0;  // the screen's longer side in pixels
-  // A vector picture larger than needed is rasterised at the need (with headroom, up to its
-  // own size) rather than at its own size: in a window, which draws it smaller.
-  bool fit = false;
 };
 
 // A picture read from its file, not yet a texture. The surface is the taker's to free.
@@ -53,8 +50,10 @@ struct PictureRead {
 };
 
 // Reads the pictures side by side, and hands each to `take` on this thread, in the order
-// the reads finish, so that the slowest read is the last thing waited on.
+// the reads finish, so that the slowest read is the last thing waited on; `meanwhile`, when
+// given, is done on this thread while the first reads run.
 void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
-                      const std::function<void(const std::string& name, DecodedPicture& picture)>& take);
+                      const std::function<void(const std::string& name, DecodedPicture& picture)>& take,
+                      const std::function<void()>& meanwhile = {});
 
 }  // namespace fg

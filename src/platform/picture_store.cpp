@@ -16,13 +16,6 @@
 #include "platform/types.h"
 
 namespace fg {
-namespace {
-
-// How far a size in pixels may lie above a whole number and still count as that number.
-constexpr float kSizeSlack = 1e-3f;
-
-}  // namespace
-
 PictureStore::PictureStore(RenderTarget& target, ScaledCopies& copies) : target_(target), copies_(copies) {
   // The picture loaders are set up here, before pictures are read on other threads.
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -75,45 +68,69 @@ SDL_Texture* PictureStore::BandedTexture(const SvgRaster& raster) {
   return texture;
 }
 
+SDL_Texture* PictureStore::TextureOf(DecodedPicture& d) {
+  const std::uint32_t format =
+      d.surface ? d.surface->format->format : d.bands ? d.bands.bands().front().surface->format->format : 0;
+  const bool convert = d.opaque && target_.format() != SDL_PIXELFORMAT_UNKNOWN && format != target_.format();
+  SDL_Texture* texture = nullptr;
+  // The bands of a large vector picture go into its texture one by one.
+  if (d.bands && !convert) texture = BandedTexture(d.bands);
+  if (!texture) {
+    SDL_Surface* surface = d.TakeSurface();
+    if (surface) texture = convert ? ConvertedTexture(surface) : TextureFrom(target_.sdl(), surface);
+    SDL_FreeSurface(surface);
+  }
+  d.bands = {};
+  SDL_FreeSurface(d.surface);
+  d.surface = nullptr;
+  return texture;
+}
+
+bool PictureStore::MakeTexture(Picture& picture) {
+  if (picture.texture || (!picture.surface && !picture.bands)) return picture.texture != nullptr;
+  DecodedPicture d;
+  d.surface = std::exchange(picture.surface, nullptr);
+  d.bands = std::move(picture.bands);
+  d.opaque = picture.opaque;
+  picture.texture = TextureOf(d);
+  return picture.texture != nullptr;
+}
+
 Picture* PictureStore::Install(const std::string& name, DecodedPicture& d, const PictureNeed& need,
                               const std::optional<std::pair<int, int>>& from, bool keepCopies) {
   auto it = pictures_.find(name);
   Picture fresh;
-  const std::uint32_t format =
-      d.surface ? d.surface->format->format : d.bands ? d.bands.bands().front().surface->format->format : 0;
-  const bool convert = d.opaque && target_.format() != SDL_PIXELFORMAT_UNKNOWN && format != target_.format();
-  // The bands of a large vector picture go into its texture one by one.
-  if (d.bands && !convert) fresh.texture = BandedTexture(d.bands);
-  if (fresh.texture || d.surface || d.bands) {
+  if (d.surface || d.bands) {
     fresh.width = d.width();
     fresh.height = d.height();
     fresh.vector = d.vector;
     fresh.opaque = d.opaque;
     fresh.readFor = need;
     fresh.readFrom = from;
-    if (!fresh.texture) {
-      SDL_Surface* surface = d.TakeSurface();
-      if (surface) fresh.texture = convert ? ConvertedTexture(surface) : TextureFrom(target_.sdl(), surface);
-      SDL_FreeSurface(surface);
+    if (target_.surface()) {
+      // Offscreen it is kept as it was read until a texture of it is wanted.
+      fresh.surface = std::exchange(d.surface, nullptr);
+      fresh.bands = std::move(d.bands);
+    } else {
+      fresh.texture = TextureOf(d);
     }
-    d.bands = {};
-    d.surface = nullptr;
   } else {
     LogWarning(d.error);
   }
   // What cannot be read is remembered as such; a picture held already stays as it was.
-  if (!fresh.texture) {
-    if (it != pictures_.end()) return it->second.texture ? &it->second : nullptr;
+  if (!fresh.whole()) {
+    if (it != pictures_.end()) return it->second.whole() ? &it->second : nullptr;
     pictures_[name] = {};
     return nullptr;
   }
   Picture& slot = pictures_[name];
   if (keepCopies) {
     if (slot.texture) SDL_DestroyTexture(slot.texture);
+    SDL_FreeSurface(slot.surface);
   } else {
     Free(name, slot);
   }
-  slot = fresh;
+  slot = std::move(fresh);
   return &slot;
 }
 
@@ -127,6 +144,7 @@ void PictureStore::Release(const std::string& name) {
 
 void PictureStore::Free(const std::string& name, Picture& picture) {
   if (picture.texture) SDL_DestroyTexture(picture.texture);
+  SDL_FreeSurface(picture.surface);
   picture = {};
   copies_.Forget(name);
 }
@@ -136,11 +154,11 @@ PictureNeed PictureStore::NeedFor(const std::string& name, float w, float h) con
   target_.GetScale(scaleX, scaleY);
   PictureNeed n;
   n.name = name;
-  // A size a rounding error above a whole number of pixels (1080.00004) needs no more.
-  n.width = std::clamp(static_cast<int>(std::ceil(std::fabs(w) * scaleX - kSizeSlack)), 1, kMaxRaster);
-  n.height = std::clamp(static_cast<int>(std::ceil(std::fabs(h) * scaleY - kSizeSlack)), 1, kMaxRaster);
+  // The whole pixels SDL's software renderer draws the picture over (it cuts the scaled
+  // size down to a whole number): rasterised at that size, it is drawn without scaling.
+  n.width = std::clamp(static_cast<int>(std::fabs(w) * scaleX), 1, kMaxRaster);
+  n.height = std::clamp(static_cast<int>(std::fabs(h) * scaleY), 1, kMaxRaster);
   n.screenSide = kReferenceHeight * std::max(scaleX, scaleY);
-  n.fit = target_.kind() == RenderTargetKind::Window;
   return n;
 }
 
@@ -161,16 +179,19 @@ Picture* PictureStore::For(const Catalog& catalog, const std::string& name, floa
       p = Install(name, again, readFor, readFrom, true);
       if (!p) return nullptr;
     }
-    if (!p->texture && !p->released) return nullptr;
+    if (!p->whole() && !p->released) return nullptr;
     const bool atMax = p->width >= kMaxRaster || p->height >= kMaxRaster;
-    if (!p->vector || atMax || (need.width <= p->width && need.height <= p->height)) return p;
+    if (!p->vector || atMax || (need.width <= p->width && need.height <= p->height))
+      return whole && !MakeTexture(*p) ? nullptr : p;
     held = std::make_pair(p->width, p->height);
   }
   DecodedPicture d = DecodePicture(file, need, held, target_.software());
-  return Install(name, d, need, held);
+  Picture* p = Install(name, d, need, held);
+  return p && whole && !MakeTexture(*p) ? nullptr : p;
 }
 
-void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed>& wanted) {
+void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed>& wanted,
+                           const std::function<void()>& meanwhile) {
   // The largest size each picture not read yet is asked for in this frame.
   std::map<std::string, PictureNeed> fresh;
   for (const PictureNeed& n : wanted) {
@@ -181,12 +202,21 @@ void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed
       it->second.height = std::max(it->second.height, n.height);
     }
   }
-  if (fresh.size() < 2) return;
+  if (fresh.empty()) {
+    if (meanwhile) meanwhile();
+    return;
+  }
   std::vector<PictureRead> reads;
   for (const auto& [name, need] : fresh) reads.push_back({name, catalog.PictureFile(name), need});
-  DecodeSideBySide(reads, target_.software(), [this, &fresh](const std::string& name, DecodedPicture& d) {
-    Install(name, d, fresh.at(name), std::nullopt);
+  // The largest first: it is the longest read (a panel rasterised in bands), so it starts
+  // before the threads of the small ones take the machine.
+  std::stable_sort(reads.begin(), reads.end(), [](const PictureRead& a, const PictureRead& b) {
+    return static_cast<long long>(a.need.width) * a.need.height > static_cast<long long>(b.need.width) * b.need.height;
   });
+  DecodeSideBySide(
+      reads, target_.software(),
+      [this, &fresh](const std::string& name, DecodedPicture& d) { Install(name, d, fresh.at(name), std::nullopt); },
+      meanwhile);
 }
 
 }  // namespace fg

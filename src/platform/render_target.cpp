@@ -1,5 +1,7 @@
 #include "platform/render_target.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +12,8 @@ namespace {
 
 constexpr int kReferenceW = static_cast<int>(kReferenceWidth);
 constexpr int kReferenceH = static_cast<int>(kReferenceHeight);
+// The least a system hands memory over in.
+constexpr std::size_t kPage = 4096;
 
 }  // namespace
 
@@ -29,12 +33,21 @@ RenderTarget::RenderTarget(RenderTargetKind kind, int windowWidth, int windowHei
     // reference pixels.
     SDL_RenderSetLogicalSize(renderer_, kReferenceW, kReferenceH);
   } else {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kReferenceW, kReferenceH, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface_) throw std::runtime_error(std::string("cannot make an offscreen picture: ") + SDL_GetError());
+    // Zeroed pages the system hands over as they are first written (see Ready), where SDL
+    // would clear a picture of its own page by page before anything is drawn.
+    pixels_ = SDL_calloc(static_cast<std::size_t>(kReferenceW) * kReferenceH, 4);
+    if (pixels_)
+      surface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_, kReferenceW, kReferenceH, 32, kReferenceW * 4,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+      SDL_free(pixels_);
+      throw std::runtime_error(std::string("cannot make an offscreen picture: ") + SDL_GetError());
+    }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
       const std::string error = SDL_GetError();
       SDL_FreeSurface(surface_);
+      SDL_free(pixels_);
       throw std::runtime_error("cannot draw offscreen: " + error);
     }
   }
@@ -48,6 +61,16 @@ RenderTarget::~RenderTarget() {
   SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (surface_) SDL_FreeSurface(surface_);
+  SDL_free(pixels_);
+}
+
+void RenderTarget::Ready() {
+  if (!pixels_ || ready_) return;
+  ready_ = true;
+  // A write to each page, of the zero it holds.
+  auto* bytes = static_cast<volatile std::uint8_t*>(pixels_);
+  const std::size_t size = static_cast<std::size_t>(surface_->pitch) * static_cast<std::size_t>(surface_->h);
+  for (std::size_t at = 0; at < size; at += kPage) bytes[at] = 0;
 }
 
 void RenderTarget::GetScale(float& x, float& y) const {

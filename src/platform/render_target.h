@@ -32,11 +32,17 @@ class RenderTarget {
   std::uint32_t format() const { return format_; }
   // The scale the reference picture is letter-boxed into the window at (1 offscreen).
   void GetScale(float& x, float& y) const;
+  // Has the system hand over the offscreen picture's memory now (once), so that the first
+  // frame's drawing does not wait for it page by page: done while that frame's pictures are
+  // read on other threads.
+  void Ready();
 
  private:
   RenderTargetKind kind_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
+  void* pixels_ = nullptr;  // the offscreen picture's pixels
+  bool ready_ = false;
   SDL_Renderer* renderer_ = nullptr;
   bool software_ = false;
   std::uint32_t format_ = 0;

@@ -49,15 +49,36 @@ void SdlRenderer::Draw(Runtime& runtime) {
   texts_.ClearShown();
   copies_.ClearShown();
   // The pictures this frame draws that were never read are read together first: the
-  // world's sprites and the screens' images.
+  // world's sprites and the screens' images; meanwhile this thread makes the pictures of
+  // its text labels.
   std::vector<PictureNeed> wanted;
-  for (const DrawCommand& c : commands_)
+  bool labels = false;
+  for (const DrawCommand& c : commands_) {
+    labels = labels || c.kind == DrawCommand::Kind::Label;
     if (c.kind == DrawCommand::Kind::Picture &&
         (c.counts == DrawCommand::Counts::Sprite || c.counts == DrawCommand::Counts::Image) &&
         !pictures_.Has(c.name))
       wanted.push_back(pictures_.NeedFor(c.name, c.rect.w, c.rect.h));
+  }
   const Catalog& catalog = runtime.catalog();
-  pictures_.ReadNew(catalog, wanted);
+  // In a window, a frame that reads a bitmap (a photograph, whose decoded pixels and
+  // full-size texture are held at once) makes its labels afterwards, so that their pictures
+  // do not add to the peak of the window's memory, which that frame makes.
+  const auto bitmap = [&](const PictureNeed& n) {
+    std::string extension = catalog.PictureFile(n.name).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return extension != ".svg";
+  };
+  if (target_.window() && std::any_of(wanted.begin(), wanted.end(), bitmap)) labels = false;
+  if (wanted.empty()) labels = false;
+  pictures_.ReadNew(catalog, wanted, [&] {
+    target_.Ready();
+    if (labels)
+      for (const DrawCommand& c : commands_)
+        if (c.kind == DrawCommand::Kind::Label) texts_.Prepare(catalog, c, frame_);
+  });
+  target_.Ready();
 
   for (const DrawCommand& c : commands_) Paint(catalog, c);
   texts_.DropUnused(frame_);
@@ -120,6 +141,11 @@ bool SdlRenderer::PaintPicture(const Catalog& catalog, const std::string& name, 
     dst.h = -dst.h;
     flip |= SDL_FLIP_VERTICAL;
   }
+  // Offscreen, a picture held as it was read and drawn at its own size, unflipped and
+  // untinted, is blitted straight from what it was read as.
+  if (flip == SDL_FLIP_NONE && !p->texture && (p->surface || p->bands) && tint == Color::White() &&
+      BlitAsRead(*p, dst))
+    return true;
   const auto whole = [&]() -> SDL_Texture* {
     Picture* read = pictures_.For(catalog, name, rect.w, rect.h);
     return read ? read->texture : nullptr;
@@ -140,10 +166,44 @@ bool SdlRenderer::PaintPicture(const Catalog& catalog, const std::string& name, 
   return true;
 }
 
+bool SdlRenderer::BlitAsRead(Picture& p, const SDL_FRect& dst) {
+  SDL_Surface* const target = target_.surface();
+  // The whole pixels SDL's software renderer copies a texture to, unscaled only at this size.
+  SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+  if (!target || at.w != p.width || at.h != p.height || SDL_GetRenderTarget(target_.sdl())) return false;
+  // An opaque picture read in another format than the target's is converted as it is
+  // blitted: drawn on more frames than one (a level played offscreen), it gets its texture,
+  // converted once.
+  SDL_Surface* const first = p.surface ? p.surface : p.bands.bands().front().surface;
+  if (p.opaque && first->format->format != target->format->format && p.blittedOn && p.blittedOn != frame_)
+    return false;
+  if (!p.blittedOn) p.blittedOn = frame_;
+  // What is queued is drawn first; the picture goes over it, blended (an opaque one copied)
+  // as its texture would be.
+  SDL_RenderFlush(target_.sdl());
+  const SDL_BlendMode blend = target_.software() && p.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  auto blit = [&](SDL_Surface* s, int top, int rows) {
+    SDL_SetSurfaceBlendMode(s, blend);
+    SDL_SetSurfaceColorMod(s, 255, 255, 255);
+    SDL_SetSurfaceAlphaMod(s, 255);
+    SDL_Rect from{0, 0, p.width, rows};
+    SDL_Rect to{at.x, at.y + top, p.width, rows};
+    return SDL_BlitSurface(s, &from, target, &to) == 0;
+  };
+  bool done = true;
+  if (p.surface) {
+    done = blit(p.surface, 0, p.height);
+  } else {
+    for (const SvgRaster::Band& b : p.bands.bands()) done = blit(b.surface, b.top, b.rows) && done;
+  }
+  return done;
+}
+
 bool SdlRenderer::CoversTarget(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint) {
   SDL_Surface* const surface = target_.surface();
   if (!surface || tint.a != 255 || rect.w < 0 || rect.h < 0) return false;
-  const Picture* p = pictures_.For(catalog, name, rect.w, rect.h);
+  // Whether it covers the target does not need its texture.
+  const Picture* p = pictures_.For(catalog, name, rect.w, rect.h, false);
   if (!p || !p->opaque) return false;
   // The whole pixels the software renderer draws the picture over.
   const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);

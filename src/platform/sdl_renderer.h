@@ -8,8 +8,8 @@
 // that were never read are read side by side, and the list is drawn.
 //
 // Pictures are looked up by catalog name only; a name the catalog does not know draws
-// nothing. SVG pictures are rasterised at the largest size they have been drawn at
-// (picture_store.h). Drawing without a GPU keeps scaled copies of pictures drawn at the
+// nothing. SVG pictures are rasterised at the size they are drawn at, and again, larger,
+// when they are drawn larger (picture_store.h). Drawing without a GPU keeps scaled copies of pictures drawn at the
 // same size frame after frame (scaled_copies.h), and lays translucent fills over the
 // offscreen picture itself (blend_fill.h). In a window, a picture drawn from its copies
 // alone lets its full-size texture go, and is read again from its file when it is wanted
@@ -19,8 +19,10 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/frame_list.h"
@@ -74,6 +76,8 @@ class SdlRenderer : public Renderer {
   std::size_t cachedPictures() const { return pictures_.size(); }
   // Whether a picture's full-size texture is held (a window lets it go while its copies do).
   bool holdsWhole(const std::string& name) const { return pictures_.HoldsWhole(name); }
+  // The size a picture is held at, in pixels (a vector picture's raster).
+  std::optional<std::pair<int, int>> pictureSize(const std::string& name) const { return pictures_.HeldSize(name); }
   std::size_t cachedTexts() const { return texts_.size(); }
   // Scaled copies kept for drawing without a GPU.
   std::size_t cachedSizes() const { return copies_.size(); }
@@ -88,6 +92,9 @@ class SdlRenderer : public Renderer {
   // Whether a picture was drawn (false: it could not be).
   bool PaintPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint, bool steady);
   void PaintFill(const SDL_FRect& rect, Color color);
+  // Offscreen: blits a picture held as it was read onto the target at dst, when dst is its
+  // own size; whether it did.
+  bool BlitAsRead(Picture& picture, const SDL_FRect& dst);
   // Whether a picture drawn at rect with tint leaves no pixel of the offscreen target as it was.
   bool CoversTarget(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint);
   // Whether the window's picture was lost or changed since the frame drawn last.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -57,7 +58,7 @@ std::optional<double> Number(std::string_view value) {
 // "0 0 width height", nothing that moves or fits the view otherwise.
 struct PlainRoot {
   std::size_t open = 0, close = 0;  // the root element's text: [open, close)
-  Span height, viewBox;
+  Span width, height, viewBox;
   double w = 0, h = 0;
 };
 
@@ -88,6 +89,7 @@ std::optional<PlainRoot> PlainRootOf(std::string_view text) {
   }
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   if (!rest.empty() || v[0] != 0 || v[1] != 0 || v[2] != *wv || v[3] != *hv) return std::nullopt;
+  p.width = *w;
   p.height = *h;
   p.viewBox = *box;
   p.w = *wv;
@@ -115,6 +117,25 @@ std::string BandText(std::string_view text, const PlainRoot& p, double top, doub
     root.replace(p.height.from, p.height.end - p.height.from, height);
     root.replace(p.viewBox.from, p.viewBox.end - p.viewBox.from, box);
   }
+  std::string out(text.substr(0, p.open));
+  out += root;
+  out += text.substr(p.close);
+  return out;
+}
+
+// The picture's text with its view's rows from `top`, `rows` high (in the picture's own
+// units), stretched over a root of `width` x `height` pixels: its proportions not kept.
+std::string StretchedBandText(std::string_view text, const PlainRoot& p, int width, int height, double top,
+                              double rows) {
+  std::string root(text.substr(p.open, p.close - p.open));
+  // From the last value in the text to the first, so that the earlier places stay where they were.
+  std::pair<Span, std::string> values[] = {{p.width, std::to_string(width)},
+                                           {p.height, std::to_string(height)},
+                                           {p.viewBox, "0 " + Format(top) + " " + Format(p.w) + " " + Format(rows)}};
+  std::sort(std::begin(values), std::end(values),
+            [](const auto& a, const auto& b) { return a.first.from > b.first.from; });
+  for (const auto& [span, value] : values) root.replace(span.from, span.end - span.from, value);
+  root += " preserveAspectRatio=\"none\"";
   std::string out(text.substr(0, p.open));
   out += root;
   out += text.substr(p.close);
@@ -220,6 +241,45 @@ SvgRaster RasteriseSvgBands(std::string_view text, int width, int height, int ba
   }
   SvgRaster raster(std::move(out), fullW, fullH);
   if (!complete) return whole();  // the bands go with `raster`
+  return raster;
+}
+
+SvgRaster RasteriseSvgStretchedBands(std::string_view text, int width, int height, int bands) {
+  const auto root = width > 0 && height > 0 ? PlainRootOf(text) : std::nullopt;
+  if (!root) return {};
+  // A band's rows in the picture's own units.
+  const double unitsPerRow = root->h / height;
+  bands = std::clamp(std::min(bands, height / kMinBandRows), 1, kMaxBands);
+  const int step = (height + bands - 1) / bands;
+  auto band = [&](int index) -> SDL_Surface* {
+    const int top = index * step;
+    const int rows = std::min(height, top + step) - top;
+    if (rows <= 0) return nullptr;
+    return RasteriseWhole(StretchedBandText(text, *root, width, rows, top * unitsPerRow, rows * unitsPerRow), width,
+                          rows);
+  };
+  std::vector<std::future<SDL_Surface*>> rest;
+  for (int i = 1; i < bands; ++i)
+    rest.push_back(std::async(std::launch::async, [&band, i] {
+      SDL_Surface* s = band(i);
+      // SDL keeps an error text per thread; this thread is not SDL's own.
+      SDL_TLSCleanup();
+      return s;
+    }));
+  std::vector<SDL_Surface*> parts{band(0)};
+  for (auto& f : rest) parts.push_back(f.get());
+  bool complete = true;
+  std::vector<SvgRaster::Band> out;
+  for (int i = 0; i < bands; ++i) {
+    const int top = i * step;
+    const int rows = std::min(height, top + step) - top;
+    complete = complete && parts[i] && parts[i]->w >= width && parts[i]->h >= rows &&
+               parts[i]->format->BytesPerPixel == 4 && parts[i]->format->format == parts[0]->format->format;
+    out.push_back({parts[i], top, rows});
+  }
+  SvgRaster raster(std::move(out), width, height);
+  // A band that did not come out whole: the caller keeps the picture's proportions instead.
+  if (!complete) return {};
   return raster;
 }
 

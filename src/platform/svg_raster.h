@@ -47,6 +47,12 @@ SvgRaster RasteriseSvgBands(std::string_view text, int width, int height, int ba
 // told how many bands it was rasterised in.
 SDL_Surface* RasteriseSvg(std::string_view text, int width, int height, int bands, int* cut = nullptr);
 
+// The picture `text` rasterised to fill (width, height) exactly, its view stretched over
+// that box rather than its proportions kept (as a picture drawn into a box of other
+// proportions is), in up to `bands` bands. Only a root that can be cut into bands can be
+// stretched: empty for any other, and when the picture cannot be read.
+SvgRaster RasteriseSvgStretchedBands(std::string_view text, int width, int height, int bands);
+
 // How many bands a picture of (width, height) pixels is worth cutting into on this machine.
 int BandsFor(int width, int height);
 

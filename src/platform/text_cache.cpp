@@ -49,7 +49,7 @@ TTF_Font* TextCache::Font(const Catalog& catalog, int size, bool bold) {
   return font;
 }
 
-bool TextCache::Draw(const Catalog& catalog, const DrawCommand& label, std::uint64_t frame) {
+TextCache::Entry* TextCache::Made(const Catalog& catalog, const DrawCommand& label, std::uint64_t frame) {
   const SDL_FRect& rect = label.rect;
   const int align = AlignOf(label.align);
   // Centred text is centred on what shows: blanks at its end take no room.
@@ -57,13 +57,13 @@ bool TextCache::Draw(const Catalog& catalog, const DrawCommand& label, std::uint
   const std::string* shown = &label.text;
   if (align == TTF_WRAPPED_ALIGN_CENTER && label.text.back() == ' ') {
     trimmed = label.text.substr(0, label.text.find_last_not_of(' ') + 1);
-    if (trimmed.empty()) return false;
+    if (trimmed.empty()) return nullptr;
     shown = &trimmed;
   }
   TTF_Font* font = Font(catalog, label.fontSize, label.bold);
-  if (!font) return false;
+  if (!font) return nullptr;
   int lineW = 0, lineH = 0;
-  if (TTF_SizeUTF8(font, shown->c_str(), &lineW, &lineH) != 0) return false;
+  if (TTF_SizeUTF8(font, shown->c_str(), &lineW, &lineH) != 0) return nullptr;
   const bool wrap = lineW > rect.w || shown->find('\n') != std::string::npos;
   const int wrapWidth = wrap ? std::max(1, static_cast<int>(rect.w)) : 0;
   const Color opaque{label.color.r, label.color.g, label.color.b, 255};
@@ -100,12 +100,23 @@ bool TextCache::Draw(const Catalog& catalog, const DrawCommand& label, std::uint
       entry.height = surface->h;
       SDL_FreeSurface(surface);
     }
-    if (!entry.texture) return false;
+    if (!entry.texture) return nullptr;
     it = texts_.emplace(std::move(key), entry).first;
   }
-  Entry& e = it->second;
-  e.lastUsed = frame;
+  it->second.lastUsed = frame;
+  return &it->second;
+}
+
+void TextCache::Prepare(const Catalog& catalog, const DrawCommand& label, std::uint64_t frame) {
+  Made(catalog, label, frame);
+}
+
+bool TextCache::Draw(const Catalog& catalog, const DrawCommand& label, std::uint64_t frame) {
+  Entry* made = Made(catalog, label, frame);
+  if (!made) return false;
+  Entry& e = *made;
   shown_.push_back(&e);
+  const SDL_FRect& rect = label.rect;
   float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
   // A word longer than the rectangle is wide is shrunk to fit rather than spill out.
   if (rect.w > 0 && w > rect.w) {

@@ -29,6 +29,9 @@ class TextCache {
   bool enabled() const { return ttf_; }
   // Draws a label (a DrawCommand of kind Label) on this frame; whether it was drawn.
   bool Draw(const Catalog& catalog, const DrawCommand& label, std::uint64_t frame);
+  // Makes a label's picture for drawing it on this frame, so that drawing it then only
+  // copies it (while the frame's pictures are read on other threads).
+  void Prepare(const Catalog& catalog, const DrawCommand& label, std::uint64_t frame);
   // Lets go of the labels not drawn lately.
   void DropUnused(std::uint64_t frame);
   // A new frame is drawn: nothing of it is shown yet.
@@ -55,6 +58,8 @@ class TextCache {
     std::uint64_t lastUsed = 0;
   };
   TTF_Font* Font(const Catalog& catalog, int size, bool bold);
+  // The label's picture, made when it is not kept yet, or nullptr when it cannot be.
+  Entry* Made(const Catalog& catalog, const DrawCommand& label, std::uint64_t frame);
 
   RenderTarget& target_;
   bool ttf_ = false;
