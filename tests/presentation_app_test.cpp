@@ -156,6 +156,20 @@ int RunGame(const std::vector<std::string>& args, const std::string& startup = k
   return RunApp(*options, game);
 }
 
+// An unknown scene is answered with the scenes there are, the numbered ones as runs: the
+// catalog's 400 levels make one short line, not four hundred names.
+TEST(PresentationApp, AnUnknownSceneNamesTheScenesThereAreInRuns) {
+  test::TempDir dir;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunGame({"--headless", "--scene", "Nowhere", "--settings", (dir.path / "settings.json").string()}), 2);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("no scene named \"Nowhere\""), std::string::npos) << err;
+  EXPECT_NE(err.find("Level1 to Level400"), std::string::npos) << err;
+  for (const char* scene : {"Broken", "Showcase", "Startup", "Theme"}) EXPECT_NE(err.find(scene), std::string::npos) << scene;
+  EXPECT_EQ(err.find("Level2,"), std::string::npos) << err;
+  EXPECT_LT(err.size(), 400u) << err;
+}
+
 TEST(PresentationApp, AHeadlessRunWritesTheLastFrameAsAPng) {
   test::TempDir dir;
   const auto png = dir.path / "shot.png";

@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <system_error>
 
@@ -50,9 +52,40 @@ std::filesystem::path DefaultSettingsFile(const GameSetUp& game) {
   return file;
 }
 
+// The catalog's scene names for an error line: a run of three or more numbered scenes of
+// one name (Level1 ... Level400) is named by its first and last, so that the line stays
+// readable; the rest are named one by one.
 std::string SceneList(const Catalog& catalog) {
+  std::map<std::string, std::vector<long>> numbered;
+  std::vector<std::pair<std::string, std::string>> parts;  // sort key, text
+  for (const std::string& name : catalog.SceneNames()) {
+    std::size_t digits = name.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(name[digits - 1]))) --digits;
+    const std::size_t count = name.size() - digits;
+    // A number with a leading zero or too long to read is part of the name.
+    if (digits == 0 || count == 0 || count > 9 || name[digits] == '0') {
+      parts.emplace_back(name, name);
+      continue;
+    }
+    numbered[name.substr(0, digits)].push_back(std::stol(name.substr(digits)));
+  }
+  for (auto& [stem, numbers] : numbered) {
+    std::sort(numbers.begin(), numbers.end());
+    for (std::size_t i = 0; i < numbers.size();) {
+      std::size_t j = i;
+      while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+      const std::string first = stem + std::to_string(numbers[i]);
+      if (j - i >= 2) {
+        parts.emplace_back(first, first + " to " + stem + std::to_string(numbers[j]));
+      } else {
+        for (std::size_t k = i; k <= j; ++k) parts.emplace_back(stem + std::to_string(numbers[k]), stem + std::to_string(numbers[k]));
+      }
+      i = j + 1;
+    }
+  }
+  std::sort(parts.begin(), parts.end());
   std::string out;
-  for (const std::string& name : catalog.SceneNames()) out += (out.empty() ? "" : ", ") + name;
+  for (const auto& part : parts) out += (out.empty() ? "" : ", ") + part.second;
   return out.empty() ? "none" : out;
 }
 
