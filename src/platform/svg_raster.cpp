@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <optional>
@@ -194,69 +195,19 @@ SDL_Surface* SvgRaster::Join() {
   return full;
 }
 
-SvgRaster RasteriseSvgBands(std::string_view text, int width, int height, int bands) {
-  auto whole = [&] {
-    SDL_Surface* s = RasteriseWhole(text, width, height);
-    return s ? SvgRaster({{s, 0, s->h}}, s->w, s->h) : SvgRaster();
-  };
-  const auto root = bands > 1 && width > 0 && height > 0 ? PlainRootOf(text) : std::nullopt;
-  if (!root) return whole();
-  // The scale and size SDL's image library gives the whole picture.
-  const float scale = std::min(static_cast<float>(width) / static_cast<float>(root->w),
-                               static_cast<float>(height) / static_cast<float>(root->h));
-  const int fullW = static_cast<int>(std::ceil(static_cast<float>(root->w) * scale));
-  const int fullH = static_cast<int>(std::ceil(static_cast<float>(root->h) * scale));
-  bands = std::min(bands, fullH / kMinBandRows);
-  if (bands < 2 || fullW <= 0) return whole();
-  const int step = (fullH + bands - 1) / bands;
+namespace {
 
-  auto band = [&](int index) -> SDL_Surface* {
-    const int top = index * step;
-    const int rows = std::min(fullH, top + step) - top;
-    if (rows <= 0) return nullptr;
-    const std::string part = BandText(text, *root, top / static_cast<double>(scale), rows / static_cast<double>(scale));
-    return RasteriseWhole(part, fullW, rows);
-  };
-  std::vector<std::future<SDL_Surface*>> rest;
-  for (int i = 1; i < bands; ++i)
-    rest.push_back(std::async(std::launch::async, [&band, i] {
-      SDL_Surface* s = band(i);
-      // SDL keeps an error text per thread; this thread is not SDL's own.
-      SDL_TLSCleanup();
-      return s;
-    }));
-  std::vector<SDL_Surface*> parts{band(0)};
-  for (auto& f : rest) parts.push_back(f.get());
-
-  // The bands lie one under the other; a band that did not come out whole (a float
-  // rounding the size down) gives the whole picture in one go instead.
-  bool complete = true;
-  std::vector<SvgRaster::Band> out;
-  for (int i = 0; i < bands; ++i) {
-    const int top = i * step;
-    const int rows = std::min(fullH, top + step) - top;
-    complete = complete && parts[i] && parts[i]->w >= fullW && parts[i]->h >= rows &&
-               parts[i]->format->BytesPerPixel == 4 && parts[i]->format->format == parts[0]->format->format;
-    out.push_back({parts[i], top, rows});
-  }
-  SvgRaster raster(std::move(out), fullW, fullH);
-  if (!complete) return whole();  // the bands go with `raster`
-  return raster;
-}
-
-SvgRaster RasteriseSvgStretchedBands(std::string_view text, int width, int height, int bands) {
-  const auto root = width > 0 && height > 0 ? PlainRootOf(text) : std::nullopt;
-  if (!root) return {};
-  // A band's rows in the picture's own units.
-  const double unitsPerRow = root->h / height;
-  bands = std::clamp(std::min(bands, height / kMinBandRows), 1, kMaxBands);
+// A picture of width x height in `bands` bands of rows, each made by `render(top, rows)`,
+// the first on this thread and the rest side by side on threads of their own; empty when a
+// band did not come out whole (a float rounding its size down) or in another format. The
+// bands made go with the raster either way.
+SvgRaster RasteriseInBands(int width, int height, int bands,
+                           const std::function<SDL_Surface*(int top, int rows)>& render) {
   const int step = (height + bands - 1) / bands;
   auto band = [&](int index) -> SDL_Surface* {
     const int top = index * step;
     const int rows = std::min(height, top + step) - top;
-    if (rows <= 0) return nullptr;
-    return RasteriseWhole(StretchedBandText(text, *root, width, rows, top * unitsPerRow, rows * unitsPerRow), width,
-                          rows);
+    return rows > 0 ? render(top, rows) : nullptr;
   };
   std::vector<std::future<SDL_Surface*>> rest;
   for (int i = 1; i < bands; ++i)
@@ -278,9 +229,46 @@ SvgRaster RasteriseSvgStretchedBands(std::string_view text, int width, int heigh
     out.push_back({parts[i], top, rows});
   }
   SvgRaster raster(std::move(out), width, height);
-  // A band that did not come out whole: the caller keeps the picture's proportions instead.
   if (!complete) return {};
   return raster;
+}
+
+}  // namespace
+
+SvgRaster RasteriseSvgBands(std::string_view text, int width, int height, int bands) {
+  auto whole = [&] {
+    SDL_Surface* s = RasteriseWhole(text, width, height);
+    return s ? SvgRaster({{s, 0, s->h}}, s->w, s->h) : SvgRaster();
+  };
+  const auto root = bands > 1 && width > 0 && height > 0 ? PlainRootOf(text) : std::nullopt;
+  if (!root) return whole();
+  // The scale and size SDL's image library gives the whole picture.
+  const float scale = std::min(static_cast<float>(width) / static_cast<float>(root->w),
+                               static_cast<float>(height) / static_cast<float>(root->h));
+  const int fullW = static_cast<int>(std::ceil(static_cast<float>(root->w) * scale));
+  const int fullH = static_cast<int>(std::ceil(static_cast<float>(root->h) * scale));
+  bands = std::min(bands, fullH / kMinBandRows);
+  if (bands < 2 || fullW <= 0) return whole();
+  SvgRaster raster = RasteriseInBands(fullW, fullH, bands, [&](int top, int rows) {
+    return RasteriseWhole(BandText(text, *root, top / static_cast<double>(scale), rows / static_cast<double>(scale)),
+                          fullW, rows);
+  });
+  // A band that did not come out whole gives the whole picture in one go instead.
+  return raster ? std::move(raster) : whole();
+}
+
+SvgRaster RasteriseSvgStretchedBands(std::string_view text, int width, int height, int bands) {
+  const auto root = width > 0 && height > 0 ? PlainRootOf(text) : std::nullopt;
+  if (!root) return {};
+  // A band's rows in the picture's own units.
+  const double unitsPerRow = root->h / height;
+  bands = std::clamp(std::min(bands, height / kMinBandRows), 1, kMaxBands);
+  // Empty when a band did not come out whole: the caller keeps the picture's proportions
+  // instead.
+  return RasteriseInBands(width, height, bands, [&](int top, int rows) {
+    return RasteriseWhole(StretchedBandText(text, *root, width, rows, top * unitsPerRow, rows * unitsPerRow), width,
+                          rows);
+  });
 }
 
 SDL_Surface* RasteriseSvg(std::string_view text, int width, int height, int bands, int* cut) {
