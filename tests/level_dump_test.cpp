@@ -1,6 +1,5 @@
 // The level dump: one line of JSON per level, read from what the level scene creates.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <sstream>
 
 #include "fixture.h"
+#include "program_run.h"
 #include "level_fixture.h"
 #include "level_data_of.h"
 #include "app/level_dump.h"
@@ -253,38 +253,13 @@ TEST(LevelDump, Levels2To100StartAsDesigned) {
 }
 
 // The command line, run as the built program.
-struct CommandRun {
-  int status = -1;  // the exit status, -1 when it did not exit
-  std::string out;
-  std::string err;
-};
-
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-CommandRun RunGame(const std::string& arguments) {
-  test::TempDir dir;
-  const std::filesystem::path out = dir.path / "out";
-  const std::filesystem::path err = dir.path / "err";
-  const std::string command = std::string("'") + FG_GAME_PROGRAM + "' " + arguments + " >'" + out.string() +
-                              "' 2>'" + err.string() + "'";
-  const int raw = std::system(command.c_str());
-  CommandRun run;
-  if (raw != -1 && WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
-  run.out = ReadAll(out);
-  run.err = ReadAll(err);
-  return run;
-}
+test::ProgramRun RunGame(const std::string& arguments) { return test::RunProgramShell(arguments); }
 
 TEST(DumpLevelCommand, PrintsTheLevelAsOneLine) {
   LevelPlay p;
   const std::string expected = DumpLevel(p.rt(), 10) + "\n";
   for (const char* arguments : {"--dump-level 10", "--dump-level 10 --seed 7", "--seed 7 --dump-level 10"}) {
-    const CommandRun run = RunGame(arguments);
+    const test::ProgramRun run = RunGame(arguments);
     EXPECT_EQ(run.status, 0) << arguments << ": " << run.err;
     EXPECT_EQ(run.out, expected) << arguments;
     EXPECT_EQ(run.err, "") << arguments;
@@ -292,7 +267,7 @@ TEST(DumpLevelCommand, PrintsTheLevelAsOneLine) {
 }
 
 TEST(DumpLevelCommand, AllPrintsOneLinePerCatalogLevel) {
-  const CommandRun run = RunGame("--dump-level all");
+  const test::ProgramRun run = RunGame("--dump-level all");
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_FALSE(run.out.empty());
   EXPECT_EQ(run.out.back(), '\n');
@@ -320,7 +295,7 @@ TEST(DumpLevelCommand, RefusesABadCommandLine) {
                        {"--dump-level 10 --dump-level 11", "--dump-level"},
                        {"--dump-level 10 --assets /nonexistent-fg", "/nonexistent-fg (--assets)"}};
   for (const Bad& c : cases) {
-    const CommandRun run = RunGame(c.arguments);
+    const test::ProgramRun run = RunGame(c.arguments);
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_EQ(run.out, "") << c.arguments;
     EXPECT_EQ(run.err.rfind("fruitglass: ", 0), 0u) << c.arguments << ": " << run.err;

@@ -16,6 +16,7 @@
 
 #include "app/game.h"
 #include "fixture.h"
+#include "program_run.h"
 #include "platform/app.h"
 #include "platform/asset_dir.h"
 #include "platform/log.h"
@@ -26,32 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-struct Outcome {
-  int status = -1;  // -1: it did not exit
-  std::string err;
-};
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
-// The built program with these arguments.
-Outcome RunProgram(const std::vector<std::string>& args, const fs::path& dir) {
-  std::string command = Quoted(FG_GAME_PROGRAM);
-  for (const std::string& a : args) command += " " + Quoted(a);
-  const fs::path err = dir / "program.err";
-  command += " >/dev/null 2>" + Quoted(err.string());
-  const int raw = std::system(command.c_str());
-  Outcome out;
-  if (raw != -1 && WIFEXITED(raw)) out.status = WEXITSTATUS(raw);
-  out.err = ReadAll(err);
-  return out;
-}
+using Outcome = test::ProgramRun;
+using test::ReadFileText;
 
 // The app run in this process, as the program's main runs it but for the way it ends.
 Outcome RunHere(const std::vector<std::string>& args) {
@@ -74,7 +51,7 @@ TEST(ProgramRun, AHeadlessRunLeavesWhatItWasAskedToWrite) {
     const char* name;
     std::function<Outcome(const std::vector<std::string>&)> run;
   };
-  const std::vector<Run> runs = {{"program", [&](const std::vector<std::string>& a) { return RunProgram(a, dir.path); }},
+  const std::vector<Run> runs = {{"program", [&](const std::vector<std::string>& a) { return test::RunProgram(a); }},
                                  {"here", RunHere}};
   for (const char* format : {"bmp", "png"}) {
     std::vector<std::string> pictures, settings, logs;
@@ -88,9 +65,9 @@ TEST(ProgramRun, AHeadlessRunLeavesWhatItWasAskedToWrite) {
       if (r.name == std::string("program")) {
         EXPECT_EQ(out.err, "[info] screenshot written to " + picture.string() + "\n") << "all it says";
       }
-      pictures.push_back(ReadAll(picture));
-      settings.push_back(ReadAll(folder / "settings.json"));
-      std::string log = ReadAll(folder / "fruitglass.log");
+      pictures.push_back(ReadFileText(picture));
+      settings.push_back(ReadFileText(folder / "settings.json"));
+      std::string log = ReadFileText(folder / "fruitglass.log");
       const std::size_t at = log.find(folder.string());
       if (at != std::string::npos) log.replace(at, folder.string().size(), "FOLDER");
       logs.push_back(log);
@@ -153,7 +130,7 @@ TEST(ProgramRun, DamagedDataStopsTheRunNamingWhereTheFaultIs) {
     test::TempDir dir;
     const fs::path assets = CopyAssets(dir.path / "assets");
     const fs::path file = assets / c.file;
-    const std::string text = ReadAll(file);
+    const std::string text = ReadFileText(file);
     fs::remove(file);  // a copy of its own, not the game's file
     std::ofstream(file, std::ios::binary) << c.damage(text);
     for (const bool program : {true, false}) {
@@ -163,7 +140,7 @@ TEST(ProgramRun, DamagedDataStopsTheRunNamingWhereTheFaultIs) {
         std::vector<std::string> args = {"--assets", assets.string(), "--scene", "Level2", "--frames", "2",
                                          "--settings", settings.string()};
         if (picture) args.insert(args.end(), {"--screenshot", shot.string()});
-        const Outcome out = program ? RunProgram(args, dir.path) : RunHere(args);
+        const Outcome out = program ? test::RunProgram(args) : RunHere(args);
         const std::string who = std::string(c.what) + (program ? ", the program" : ", here") +
                                 (picture ? ", with a picture" : "");
         EXPECT_EQ(out.status, 1) << who;
