@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "fixture.h"
 #include "platform/audio.h"
 
@@ -54,6 +57,36 @@ TEST_F(PresentationAudio, ASoundDeviceLoadsTheMixerAndPlaysOnIt) {
   EXPECT_FALSE(audio.Playing(channel, 0));
   EXPECT_TRUE(audio.Play(channel, "button", false, 0));
   EXPECT_FALSE(audio.Play(channel, "no/such/clip", false, 0));
+}
+
+// On a sound device every clip of the catalog loads; one that cannot be loaded is an error,
+// said once, and stays silent.
+TEST_F(PresentationAudio, EveryClipLoadsOnTheDeviceAndOneThatCannotIsAnError) {
+  ASSERT_EQ(SDL_setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
+  test::TempDir dir;
+  std::ofstream(dir.path / "broken.wav") << "RIFF, but no sound in it";
+  h.rt().catalog().AddSound("test/broken", dir.path / "broken.wav");
+  Audio audio(catalog(), true);
+  ASSERT_TRUE(audio.deviceOpen());
+  const int channel = audio.AllocateChannel();
+  const std::vector<std::string> clips = catalog().SoundNames();
+  ASSERT_GE(clips.size(), 7u);
+  for (const std::string& clip : clips) {
+    if (clip != "test/broken") {
+      EXPECT_TRUE(audio.Play(channel, clip, false, 0)) << clip;
+    }
+  }
+  EXPECT_EQ(audio.failedLoads(), 0) << "a clip of the game's own did not load";
+
+  ClearRecentLogLines();
+  EXPECT_TRUE(audio.Play(channel, "test/broken", false, 0)) << "a clip of the catalog, though it cannot be heard";
+  EXPECT_TRUE(audio.Play(channel, "test/broken", false, 1));
+  EXPECT_EQ(audio.failedLoads(), 1);
+  const std::vector<LogLine> lines = RecentLogLines();
+  const auto said = std::count_if(lines.begin(), lines.end(), [](const LogLine& l) {
+    return l.level == LogLevel::Error && l.text.rfind("cannot load sound test/broken: ", 0) == 0;
+  });
+  EXPECT_EQ(said, 1);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/runtime.h"
 #include "platform/scene_file.h"
 #include "platform/sdl_renderer.h"
+#include "platform/sdl_setup.h"
 #include "platform/settings_store.h"
 #include "platform/url.h"
 
@@ -415,6 +416,8 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
       return 2;
     }
   }
+  // What SDL works out lazily, worked out here before any thread starts (sdl_setup.h).
+  SetUpSdlForWorkers();
   const bool headless = options.runsHeadless();
   if (!headless && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Fail(game, std::string("cannot start the video system: ") + SDL_GetError());

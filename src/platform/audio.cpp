@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/scene_file.h"
+#include "platform/sdl_setup.h"
 
 namespace fg {
 
@@ -53,6 +54,8 @@ struct Audio::Mixer {
 
 Audio::Audio(const Catalog& catalog, bool openDevice) : catalog_(catalog) {
   if (!openDevice) return;
+  // The mixer converts the clips with converters SDL picks by the processor's features.
+  SetUpSdlForWorkers();
   mixer_ = Mixer::Load();
   if (!mixer_) {
     LogWarning(std::string("no sound: cannot load ") + Mixer::kLibrary + ": " + SDL_GetError());
@@ -91,7 +94,11 @@ Mix_Chunk* Audio::Chunk(const std::string& clip) {
   auto it = chunks_.find(clip);
   if (it != chunks_.end()) return it->second;
   Mix_Chunk* chunk = mixer_->LoadWAV_RW(SDL_RWFromFile(catalog_.SoundFile(clip).string().c_str(), "rb"), 1);
-  if (!chunk) LogWarning("cannot load sound " + clip + ": " + SDL_GetError());
+  // The clip stays silent for the rest of the run: an error, not a warning.
+  if (!chunk) {
+    LogError("cannot load sound " + clip + ": " + SDL_GetError());
+    ++failedLoads_;
+  }
   chunks_[clip] = chunk;
   return chunk;
 }

@@ -32,6 +32,8 @@ class Audio {
   // The length of a clip in seconds (0 when unknown).
   double Length(const std::string& clip);
   int playCount() const { return plays_; }
+  // Clips the sound device could not load (each is logged as an error and stays silent).
+  int failedLoads() const { return failedLoads_; }
 
  private:
   struct ChannelState {
@@ -49,6 +51,7 @@ class Audio {
   bool open_ = false;
   int channels_ = 0;
   int plays_ = 0;
+  int failedLoads_ = 0;
   std::map<int, ChannelState> state_;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, double> lengths_;

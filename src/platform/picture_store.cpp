@@ -12,13 +12,14 @@
 #include "platform/render_target.h"
 #include "platform/scaled_copies.h"
 #include "platform/scene_file.h"
+#include "platform/sdl_setup.h"
 #include "platform/svg_size.h"
 #include "platform/types.h"
 
 namespace fg {
 PictureStore::PictureStore(RenderTarget& target, ScaledCopies& copies) : target_(target), copies_(copies) {
-  // The picture loaders are set up here, before pictures are read on other threads.
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  // Before pictures are read on other threads: see sdl_setup.h.
+  SetUpSdlForWorkers();
 }
 
 PictureStore::~PictureStore() {

@@ -200,6 +200,12 @@ std::vector<std::string> Catalog::PictureNames() const {
   return names;
 }
 
+std::vector<std::string> Catalog::SoundNames() const {
+  std::vector<std::string> names;
+  for (auto& [name, _] : sounds_) names.push_back(name);
+  return names;
+}
+
 std::filesystem::path Catalog::SoundFile(const std::string& name) const {
   auto it = sounds_.find(name);
   return it == sounds_.end() ? std::filesystem::path() : it->second;

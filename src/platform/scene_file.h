@@ -80,6 +80,7 @@ class Catalog {
   std::vector<std::string> PictureNames() const;
   bool HasSound(const std::string& name) const { return sounds_.count(name) != 0; }
   std::filesystem::path SoundFile(const std::string& name) const;
+  std::vector<std::string> SoundNames() const;
 
   void AddPicture(const std::string& name, const std::filesystem::path& file) { pictures_[name] = file; }
   void AddPictureSet(const std::string& name, std::vector<std::string> members) { sets_[name] = std::move(members); }
