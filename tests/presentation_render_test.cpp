@@ -473,6 +473,33 @@ TEST_F(PresentationRender, PicturesReadTogetherLookAsReadOneByOne) {
   EXPECT_EQ(renderer.cachedPictures(), alone.cachedPictures());
 }
 
+// Pictures that cannot be read are told in the order the frame draws them, however their
+// reads end: a frame with a large picture read among them, again and again.
+TEST_F(PresentationRender, PicturesThatCannotBeReadAreToldInTheOrderDrawn) {
+  std::string ui = R"({"name": "Back", "rect": [0, 0, 1080, 1920], "components": [{"type": "Image", "picture": "background/default"}]})";
+  const char* names[] = {"test/zeta", "test/alpha", "test/mu", "test/beta"};
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    h.rt().catalog().AddPicture(names[i], dir.path / ("gone" + std::to_string(i) + ".png"));
+    ui += std::string(R"(, {"name": "P)") + std::to_string(i) + R"(", "rect": [)" + std::to_string(100 * i) +
+          R"(, 100, 90, 90], "components": [{"type": "Image", "picture": ")" + names[i] + R"("}]})";
+    if (i == 1) ui += R"(, {"name": "Banner", "rect": [40, 700, 1000, 300], "components": [{"type": "Image", "picture": "panel/banner"}]})";
+  }
+  h.OpenInline("Gone", json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [)" +
+                                   ui + "]}]}"));
+  for (int run = 0; run < 20; ++run) {
+    ClearRecentLogLines();
+    SdlRenderer fresh{SdlRenderer::Target::Offscreen};
+    fresh.Draw(h.rt());
+    EXPECT_EQ(fresh.stats().missing, 4);
+    std::vector<std::string> told;
+    for (const LogLine& line : RecentLogLines())
+      if (line.level == LogLevel::Warning) told.push_back(line.text.substr(0, line.text.find(':')));
+    EXPECT_EQ(told, (std::vector<std::string>{"cannot open picture test/zeta", "cannot open picture test/alpha",
+                                              "cannot open picture test/mu", "cannot open picture test/beta"}))
+        << "run " << run;
+  }
+}
+
 TEST_F(PresentationRender, AScreenshotNamedBmpIsABmpOfTheFrameAsDrawn) {
   h.rt().OpenScene("Showcase");
   h.Frames(1);

@@ -5,16 +5,14 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
-#include <future>
-#include <mutex>
 #include <string_view>
 #include <tuple>
 #include <utility>
 
 #include "platform/svg_raster.h"
 #include "platform/svg_size.h"
+#include "platform/workers.h"
 
 namespace fg {
 namespace {
@@ -151,47 +149,27 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
 void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
                       const std::function<void(const std::string& name, DecodedPicture& picture)>& take,
                       const std::function<void()>& meanwhile) {
-  // Reading and rasterising a picture touches no renderer state: they run side by side, and
-  // only the taker makes textures, here, in the order the reads finish.
-  struct Finished {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<std::size_t> order;  // indices into reads
-  } finished;
-  // Told as the read's thread lets go of it, whether the read returned or threw.
-  struct Tell {
-    Finished& finished;
-    std::size_t index;
-    ~Tell() {
-      {
-        const std::lock_guard<std::mutex> hold(finished.lock);
-        finished.order.push_back(index);
-      }
-      finished.changed.notify_one();
+  // Reading and rasterising a picture touches no renderer state: the reads run side by
+  // side, the largest first (the longest, begun before the small ones take the threads),
+  // and only the taker makes textures, here, in the order of the reads.
+  std::vector<std::size_t> largestFirst(reads.size());
+  for (std::size_t i = 0; i < reads.size(); ++i) largestFirst[i] = i;
+  std::stable_sort(largestFirst.begin(), largestFirst.end(), [&](std::size_t a, std::size_t b) {
+    return static_cast<long long>(reads[a].need.width) * reads[a].need.height >
+           static_cast<long long>(reads[b].need.width) * reads[b].need.height;
+  });
+  std::vector<DecodedPicture> decoded(reads.size());
+  // What the taker did not take (when a read or the taker threw) is let go.
+  struct Leftovers {
+    std::vector<DecodedPicture>& decoded;
+    ~Leftovers() {
+      for (DecodedPicture& d : decoded) SDL_FreeSurface(d.surface);
     }
-  };
-  std::vector<std::future<DecodedPicture>> decoded;
-  decoded.reserve(reads.size());
-  for (std::size_t index = 0; index < reads.size(); ++index) {
-    decoded.push_back(std::async(std::launch::async, [&finished, index, &read = reads[index], tellOpaque] {
-      const Tell tell{finished, index};
-      DecodedPicture d = DecodePicture(read.file, read.need, std::nullopt, tellOpaque);
-      // SDL keeps an error text per thread; this thread is not SDL's own.
-      SDL_TLSCleanup();
-      return d;
-    }));
-  }
-  if (meanwhile) meanwhile();
-  for (std::size_t taken = 0; taken < decoded.size(); ++taken) {
-    std::size_t next = 0;
-    {
-      std::unique_lock<std::mutex> hold(finished.lock);
-      finished.changed.wait(hold, [&] { return finished.order.size() > taken; });
-      next = finished.order[taken];
-    }
-    DecodedPicture d = decoded[next].get();
-    take(reads[next].name, d);
-  }
+  } leftovers{decoded};
+  Workers::Shared().Each(
+      reads.size(),
+      [&](std::size_t i) { decoded[i] = DecodePicture(reads[i].file, reads[i].need, std::nullopt, tellOpaque); },
+      [&](std::size_t i) { take(reads[i].name, decoded[i]); }, meanwhile, largestFirst);
 }
 
 }  // namespace fg

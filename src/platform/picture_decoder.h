@@ -49,8 +49,8 @@ struct PictureRead {
   PictureNeed need;
 };
 
-// Reads the pictures side by side, and hands each to `take` on this thread, in the order
-// the reads finish, so that the slowest read is the last thing waited on; `meanwhile`, when
+// Reads the pictures side by side (workers.h), and hands each to `take` on this thread in
+// the order of `reads`, each as soon as it and those before it are read; `meanwhile`, when
 // given, is done on this thread while the first reads run.
 void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
                       const std::function<void(const std::string& name, DecodedPicture& picture)>& take,

@@ -193,30 +193,31 @@ Picture* PictureStore::For(const Catalog& catalog, const std::string& name, floa
 
 void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed>& wanted,
                            const std::function<void()>& meanwhile) {
-  // The largest size each picture not read yet is asked for in this frame.
-  std::map<std::string, PictureNeed> fresh;
+  // Each picture not read yet, at the largest size this frame asks for it, in the order the
+  // frame first asks for it: the order they are installed (and any that cannot be read
+  // are told) in.
+  std::vector<PictureRead> reads;
+  std::map<std::string, std::size_t> index;
   for (const PictureNeed& n : wanted) {
     if (pictures_.count(n.name) || catalog.PictureFile(n.name).empty()) continue;
-    auto [it, added] = fresh.emplace(n.name, n);
-    if (!added) {
-      it->second.width = std::max(it->second.width, n.width);
-      it->second.height = std::max(it->second.height, n.height);
+    auto [it, added] = index.emplace(n.name, reads.size());
+    if (added) {
+      reads.push_back({n.name, catalog.PictureFile(n.name), n});
+    } else {
+      PictureNeed& need = reads[it->second].need;
+      need.width = std::max(need.width, n.width);
+      need.height = std::max(need.height, n.height);
     }
   }
-  if (fresh.empty()) {
+  if (reads.empty()) {
     if (meanwhile) meanwhile();
     return;
   }
-  std::vector<PictureRead> reads;
-  for (const auto& [name, need] : fresh) reads.push_back({name, catalog.PictureFile(name), need});
-  // The largest first: it is the longest read (a panel rasterised in bands), so it starts
-  // before the threads of the small ones take the machine.
-  std::stable_sort(reads.begin(), reads.end(), [](const PictureRead& a, const PictureRead& b) {
-    return static_cast<long long>(a.need.width) * a.need.height > static_cast<long long>(b.need.width) * b.need.height;
-  });
   DecodeSideBySide(
       reads, target_.software(),
-      [this, &fresh](const std::string& name, DecodedPicture& d) { Install(name, d, fresh.at(name), std::nullopt); },
+      [this, &reads, &index](const std::string& name, DecodedPicture& d) {
+        Install(name, d, reads[index.at(name)].need, std::nullopt);
+      },
       meanwhile);
 }
 

@@ -73,7 +73,8 @@ class PictureStore {
   // What drawing a picture at (w, h) reference pixels needs, in the target's pixels.
   PictureNeed NeedFor(const std::string& name, float w, float h) const;
   // Reads the pictures not read yet that a frame is about to draw, side by side, and does
-  // `meanwhile` (when given) on this thread while they are read.
+  // `meanwhile` (when given) on this thread while they are read. They are kept (and those
+  // that cannot be read are told) in the order the frame asks for them.
   void ReadNew(const Catalog& catalog, const std::vector<PictureNeed>& wanted,
                const std::function<void()>& meanwhile = {});
   // Whether the picture was read (or found unreadable) already.

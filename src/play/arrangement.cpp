@@ -1,15 +1,13 @@
 #include "play/arrangement.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <exception>
-#include <future>
 #include <mutex>
 #include <set>
 #include <sstream>
-#include <system_error>
-#include <thread>
+
+#include "platform/workers.h"
 
 namespace fg {
 namespace {
@@ -19,9 +17,6 @@ using nlohmann::json;
 // A moved start point still stands over its slot's glass: this close to the column's x,
 // and between the column's lowest and highest slot.
 constexpr float kMovedReach = 0.5f;
-
-// How many threads read the level files, the caller's own among them.
-constexpr std::size_t kLevelReaders = 4;
 
 const std::set<std::string> kLevelKeys = {"level",   "board",       "reveal",      "timeLimit",  "columns",
                                           "moved",   "numbered",    "fruitsOrder", "fruitsTwice", "milestone",
@@ -322,37 +317,21 @@ LevelTable LevelTable::Load(const std::filesystem::path& dir) {
     for (const fs::directory_entry& e : fs::directory_iterator(dir))
       if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
   std::sort(files.begin(), files.end());
-  // The files are read and checked side by side, each on its own; they are joined in name
-  // order, so the fault reported is the one a reading file by file meets first.
+  // The files are read and checked side by side, each on its own (workers.h); they are
+  // joined in name order, and the fault reported is the one a reading file by file meets
+  // first (a file's own fault, or a level that an earlier file holds too).
   struct FileRead {
     std::vector<LevelData> levels;
     std::exception_ptr fault;
   };
   std::vector<FileRead> reads(files.size());
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (;;) {
-      const std::size_t i = next.fetch_add(1);
-      if (i >= files.size()) return;
-      try {
-        reads[i].levels = ReadLevelFile(ReadJsonFile(files[i]), "levels/" + files[i].filename().string());
-      } catch (...) {
-        reads[i].fault = std::current_exception();
-      }
-    }
-  };
-  const std::size_t helpers = std::min<std::size_t>(kLevelReaders - 1, files.empty() ? 0 : files.size() - 1);
-  std::vector<std::thread> threads;
-  threads.reserve(helpers);
-  for (std::size_t t = 0; t < helpers; ++t) {
+  Workers::Shared().Each(files.size(), [&](std::size_t i) {
     try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: the ones there are read the rest
+      reads[i].levels = ReadLevelFile(ReadJsonFile(files[i]), "levels/" + files[i].filename().string());
+    } catch (...) {
+      reads[i].fault = std::current_exception();
     }
-  }
-  work();
-  for (std::thread& t : threads) t.join();
+  });
 
   LevelTable table;
   std::map<int, const LevelData*> seen;
@@ -378,11 +357,12 @@ const LevelData* LevelTable::Find(int level) const {
 
 namespace {
 
-// The level tables by asset folder: each read once, by the first to ask for it or on a
-// thread of its own when its reading was started ahead. A table whose reading failed is
-// forgotten, so that the next to ask reads it again (and meets the fault again).
+// The level tables by asset folder: each read once, by the first to ask for it or on the
+// workers when its reading was started ahead. A table whose reading failed is forgotten, so
+// that the next to ask reads it again (and meets the fault again).
 struct PendingTable {
-  std::shared_future<std::shared_ptr<const LevelTable>> table;
+  std::shared_ptr<const LevelTable> table;
+  Workers::Job reading;
 };
 
 std::mutex tablesMutex;
@@ -391,14 +371,15 @@ std::map<std::string, std::shared_ptr<PendingTable>>& Tables() {
   return tables;
 }
 
-std::shared_ptr<PendingTable> TableOf(const std::filesystem::path& assetDir, std::launch how) {
+std::shared_ptr<PendingTable> TableOf(const std::filesystem::path& assetDir) {
   const std::lock_guard<std::mutex> lock(tablesMutex);
   std::shared_ptr<PendingTable>& entry = Tables()[assetDir.string()];
   if (!entry) {
     entry = std::make_shared<PendingTable>();
-    entry->table = std::async(how, [dir = assetDir / "levels"] {
-                     return std::make_shared<const LevelTable>(LevelTable::Load(dir));
-                   }).share();
+    // The entry outlives its reading: whoever starts or waits for it holds the entry.
+    entry->reading = Workers::Job([table = entry.get(), dir = assetDir / "levels"] {
+      table->table = std::make_shared<const LevelTable>(LevelTable::Load(dir));
+    });
   }
   return entry;
 }
@@ -406,19 +387,22 @@ std::shared_ptr<PendingTable> TableOf(const std::filesystem::path& assetDir, std
 }  // namespace
 
 std::shared_ptr<void> StartReadingLevels(const std::filesystem::path& assetDir) {
-  try {
-    std::shared_ptr<PendingTable> entry = TableOf(assetDir, std::launch::async);
-    return std::shared_ptr<void>(nullptr, [entry](void*) { entry->table.wait(); });
-  } catch (const std::system_error&) {
-    // No thread to read them on: LevelsOf reads them when they are first needed.
-    return nullptr;
-  }
+  std::shared_ptr<PendingTable> entry = TableOf(assetDir);
+  Workers::Shared().Start(entry->reading);
+  return std::shared_ptr<void>(nullptr, [entry](void*) {
+    try {
+      entry->reading.Wait();
+    } catch (...) {
+      // Told where the table is first needed (LevelsOf).
+    }
+  });
 }
 
 const LevelTable& LevelsOf(const std::filesystem::path& assetDir) {
-  const std::shared_ptr<PendingTable> entry = TableOf(assetDir, std::launch::deferred);
+  const std::shared_ptr<PendingTable> entry = TableOf(assetDir);
   try {
-    return *entry->table.get();
+    entry->reading.Wait();
+    return *entry->table;
   } catch (...) {
     const std::lock_guard<std::mutex> lock(tablesMutex);
     auto it = Tables().find(assetDir.string());

@@ -100,7 +100,7 @@ class LevelTable {
 // The level table of an asset folder (assets/levels/), read once per folder; throws what
 // LevelTable::Load throws for damaged level data.
 const LevelTable& LevelsOf(const std::filesystem::path& assetDir);
-// Starts reading an asset folder's level table on a thread of its own, for a LevelsOf
+// Starts reading an asset folder's level table on the workers (workers.h), for a LevelsOf
 // later on (which waits for it, and throws its fault as reading it then would). Gives a
 // hold on the reading: letting go of it waits until the reading is over, so that nothing
 // is still reading when the program ends (as when it stops before it needs its levels).
