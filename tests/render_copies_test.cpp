@@ -162,9 +162,9 @@ TEST_F(RenderCopies, ScaledAndOpaquePicturesComeOutAsSdlDrawsThem) {
   EXPECT_EQ(renderer.cachedSizes(), 3u) << "the wall and the pane at two sizes";
 }
 
-// A large vector picture is rasterised in bands, which go into its texture one by one: it
-// comes out as the whole picture, joined from the same bands, drawn by SDL.
-TEST_F(RenderCopies, APictureRasterisedInBandsComesOutAsTheJoinedPictureDrawn) {
+// A large vector picture comes out as its raster, read as the renderer reads it, drawn by
+// SDL, on the frame it is read and on the next.
+TEST_F(RenderCopies, ALargeVectorPictureComesOutAsItsRasterDrawn) {
   std::ofstream(dir.path / "panel.svg")
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" viewBox=\"0 0 200 200\">"
          "<defs><linearGradient id=\"g\" x1=\"0%\" y1=\"0%\" x2=\"0%\" y2=\"100%\"><stop offset=\"0%\" "
@@ -177,17 +177,14 @@ TEST_F(RenderCopies, APictureRasterisedInBandsComesOutAsTheJoinedPictureDrawn) {
   const SDL_FRect rect = SpriteRect(0.5f, 1, 17, 17);
   h.OpenInline("Panel", json{{"objects", {SpriteAt("Panel", "test/panel", 0.5f, 1, 0, 17, 17)}}});
 
-  // The picture as the renderer reads it for that size, joined.
+  // The picture as the renderer reads it for that size.
   PictureNeed need;
   need.name = "test/panel";
   need.width = static_cast<int>(rect.w);
   need.height = static_cast<int>(rect.h);
   need.screenSide = kReferenceHeight;
   DecodedPicture decoded = DecodePicture(dir.path / "panel.svg", need, std::nullopt, true);
-  if (BandsFor(decoded.width(), decoded.height()) > 1) {
-    EXPECT_GT(decoded.bands.bands().size(), 1u) << "read in bands";
-  }
-  SDL_Surface* joined = decoded.TakeSurface();
+  SDL_Surface* joined = decoded.surface;
   ASSERT_NE(joined, nullptr);
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
@@ -272,6 +269,56 @@ TEST_F(RenderCopies, AVectorPictureIsRasterisedAtTheSizeItIsDrawn) {
   }
 }
 
+// A vector picture first drawn at a size the catalog has a raster of, made ahead, is read
+// from that raster rather than rasterised; drawn at another size first, or drawn larger
+// later, it is rasterised from its own file. (The raster here is one plain colour, so that
+// it shows which was drawn.)
+TEST_F(RenderCopies, AVectorPictureIsReadFromItsRasterMadeAheadAtTheSizeDrawn) {
+  test::DummyWindowVideo video;
+  ASSERT_TRUE(video.ok()) << SDL_GetError();
+  WritePanel(dir.path / "panel.svg");
+  h.rt().catalog().AddPicture("test/panel", dir.path / "panel.svg");
+  SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, 300, 400, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(plain, nullptr);
+  SDL_FillRect(plain, nullptr, SDL_MapRGBA(plain->format, 10, 200, 30, 255));
+  ASSERT_EQ(IMG_SavePNG(plain, (dir.path / "ahead.png").string().c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(plain);
+  h.rt().catalog().AddReadyRaster("test/panel", 300, 400, dir.path / "ahead.png");
+  const Color made{10, 200, 30, 255};
+  struct Case {
+    const char* what;
+    bool window;
+    SDL_FRect rect;
+    bool fromRaster;
+  } cases[] = {
+      {"offscreen, at its size", false, {100, 100, 300, 400}, true},
+      {"offscreen, a pixel wider", false, {100, 100, 301, 400}, false},
+      {"in a window, at twice its size in reference pixels", true, {100, 100, 600, 800}, true},
+      {"in a window, at its size in reference pixels", true, {100, 100, 300, 400}, false},
+  };
+  for (const Case& c : cases) {
+    h.OpenInline("Panel", PanelScreen({c.rect}));
+    SdlRenderer r(c.window ? SdlRenderer::Target::Window : SdlRenderer::Target::Offscreen);
+    r.Draw(h.rt());
+    EXPECT_EQ(r.stats().missing, 0) << c.what;
+    const std::vector<Uint32> shown = c.window ? WindowPixels(r.sdl()) : Pixels(r.surface());
+    const int width = c.window ? SdlRenderer::kWindowWidth : 1080;
+    const int x = c.window ? 125 : 250, y = c.window ? 150 : 300;  // inside the panel, past its border
+    const Uint32 pixel = shown[static_cast<std::size_t>(y * width + x)];
+    EXPECT_EQ(pixel == 0xff0ac81eu, c.fromRaster) << c.what << ": " << std::hex << pixel;
+  }
+
+  // Drawn larger than it is held, it is rasterised again from its file, with room to grow.
+  h.OpenInline("Panel", PanelScreen({{100, 100, 300, 400}}));
+  SdlRenderer r(SdlRenderer::Target::Offscreen);
+  r.Draw(h.rt());
+  EXPECT_EQ(r.PixelAt(250, 300), made);
+  h.Named("Panel0")->SetRect({100, 100, 320, 420});
+  r.Draw(h.rt());
+  EXPECT_EQ(r.pictureSize("test/panel"), Size({400, 525}));
+  EXPECT_NE(r.PixelAt(250, 300), made);
+}
+
 // Pixel art, a square of abutting tiles on its own grid, drawn smaller than it is at a size
 // its grid does not divide: no seam shows between the tiles.
 TEST_F(RenderCopies, PixelArtDrawnSmallerShowsNoSeams) {
@@ -315,9 +362,7 @@ TEST_F(RenderCopies, AStretchedVectorPictureComesOutAsItsRasterCopied) {
   h.rt().catalog().AddPicture("test/panel", dir.path / "panel.svg");
   std::ifstream in(dir.path / "panel.svg");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  SvgRaster raster = RasteriseSvgStretchedBands(text, 900, 1170, BandsFor(900, 1170));
-  ASSERT_TRUE(raster);
-  SDL_Surface* joined = raster.Join();
+  SDL_Surface* joined = RasteriseSvgStretched(text, 900, 1170);
   ASSERT_NE(joined, nullptr);
   ASSERT_EQ(IMG_SavePNG(joined, (dir.path / "raster.png").string().c_str()), 0) << IMG_GetError();
   SDL_FreeSurface(joined);

@@ -1,18 +1,21 @@
-// A large vector picture is rasterised in bands of rows on several threads. Joined, the
-// bands must give the picture one rasterisation gives: no seam, no row lost or doubled,
-// the same size; a picture whose root cannot be cut is rasterised whole.
+// A vector picture is rasterised whole, so that its pixels depend on nothing but its text
+// and the size: fitted into a box of its own proportions it is SDL's own rasterisation of
+// it, byte for byte; stretched over a box of other proportions when its root allows it,
+// otherwise rasterised to cover the box; and the same on any thread, however many
+// rasterise at once.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/svg_raster.h"
+#include "platform/workers.h"
 
 namespace fg {
 namespace {
@@ -38,107 +41,62 @@ SDL_Surface* Whole(const std::string& text, int w, int h) {
   return s;
 }
 
-// How two pictures of the same size and format differ: the largest difference of a
-// channel, and the share of channels that differ at all.
-struct Difference {
-  int largest = 0;
-  double share = 0;
-};
-Difference Compare(SDL_Surface* a, SDL_Surface* b) {
-  Difference d;
-  long differing = 0;
-  for (int y = 0; y < a->h; ++y) {
-    const auto* ra = static_cast<const Uint8*>(a->pixels) + y * a->pitch;
-    const auto* rb = static_cast<const Uint8*>(b->pixels) + y * b->pitch;
-    for (int x = 0; x < a->w * 4; ++x) {
-      const int diff = std::abs(ra[x] - rb[x]);
-      d.largest = std::max(d.largest, diff);
-      differing += diff > 0;
-    }
-  }
-  d.share = static_cast<double>(differing) / (4.0 * a->w * a->h);
-  return d;
+bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
+  if (a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
+  for (int y = 0; y < a->h; ++y)
+    if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch, static_cast<const Uint8*>(b->pixels) + y * b->pitch,
+                    static_cast<std::size_t>(a->w) * 4) != 0)
+      return false;
+  return true;
 }
 
-struct BandCase {
+struct FillCase {
   const char* what;
   std::string root;
-  int width, height, bands;
-  int cut;  // the bands it comes in
+  int width, height;  // the box
+  int rasterW, rasterH;
+  bool stretched;  // otherwise SDL's own rasterisation at the raster's size
 };
 
-class SvgBands : public testing::TestWithParam<BandCase> {};
+class SvgFill : public testing::TestWithParam<FillCase> {};
 
-TEST_P(SvgBands, JoinIntoThePictureOneRasterisationGives) {
-  const BandCase& c = GetParam();
+TEST_P(SvgFill, ComesOutAtTheSizeItIsDrawnAs) {
+  const FillCase& c = GetParam();
   const std::string text = Panel(c.root);
-  SDL_Surface* whole = Whole(text, c.width, c.height);
-  int cut = 0;
-  SDL_Surface* banded = RasteriseSvg(text, c.width, c.height, c.bands, &cut);
-  EXPECT_EQ(cut, c.cut);
-  ASSERT_NE(whole, nullptr) << IMG_GetError();
-  ASSERT_NE(banded, nullptr);
-  EXPECT_EQ(banded->w, whole->w);
-  ASSERT_EQ(banded->h, whole->h);
-  EXPECT_EQ(banded->format->format, whole->format->format);
-  // The rasteriser follows a slanted edge down in fixed point from where it starts; a band
-  // starts it again at its top, so the edge's anti-aliased pixels may come out a shade
-  // apart (a quarter of a pixel at most). A row lost, doubled or shifted moves every level
-  // edge by a whole pixel.
-  const Difference d = Compare(banded, whole);
-  EXPECT_LE(d.largest, 64);
-  EXPECT_LE(d.share, 0.005);
-
-  // Kept as bands (for handing on band by band), they cover the picture's rows in order,
-  // each once, and hold the joined picture's pixels.
-  SvgRaster raster = RasteriseSvgBands(text, c.width, c.height, c.bands);
-  ASSERT_TRUE(raster);
-  EXPECT_EQ(raster.width(), banded->w);
-  EXPECT_EQ(raster.height(), banded->h);
-  ASSERT_EQ(raster.bands().size(), static_cast<std::size_t>(c.cut));
-  int next = 0;
-  for (const SvgRaster::Band& b : raster.bands()) {
-    EXPECT_EQ(b.top, next);
-    ASSERT_GE(b.surface->w, raster.width());
-    ASSERT_GE(b.surface->h, b.rows);
-    EXPECT_EQ(b.surface->format->format, banded->format->format);
-    for (int y = 0; y < b.rows; ++y)
-      ASSERT_EQ(std::memcmp(static_cast<const Uint8*>(b.surface->pixels) + y * b.surface->pitch,
-                            static_cast<const Uint8*>(banded->pixels) + (b.top + y) * banded->pitch,
-                            static_cast<std::size_t>(banded->w) * 4),
-                0)
-          << "row " << b.top + y;
-    next = b.top + b.rows;
-  }
-  EXPECT_EQ(next, raster.height());
-  SDL_FreeSurface(whole);
-  SDL_FreeSurface(banded);
+  SDL_Surface* filled = RasteriseSvgToFill(text, {200, 200}, c.width, c.height);
+  ASSERT_NE(filled, nullptr);
+  EXPECT_EQ(filled->w, c.rasterW);
+  EXPECT_EQ(filled->h, c.rasterH);
+  SDL_Surface* expected = c.stretched ? RasteriseSvgStretched(text, c.rasterW, c.rasterH) : Whole(text, c.rasterW, c.rasterH);
+  ASSERT_NE(expected, nullptr);
+  EXPECT_TRUE(SamePixels(filled, expected));
+  SDL_FreeSurface(expected);
+  SDL_FreeSurface(filled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pictures, SvgBands,
-    testing::Values(BandCase{"square, two bands", kPlain, 600, 600, 2, 2},
-                    BandCase{"rows not a multiple of the bands", kPlain, 997, 997, 7, 7},
-                    BandCase{"fitted by its width in a tall box", kPlain, 700, 1463, 5, 5},
-                    BandCase{"fitted by its height in a wide box", kPlain, 1317, 811, 3, 3},
-                    BandCase{"more bands than rows allow", kPlain, 300, 300, 64, 300 / 96},
-                    BandCase{"attributes in another order",
+    Pictures, SvgFill,
+    testing::Values(FillCase{"its own proportions, larger", kPlain, 997, 997, 997, 997, false},
+                    FillCase{"its own proportions, smaller", kPlain, 150, 150, 150, 150, false},
+                    FillCase{"a tall box", kPlain, 700, 1463, 700, 1463, true},
+                    FillCase{"a wide box", kPlain, 1317, 811, 1317, 811, true},
+                    FillCase{"attributes in another order",
                              "<svg viewBox=\"0,0,200,200\" height=\"200\" xmlns=\"http://www.w3.org/2000/svg\" "
                              "width=\"200\">",
-                             640, 640, 4, 4},
-                    BandCase{"a viewBox off the origin is drawn whole",
+                             640, 480, 640, 480, true},
+                    FillCase{"a view off the origin covers the box",
                              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" "
                              "viewBox=\"10 0 200 200\">",
-                             600, 600, 4, 1},
-                    BandCase{"a viewBox of another size is drawn whole",
+                             600, 300, 600, 600, false},
+                    FillCase{"a view of another size covers the box",
                              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" "
                              "viewBox=\"0 0 100 100\">",
-                             600, 600, 4, 1},
-                    BandCase{"a fitted view is drawn whole",
+                             300, 600, 600, 600, false},
+                    FillCase{"a fitted view covers the box",
                              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" "
                              "viewBox=\"0 0 200 200\" preserveAspectRatio=\"none\">",
-                             600, 600, 4, 1}),
-    [](const testing::TestParamInfo<BandCase>& info) {
+                             600, 400, 600, 600, false}),
+    [](const testing::TestParamInfo<FillCase>& info) {
       std::string name = info.param.what;
       for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -147,49 +105,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // (Text that is no picture at all is left out: SDL's image library keeps a little of what it
 // parsed of it, which the leak checker would report.)
-TEST(SvgBands, BrokenPicturesComeOutAsOneRasterisationGivesThem) {
-  for (const std::string& text : {kPlain + "<path d=\"M0 0 L", kPlain + "<circle r=\"-4\"/><path d=\"Q\"/>"})
-    for (int bands : {1, 4}) {
-      SDL_Surface* s = RasteriseSvg(text, 600, 600, bands);
-      // Whatever comes out is the whole rasterisation's answer.
-      SDL_Surface* whole = Whole(text, 600, 600);
-      EXPECT_EQ(s == nullptr, whole == nullptr) << text << " in " << bands;
-      if (s && whole) {
-        ASSERT_EQ(s->w, whole->w);
-        ASSERT_EQ(s->h, whole->h);
-        EXPECT_LE(Compare(s, whole).largest, 64) << text << " in " << bands;
-      }
-      if (s) SDL_FreeSurface(s);
-      if (whole) SDL_FreeSurface(whole);
+TEST(SvgFill, BrokenPicturesComeOutAsSdlsOwnRasterisationGivesThem) {
+  for (const std::string& text : {kPlain + "<path d=\"M0 0 L", kPlain + "<circle r=\"-4\"/><path d=\"Q\"/>"}) {
+    SDL_Surface* s = RasteriseSvg(text, 600, 600);
+    SDL_Surface* whole = Whole(text, 600, 600);
+    EXPECT_EQ(s == nullptr, whole == nullptr) << text;
+    if (s && whole) {
+      EXPECT_TRUE(SamePixels(s, whole)) << text;
     }
+    if (s) SDL_FreeSurface(s);
+    if (whole) SDL_FreeSurface(whole);
+  }
 }
 
 // Stretched over a box of other proportions (as the start panel is drawn), the picture
 // comes out as its proportional rasterisation scaled into that box, but for the width of its
-// strokes; in bands, as the same stretch done in one go; a root that cannot be cut cannot be
-// stretched either.
-TEST(SvgBands, AStretchedPictureIsThePictureScaledIntoItsBox) {
+// strokes; a root with a view off the origin cannot be stretched.
+TEST(SvgFill, AStretchedPictureIsThePictureScaledIntoItsBox) {
   const std::string text = Panel(kPlain);
-  SvgRaster one = RasteriseSvgStretchedBands(text, 300, 450, 1);
-  ASSERT_TRUE(one);
-  EXPECT_EQ(one.width(), 300);
-  EXPECT_EQ(one.height(), 450);
-  SDL_Surface* whole = one.Join();
-  ASSERT_NE(whole, nullptr);
-
-  SvgRaster cut = RasteriseSvgStretchedBands(text, 300, 450, 4);
-  ASSERT_EQ(cut.bands().size(), 4u);
-  int next = 0;
-  for (const SvgRaster::Band& b : cut.bands()) {
-    EXPECT_EQ(b.top, next);
-    next = b.top + b.rows;
-  }
-  EXPECT_EQ(next, 450);
-  SDL_Surface* joined = cut.Join();
-  ASSERT_NE(joined, nullptr);
-  const Difference bands = Compare(joined, whole);
-  EXPECT_LE(bands.largest, 64);
-  EXPECT_LE(bands.share, 0.005);
+  SDL_Surface* stretched = RasteriseSvgStretched(text, 300, 450);
+  ASSERT_NE(stretched, nullptr);
+  EXPECT_EQ(stretched->w, 300);
+  EXPECT_EQ(stretched->h, 450);
 
   // The picture at 450 x 450, squeezed across to 300 by SDL's linear filter.
   SDL_Surface* square = Whole(text, 450, 450);
@@ -199,27 +136,36 @@ TEST(SvgBands, AStretchedPictureIsThePictureScaledIntoItsBox) {
   ASSERT_EQ(SDL_SoftStretchLinear(square, nullptr, squeezed, nullptr), 0) << SDL_GetError();
   double sum = 0;
   for (int y = 0; y < 450; ++y) {
-    const auto* a = static_cast<const Uint8*>(whole->pixels) + y * whole->pitch;
+    const auto* a = static_cast<const Uint8*>(stretched->pixels) + y * stretched->pitch;
     const auto* b = static_cast<const Uint8*>(squeezed->pixels) + y * squeezed->pitch;
     for (int x = 0; x < 300 * 4; ++x) sum += std::abs(a[x] - b[x]);
   }
   EXPECT_LT(sum / (300.0 * 450 * 4), 3.0) << "the same picture in the same place";
   SDL_FreeSurface(squeezed);
   SDL_FreeSurface(square);
-  SDL_FreeSurface(joined);
-  SDL_FreeSurface(whole);
+  SDL_FreeSurface(stretched);
 
-  EXPECT_FALSE(RasteriseSvgStretchedBands(Panel("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" "
-                                                "viewBox=\"10 0 200 200\">"),
-                                          300, 450, 4))
+  EXPECT_EQ(RasteriseSvgStretched(Panel("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" "
+                                        "viewBox=\"10 0 200 200\">"),
+                                  300, 450),
+            nullptr)
       << "a view off the origin";
 }
 
-TEST(SvgBands, OnlyLargePicturesAreCut) {
-  EXPECT_EQ(BandsFor(256, 256), 1);
-  EXPECT_EQ(BandsFor(0, 2000), 1);
-  EXPECT_GE(BandsFor(1317, 1463), 1);
-  EXPECT_LE(BandsFor(1317, 1463), 1463 / 96);
+// The same picture rasterised on the pool's threads, several at once and again and again,
+// comes out byte for byte as it does alone on this thread.
+TEST(SvgFill, APictureComesOutTheSameOnAnyThreadAndAnyNumberAtOnce) {
+  const std::string text = Panel(kPlain);
+  SDL_Surface* alone = RasteriseSvgToFill(text, {200, 200}, 410, 530);
+  ASSERT_NE(alone, nullptr);
+  std::vector<SDL_Surface*> together(12, nullptr);
+  Workers::Shared().Each(together.size(), [&](std::size_t i) { together[i] = RasteriseSvgToFill(text, {200, 200}, 410, 530); });
+  for (std::size_t i = 0; i < together.size(); ++i) {
+    ASSERT_NE(together[i], nullptr);
+    EXPECT_TRUE(SamePixels(together[i], alone)) << "copy " << i;
+    SDL_FreeSurface(together[i]);
+  }
+  SDL_FreeSurface(alone);
 }
 
 }  // namespace

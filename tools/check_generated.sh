@@ -7,7 +7,8 @@ PYTHON=${1:-python3}
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$src/tools" "$src/assets" "$work/"
+# The rasteriser reads pictures through the game's own reader (src/platform).
+cp -r "$src/tools" "$src/assets" "$src/src" "$work/"
 FRUITGLASS_RASTERISE="$work/rasterise" "$PYTHON" "$work/tools/art/gen_art.py" >/dev/null
 "$PYTHON" "$work/tools/sound/gen_sounds.py" >/dev/null
 if ! diff -r "$src/assets" "$work/assets"; then

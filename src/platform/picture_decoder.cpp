@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
 #include "platform/svg_raster.h"
@@ -39,56 +37,25 @@ bool Opaque(SDL_Surface* surface, int width, int rows) {
   return opaque;
 }
 
-bool Opaque(const DecodedPicture& d) {
-  if (d.surface) return Opaque(d.surface, d.surface->w, d.surface->h);
-  for (const SvgRaster::Band& b : d.bands.bands())
-    if (!Opaque(b.surface, d.bands.width(), b.rows)) return false;
-  return true;
-}
-
 // The most pixels a picture has to be small (see DecodePicture).
 constexpr long long kSmallPicture = 256 * 256;
 
-// Keeps a raster: as its bands when it comes in more than one.
-void Keep(DecodedPicture& d, SvgRaster raster) {
-  if (raster.bands().size() > 1) {
-    d.bands = std::move(raster);
-  } else {
-    d.surface = raster.Join();
+// A vector picture's raster made ahead of time at (w, h) and shipped (a file the game
+// reads as it reads a bitmap), or nullptr when it cannot be read or is of another size.
+SDL_Surface* ReadyRaster(const std::filesystem::path& file, int w, int h) {
+  SDL_Surface* s = IMG_Load(file.string().c_str());
+  if (s && (s->w != w || s->h != h)) {
+    SDL_FreeSurface(s);
+    s = nullptr;
   }
-}
-
-// The size SDL's image library rasterises a picture of (w, h) at when asked to fit it into
-// (boxW, boxH) with its proportions kept.
-std::pair<int, int> FittedSize(int w, int h, int boxW, int boxH) {
-  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  const float scale = std::min(static_cast<float>(boxW) / fw, static_cast<float>(boxH) / fh);
-  return {static_cast<int>(std::ceil(fw * scale)), static_cast<int>(std::ceil(fh * scale))};
-}
-
-// The picture `text`, of its own size `own`, rasterised to fill (w, h): with its
-// proportions when they fit that box, otherwise stretched over it as it is drawn, or,
-// when its root cannot be stretched, at the smallest size of its proportions that covers
-// the box (then drawn scaled).
-void Rasterise(DecodedPicture& d, std::string_view text, std::pair<int, int> own, int w, int h) {
-  if (FittedSize(own.first, own.second, w, h) != std::make_pair(w, h)) {
-    SvgRaster stretched = RasteriseSvgStretchedBands(text, w, h, BandsFor(w, h));
-    if (stretched) return Keep(d, std::move(stretched));
-    std::tie(w, h) = CoverSize(own.first, own.second, w, h);
-  }
-  Keep(d, RasteriseSvgBands(text, w, h, BandsFor(w, h)));
+  return s;
 }
 
 }  // namespace
 
-SDL_Surface* DecodedPicture::TakeSurface() {
-  SDL_Surface* s = surface ? surface : bands.Join();
-  surface = nullptr;
-  return s;
-}
-
 DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need,
-                             std::optional<std::pair<int, int>> held, bool tellOpaque) {
+                             std::optional<std::pair<int, int>> held, bool tellOpaque,
+                             const std::filesystem::path& ready) {
   DecodedPicture d;
   // Read whole, so that telling its kind and decoding it do not go back to the file.
   std::size_t size = 0;
@@ -116,13 +83,15 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
       if (!d.surface || d.surface->w != w || d.surface->h != h) {
         SDL_FreeSurface(d.surface);
         d.surface = nullptr;
+        // Made ahead at this size, it is read as it was made rather than rasterised again.
+        if (!held && !ready.empty()) d.surface = ReadyRaster(ready, w, h);
         // A small picture drawn smaller than it is (a fruit, an icon) is rasterised at its
         // own size, where art drawn on a grid of its own (pixel art) has its shapes' edges
         // on whole pixels and no seams between them, and scaled down here with the filter
         // SDL draws with, as it was drawn when it was scaled as it was drawn.
-        if (!held && w <= own->first && h <= own->second && (w < own->first || h < own->second) &&
+        if (!d.surface && !held && w <= own->first && h <= own->second && (w < own->first || h < own->second) &&
             static_cast<long long>(own->first) * own->second <= kSmallPicture) {
-          SDL_Surface* whole = RasteriseSvg(text, own->first, own->second, 1);
+          SDL_Surface* whole = RasteriseSvg(text, own->first, own->second);
           SDL_Surface* shrunk = whole ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, whole->format->format) : nullptr;
           if (shrunk && SDL_SoftStretchLinear(whole, nullptr, shrunk, nullptr) == 0) {
             d.surface = std::exchange(shrunk, nullptr);
@@ -130,19 +99,19 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
           SDL_FreeSurface(shrunk);
           SDL_FreeSurface(whole);
         }
-        if (!d.surface) Rasterise(d, text, *own, w, h);
+        if (!d.surface) d.surface = RasteriseSvgToFill(text, *own, w, h);
       }
     }
   }
   if (rw) SDL_RWclose(rw);
   SDL_free(bytes);
-  if (!d.surface && !d.bands) {
+  if (!d.surface) {
     d.error = std::string("cannot read picture ") + need.name + ": " + IMG_GetError();
     return d;
   }
   // An opaque picture drawn without a GPU becomes a texture in the target's own format,
   // so that drawing it is a copy.
-  if (tellOpaque) d.opaque = Opaque(d);
+  if (tellOpaque) d.opaque = Opaque(d.surface, d.surface->w, d.surface->h);
   return d;
 }
 
@@ -168,7 +137,9 @@ void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
   } leftovers{decoded};
   Workers::Shared().Each(
       reads.size(),
-      [&](std::size_t i) { decoded[i] = DecodePicture(reads[i].file, reads[i].need, std::nullopt, tellOpaque); },
+      [&](std::size_t i) {
+        decoded[i] = DecodePicture(reads[i].file, reads[i].need, std::nullopt, tellOpaque, reads[i].ready);
+      },
       [&](std::size_t i) { take(reads[i].name, decoded[i]); }, meanwhile, largestFirst);
 }
 

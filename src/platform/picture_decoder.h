@@ -1,6 +1,7 @@
 #pragma once
 // Reading pictures from their files into surfaces, on any thread: nothing here touches a
-// renderer. A vector picture is rasterised at the size it is needed at (see svg_size.h).
+// renderer. A vector picture is rasterised, whole, at the size it is needed at (see
+// svg_size.h), or read from the raster made of it ahead at that size when it has one.
 #include <SDL.h>
 
 #include <filesystem>
@@ -10,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/svg_raster.h"
 
 namespace fg {
 
@@ -24,29 +24,26 @@ struct PictureNeed {
 // A picture read from its file, not yet a texture. The surface is the taker's to free.
 struct DecodedPicture {
   SDL_Surface* surface = nullptr;
-  // A large vector picture rasterised in bands comes as its bands instead (no surface),
-  // so that they need not be copied into one picture before they become a texture.
-  SvgRaster bands;
   bool vector = false;
   // Told only when asked for (drawing without a GPU): every pixel is opaque.
   bool opaque = false;
   std::string error;  // why there is no surface
-  int width() const { return surface ? surface->w : bands.width(); }
-  int height() const { return surface ? surface->h : bands.height(); }
-  // Gives up the picture as one surface (the bands joined when it came in bands).
-  SDL_Surface* TakeSurface();
 };
 
 // Reads a picture's file for drawing at `need`; `held`, the raster size held now of a
-// vector picture that has to grow; `tellOpaque`, whether to find out if it is opaque.
+// vector picture that has to grow; `tellOpaque`, whether to find out if it is opaque;
+// `ready`, the raster of a vector picture made ahead at the need's size (see
+// Catalog::ReadyRaster), read in place of rasterising it on its first read.
 DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need,
-                             std::optional<std::pair<int, int>> held, bool tellOpaque);
+                             std::optional<std::pair<int, int>> held, bool tellOpaque,
+                             const std::filesystem::path& ready = {});
 
-// A picture file to read, for drawing at `need`.
+// A picture file to read, for drawing at `need` (`ready`: as DecodePicture's).
 struct PictureRead {
   std::string name;
   std::filesystem::path file;
   PictureNeed need;
+  std::filesystem::path ready;
 };
 
 // Reads the pictures side by side (workers.h), and hands each to `take` on this thread in

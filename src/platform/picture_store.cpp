@@ -45,53 +45,20 @@ SDL_Texture* PictureStore::ConvertedTexture(SDL_Surface* surface) {
   return texture;
 }
 
-SDL_Texture* PictureStore::BandedTexture(const SvgRaster& raster) {
-  // The format SDL would give the texture of the joined picture: its own when the renderer
-  // takes it (otherwise the bands are joined and SDL converts them as it does any picture).
-  SDL_Surface* first = raster.bands().front().surface;
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(target_.sdl(), &info) != 0 ||
-      std::find(info.texture_formats, info.texture_formats + info.num_texture_formats, first->format->format) ==
-          info.texture_formats + info.num_texture_formats)
-    return nullptr;
-  SDL_Texture* texture =
-      SDL_CreateTexture(target_.sdl(), first->format->format, SDL_TEXTUREACCESS_STATIC, raster.width(), raster.height());
-  if (!texture) return nullptr;
-  for (const SvgRaster::Band& b : raster.bands()) {
-    const SDL_Rect rows{0, b.top, raster.width(), b.rows};
-    if (SDL_UpdateTexture(texture, &rows, b.surface->pixels, b.surface->pitch) != 0) {
-      SDL_DestroyTexture(texture);
-      return nullptr;
-    }
-  }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  return texture;
-}
-
 SDL_Texture* PictureStore::TextureOf(DecodedPicture& d) {
-  const std::uint32_t format =
-      d.surface ? d.surface->format->format : d.bands ? d.bands.bands().front().surface->format->format : 0;
-  const bool convert = d.opaque && target_.format() != SDL_PIXELFORMAT_UNKNOWN && format != target_.format();
-  SDL_Texture* texture = nullptr;
-  // The bands of a large vector picture go into its texture one by one.
-  if (d.bands && !convert) texture = BandedTexture(d.bands);
-  if (!texture) {
-    SDL_Surface* surface = d.TakeSurface();
-    if (surface) texture = convert ? ConvertedTexture(surface) : TextureFrom(target_.sdl(), surface);
-    SDL_FreeSurface(surface);
-  }
-  d.bands = {};
-  SDL_FreeSurface(d.surface);
-  d.surface = nullptr;
+  SDL_Surface* surface = std::exchange(d.surface, nullptr);
+  if (!surface) return nullptr;
+  const bool convert =
+      d.opaque && target_.format() != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != target_.format();
+  SDL_Texture* texture = convert ? ConvertedTexture(surface) : TextureFrom(target_.sdl(), surface);
+  SDL_FreeSurface(surface);
   return texture;
 }
 
 bool PictureStore::MakeTexture(Picture& picture) {
-  if (picture.texture || (!picture.surface && !picture.bands)) return picture.texture != nullptr;
+  if (picture.texture || !picture.surface) return picture.texture != nullptr;
   DecodedPicture d;
   d.surface = std::exchange(picture.surface, nullptr);
-  d.bands = std::move(picture.bands);
   d.opaque = picture.opaque;
   picture.texture = TextureOf(d);
   return picture.texture != nullptr;
@@ -101,9 +68,9 @@ Picture* PictureStore::Install(const std::string& name, DecodedPicture& d, const
                               const std::optional<std::pair<int, int>>& from, bool keepCopies) {
   auto it = pictures_.find(name);
   Picture fresh;
-  if (d.surface || d.bands) {
-    fresh.width = d.width();
-    fresh.height = d.height();
+  if (d.surface) {
+    fresh.width = d.surface->w;
+    fresh.height = d.surface->h;
     fresh.vector = d.vector;
     fresh.opaque = d.opaque;
     fresh.readFor = need;
@@ -111,7 +78,6 @@ Picture* PictureStore::Install(const std::string& name, DecodedPicture& d, const
     if (target_.surface()) {
       // Offscreen it is kept as it was read until a texture of it is wanted.
       fresh.surface = std::exchange(d.surface, nullptr);
-      fresh.bands = std::move(d.bands);
     } else {
       fresh.texture = TextureOf(d);
     }
@@ -186,7 +152,8 @@ Picture* PictureStore::For(const Catalog& catalog, const std::string& name, floa
       return whole && !MakeTexture(*p) ? nullptr : p;
     held = std::make_pair(p->width, p->height);
   }
-  DecodedPicture d = DecodePicture(file, need, held, target_.software());
+  DecodedPicture d = DecodePicture(file, need, held, target_.software(),
+                                   held ? std::filesystem::path() : catalog.ReadyRaster(name, need.width, need.height));
   Picture* p = Install(name, d, need, held);
   return p && whole && !MakeTexture(*p) ? nullptr : p;
 }
@@ -202,7 +169,7 @@ void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed
     if (pictures_.count(n.name) || catalog.PictureFile(n.name).empty()) continue;
     auto [it, added] = index.emplace(n.name, reads.size());
     if (added) {
-      reads.push_back({n.name, catalog.PictureFile(n.name), n});
+      reads.push_back({n.name, catalog.PictureFile(n.name), n, {}});
     } else {
       PictureNeed& need = reads[it->second].need;
       need.width = std::max(need.width, n.width);
@@ -213,6 +180,7 @@ void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed
     if (meanwhile) meanwhile();
     return;
   }
+  for (PictureRead& r : reads) r.ready = catalog.ReadyRaster(r.name, r.need.width, r.need.height);
   DecodeSideBySide(
       reads, target_.software(),
       [this, &reads, &index](const std::string& name, DecodedPicture& d) {

@@ -39,7 +39,6 @@ struct Picture {
   // blitted from these onto the offscreen picture, as SDL's software renderer blits a
   // texture, without a texture's copy of its pixels being made first.
   SDL_Surface* surface = nullptr;
-  SvgRaster bands;
   // The frame it was first blitted as read on (0: never).
   std::uint64_t blittedOn = 0;
   int width = 0, height = 0;       // raster size
@@ -52,7 +51,7 @@ struct Picture {
   PictureNeed readFor;
   std::optional<std::pair<int, int>> readFrom;
   // Held whole: as a texture or as it was read.
-  bool whole() const { return texture || surface || bands; }
+  bool whole() const { return texture || surface; }
 };
 
 class PictureStore {
@@ -105,8 +104,6 @@ class PictureStore {
   SDL_Texture* TextureOf(DecodedPicture& d);
   // A texture in the target's format made from a surface in another.
   SDL_Texture* ConvertedTexture(SDL_Surface* surface);
-  // The texture of a picture that came in bands, made band by band, or nullptr.
-  SDL_Texture* BandedTexture(const SvgRaster& raster);
   void Free(const std::string& name, Picture& picture);
 
   RenderTarget& target_;

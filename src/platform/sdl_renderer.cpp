@@ -143,7 +143,7 @@ bool SdlRenderer::PaintPicture(const Catalog& catalog, const std::string& name, 
   }
   // Offscreen, a picture held as it was read and drawn at its own size, unflipped and
   // untinted, is blitted straight from what it was read as.
-  if (flip == SDL_FLIP_NONE && !p->texture && (p->surface || p->bands) && tint == Color::White() &&
+  if (flip == SDL_FLIP_NONE && !p->texture && p->surface && tint == Color::White() &&
       BlitAsRead(*p, dst))
     return true;
   const auto whole = [&]() -> SDL_Texture* {
@@ -174,8 +174,7 @@ bool SdlRenderer::BlitAsRead(Picture& p, const SDL_FRect& dst) {
   // An opaque picture read in another format than the target's is converted as it is
   // blitted: drawn on more frames than one (a level played offscreen), it gets its texture,
   // converted once.
-  SDL_Surface* const first = p.surface ? p.surface : p.bands.bands().front().surface;
-  if (p.opaque && first->format->format != target->format->format && p.blittedOn && p.blittedOn != frame_)
+  if (p.opaque && p.surface->format->format != target->format->format && p.blittedOn && p.blittedOn != frame_)
     return false;
   if (!p.blittedOn) p.blittedOn = frame_;
   // What is queued is drawn first; the picture goes over it, blended (an opaque one copied)
@@ -190,13 +189,7 @@ bool SdlRenderer::BlitAsRead(Picture& p, const SDL_FRect& dst) {
     SDL_Rect to{at.x, at.y + top, p.width, rows};
     return SDL_BlitSurface(s, &from, target, &to) == 0;
   };
-  bool done = true;
-  if (p.surface) {
-    done = blit(p.surface, 0, p.height);
-  } else {
-    for (const SvgRaster::Band& b : p.bands.bands()) done = blit(b.surface, b.top, b.rows) && done;
-  }
-  return done;
+  return blit(p.surface, 0, p.height);
 }
 
 bool SdlRenderer::CoversTarget(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint) {

@@ -8,8 +8,10 @@ Deterministic: the same script always produces the same bytes.
 The six full-screen backgrounds ship as rasters made from their SVG sources
 by rasterise.cpp, through the game's own SVG loader: rasterising them live
 costs a tenth of a second at start-up. They are JPEG at quality 95, quickest
-to read and with no visible difference. Building the rasteriser needs g++
-and the SDL2/SDL2_image development files. (The shades behind the screens are
+to read and with no visible difference. The start panel also ships as PNG
+rasters at the sizes the game draws it (READY_RASTERS), made through the
+game's own picture reader, which reads them in place of rasterising it.
+Building the rasteriser needs g++ and the SDL2/SDL2_image development files. (The shades behind the screens are
 no pictures: they are plain see-through colour fills in the scene data.)
 
   fruits.py       the twelve fruit kinds as style-independent geometry
@@ -61,16 +63,29 @@ RASTERS = {
     "background/background4": ((1080, 1920), ".jpg"),
     "background/background5": ((1080, 1920), ".jpg"),
 }
+# Vector pictures that also ship as rasters made ahead at the sizes the game draws them,
+# which the game reads in place of rasterising them (the start panel, rasterised whole,
+# takes about 55 ms at 900 x 1170 and 14 ms at 450 x 585): catalog name -> sizes in
+# pixels. Each is the game's own reading of the SVG drawn at that size (rasterise.cpp
+# --as-drawn), so that it gives the pixels the game would rasterise.
+READY_RASTERS = {
+    # The start screen's panel, 900 x 1170 reference pixels: on the 1080 x 1920 screen of
+    # a headless run, and in a 540 x 960 window (the largest a display gives the window).
+    "panel/board": [(900, 1170), (450, 585)],
+}
 # The rasteriser binary; FRUITGLASS_RASTERISE puts it elsewhere (the check of the
 # committed outputs builds its own).
 RASTERISE = os.environ.get("FRUITGLASS_RASTERISE", os.path.join("/tmp", "fruitglass_rasterise"))
+# The game's picture reader, which --as-drawn reads through.
+READER = ["picture_decoder", "svg_raster", "svg_size", "workers", "sdl_setup"]
 
 
 def build_rasteriser():
     flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2", "SDL2_image"],
                            check=True, capture_output=True, text=True).stdout.split()
-    subprocess.run(["g++", "-O2", "-std=c++20", os.path.join(HERE, "rasterise.cpp"), "-o", RASTERISE] + flags,
-                   check=True)
+    sources = [os.path.join(ROOT, "src", "platform", name + ".cpp") for name in READER]
+    subprocess.run(["g++", "-O2", "-std=c++20", "-pthread", "-I", os.path.join(ROOT, "src"),
+                    os.path.join(HERE, "rasterise.cpp")] + sources + ["-o", RASTERISE] + flags, check=True)
 
 
 def rasterise(svg_rel, size, extension):
@@ -104,10 +119,18 @@ def main():
     build_rasteriser()
     for name, (size, extension) in RASTERS.items():
         pictures[name] = rasterise(pictures[name], size, extension)
+    rasters = {}
+    for name, sizes in READY_RASTERS.items():
+        rasters[name] = {}
+        for width, height in sizes:
+            raster_rel = "%s_%dx%d.png" % (os.path.splitext(pictures[name])[0], width, height)
+            subprocess.run([RASTERISE, "--as-drawn", os.path.join(ASSETS, pictures[name]), str(width), str(height),
+                            os.path.join(ASSETS, raster_rel)], check=True)
+            rasters[name]["%dx%d" % (width, height)] = raster_rel
 
     os.makedirs(os.path.dirname(CATALOG), exist_ok=True)
     with open(CATALOG, "w", newline="\n") as f:
-        json.dump({"pictures": pictures, "sets": sets}, f, indent=2)
+        json.dump({"pictures": pictures, "sets": sets, "rasters": rasters}, f, indent=2)
         f.write("\n")
     print("wrote %d pictures in %d sets" % (len(pictures), len(sets)))
 
