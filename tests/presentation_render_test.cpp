@@ -320,9 +320,9 @@ TEST_F(PresentationRender, TextTexturesAreKeptWhileUsedAndLetGoLater) {
   EXPECT_EQ(renderer.cachedTexts(), 1u) << "the countdown's old digit is let go";
 }
 
-// Offscreen, a frame whose first sprite covers the picture opaquely skips the clear; every
-// frame still comes out as the same frame drawn by a renderer that never drew before, also
-// when the first sprite falls short, is see-through or is flipped.
+// Every frame comes out as the same frame drawn by a renderer that never drew before: nothing
+// of the frame before shows, whether its first sprite covers the picture, falls short, is
+// see-through or is flipped.
 TEST_F(PresentationRender, EachFrameShowsNothingOfTheFrameBefore) {
   h.OpenInline("Back", json::parse(R"({"objects": [
     {"name": "Back", "position": [0, 5, 10], "components": [{"type": "Sprite", "picture": "test/red", "size": [28.2, 50.1]}]},

@@ -30,7 +30,7 @@ using nlohmann::json;
 using Outcome = test::ProgramRun;
 using test::ReadFileText;
 
-// The app run in this process, as the program's main runs it but for the way it ends.
+// The app run in this process, as the program's main runs it.
 Outcome RunHere(const std::vector<std::string>& args) {
   std::string error;
   auto options = ParseAppArguments(args, error);
@@ -42,9 +42,8 @@ Outcome RunHere(const std::vector<std::string>& args) {
   return out;
 }
 
-// A headless run of the program ends as soon as its work is done; the picture, the
-// settings (with the level opened) and the log it leaves are those of a run that tears
-// everything down before it returns.
+// A headless run of the program leaves the picture, the settings (with the level opened)
+// and the log that the app run in this process leaves, and says nothing else.
 TEST(ProgramRun, AHeadlessRunLeavesWhatItWasAskedToWrite) {
   test::TempDir dir;
   struct Run {

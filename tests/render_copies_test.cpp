@@ -450,6 +450,7 @@ TEST_F(RenderCopies, InAPlayersWindowTheScaledCopiesComeOutAsSdlDrawsThem) {
 
 // In a window, a picture drawn from its scaled copies alone keeps no full-size texture; when
 // the window is resized it is read again from its file, and still comes out as SDL draws it.
+// (Offscreen the same: the test after this one.)
 TEST_F(RenderCopies, InAWindowAPictureDrawnFromItsCopiesIsReadAgainForANewSize) {
   test::DummyWindowVideo video;
   ASSERT_TRUE(video.ok()) << SDL_GetError();
@@ -483,6 +484,43 @@ TEST_F(RenderCopies, InAWindowAPictureDrawnFromItsCopiesIsReadAgainForANewSize) 
     }
     EXPECT_FALSE(window.holdsWhole("test/wall")) << "let go again once its copy for the new size is made";
   }
+}
+
+// Offscreen as in a window, a picture drawn from its scaled copies alone keeps no full-size
+// texture; drawn at a new size, it is read again from its file before the frame is drawn,
+// and comes out as SDL draws it; a picture also drawn whole on the same frame is kept.
+TEST_F(RenderCopies, OffscreenAPictureDrawnFromItsCopiesIsReadAgainForANewSize) {
+  // The pane drawn also at its own 64 x 48 pixels (and a little over, which draws as those).
+  const float ownW = 64.2f / (kReferenceHeight / kGameView.height), ownH = 48.2f / (kReferenceHeight / kGameView.height);
+  h.OpenInline("Copies", json{{"objects",
+                               {SpriteAt("Wall", "test/wall", -2, 3, 2, 17.3f, 29.1f),
+                                SpriteAt("Pane", "test/pane", 1.5f, 6.2f, 0, 1.37f, 1.1f),
+                                SpriteAt("Whole", "test/pane", -6, -8, 1, ownW, ownH)}}});
+  const std::vector<Uint32> before = Reference({{"wall.png", SpriteRect(-2, 3, 17.3f, 29.1f)},
+                                                {"pane.png", SpriteRect(-6, -8, ownW, ownH)},
+                                                {"pane.png", SpriteRect(1.5f, 6.2f, 1.37f, 1.1f)}});
+  const std::vector<Uint32> grown = Reference({{"wall.png", SpriteRect(-2, 3, 19.9f, 30.2f)},
+                                               {"pane.png", SpriteRect(-6, -8, ownW, ownH)},
+                                               {"pane.png", SpriteRect(1.5f, 6.2f, 1.37f, 1.1f)}});
+  for (int frame = 0; frame < 3; ++frame) {
+    renderer.Invalidate();
+    renderer.Draw(h.rt());
+    EXPECT_EQ(Differing(Pixels(renderer.surface()), before), 0u) << "frame " << frame;
+  }
+  EXPECT_FALSE(renderer.holdsWhole("test/wall")) << "the wall is drawn from its copy alone";
+  EXPECT_TRUE(renderer.holdsWhole("test/pane")) << "the pane is drawn whole too, at its own size";
+
+  h.Named("Wall")->Get<Sprite>()->size = {19.9f, 30.2f};
+  for (int frame = 0; frame < 3; ++frame) {
+    renderer.Invalidate();
+    renderer.Draw(h.rt());
+    EXPECT_EQ(Differing(Pixels(renderer.surface()), grown), 0u) << "grown, frame " << frame;
+    EXPECT_EQ(renderer.stats().missing, 0);
+    if (frame == 0) {
+      EXPECT_TRUE(renderer.holdsWhole("test/wall")) << "read again for the new size";
+    }
+  }
+  EXPECT_FALSE(renderer.holdsWhole("test/wall")) << "let go again once its copy for the new size is made";
 }
 
 TEST_F(RenderCopies, SizesDrawnOnOneFrameOnlyAreLetGo) {

@@ -5,13 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <future>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <system_error>
 
 #include "platform/asset_dir.h"
 #include "platform/log.h"
@@ -147,42 +143,6 @@ void RunWindow(Runtime& runtime, SdlRenderer& renderer) {
   runtime.settings().Flush();
 }
 
-// The target a headless run draws its picture on. It is made before the game is set up,
-// while the game's data is still being read on other threads; when it cannot be made,
-// nothing is said here: the picture's writing makes it again and tells why it failed.
-std::unique_ptr<SdlRenderer> OffscreenTarget() {
-  try {
-    return std::make_unique<SdlRenderer>(SdlRenderer::Target::Offscreen);
-  } catch (const std::runtime_error&) {
-    return nullptr;
-  }
-}
-
-// The catalog of an asset folder, read on a thread of its own; nothing (an invalid future)
-// when no thread is to be had.
-std::future<Catalog> ReadCatalogAhead(const std::filesystem::path& assetDir) {
-  try {
-    return std::async(std::launch::async, [assetDir] {
-      Catalog catalog;
-      catalog.LoadFrom(assetDir);
-      return catalog;
-    });
-  } catch (const std::system_error&) {
-    return {};
-  }
-}
-
-bool WritePicture(Runtime& runtime, SdlRenderer* target, const std::filesystem::path& file) {
-  if (!target) return SaveScreenshot(runtime, file);
-  try {
-    target->Draw(runtime);
-    return target->SavePicture(file);
-  } catch (const std::runtime_error& e) {
-    LogError(e.what());
-    return false;
-  }
-}
-
 int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool headless) {
   RuntimeOptions runtimeOptions;
   runtimeOptions.settingsFile = options.settingsFile.empty() ? DefaultSettingsFile(game) : options.settingsFile;
@@ -191,19 +151,9 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
   if (!runtimeOptions.settingsFile.empty() && !game.preferenceApp.empty())
     OpenLogFile(runtimeOptions.settingsFile.parent_path() / (game.preferenceApp + ".log"));
   runtimeOptions.assetDir = FindAssetDir(options.assetDir, game.assetsVariable);
-  // Held to the end of the run; the target is torn down before the runtime, and both
-  // before it.
+  // Held to the end of the run, and let go of after the runtime.
   const std::shared_ptr<void> readAhead = game.prepare ? game.prepare(runtimeOptions.assetDir) : nullptr;
-  std::unique_ptr<Runtime> made;
-  std::unique_ptr<SdlRenderer> offscreen;
-  if (headless && !options.screenshot.empty()) {
-    // The catalog is read on a thread of its own while the offscreen target is made.
-    std::future<Catalog> catalog = ReadCatalogAhead(runtimeOptions.assetDir);
-    offscreen = OffscreenTarget();
-    if (catalog.valid()) made = std::make_unique<Runtime>(runtimeOptions, catalog.get());
-  }
-  if (!made) made = std::make_unique<Runtime>(runtimeOptions);
-  Runtime& runtime = *made;
+  Runtime runtime(runtimeOptions);
   if (game.setUp) game.setUp(runtime);
   runtime.SetAdService(std::make_unique<LocalAdService>(runtime, ads, game.adLook));
 
@@ -217,16 +167,14 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
 
   if (headless) {
     runtime.RunFrames(options.frames.value_or(1));
-    const bool saved = runtime.settings().Flush();
+    runtime.settings().Flush();
     if (!options.screenshot.empty()) {
-      if (!WritePicture(runtime, offscreen.get(), options.screenshot)) {
+      if (!SaveScreenshot(runtime, options.screenshot)) {
         Fail(game, "cannot write the screenshot " + options.screenshot.string());
         return 1;
       }
       LogInfo("screenshot written to " + options.screenshot.string());
     }
-    // Everything asked for is done and on the disk: what is left is tearing down.
-    if (saved && game.finished) game.finished(0);
     return 0;
   }
 
@@ -351,13 +299,6 @@ std::string BuildUsage(const GameSetUp& game) {
 }  // namespace
 
 std::string AppUsage(const GameSetUp& game) { return BuildUsage(game); }
-
-void EndProcess(int status) {
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
-  std::_Exit(status);
-}
 
 std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, std::string& error) {
   AppOptions o;

@@ -47,9 +47,9 @@ std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args
 // What the app needs from the game: how to set a runtime up, and the scene to open first.
 struct GameSetUp {
   // Runs first, with the asset folder, before the runtime reads its catalog: starts
-  // reading, on threads of its own, what setUp will need. What it gives back is held until
-  // the run ends, every way it ends, and let go of then (which waits for any reading still
-  // going, as when the run stops before the game is set up).
+  // reading, on the workers (workers.h), what setUp will need. What it gives back is held
+  // until the run ends, every way it ends, and let go of then (which waits for any reading
+  // still going, as when the run stops before the game is set up).
   std::function<std::shared_ptr<void>(const std::filesystem::path& assetDir)> prepare;
   std::function<void(Runtime&)> setUp;
   std::string startupScene;
@@ -72,17 +72,7 @@ struct GameSetUp {
   std::string assetsVariable;
   // The game's pictures on the local rewarded videos.
   LocalAdLook adLook;
-  // Called, when set, with the exit status once a headless run has done all it was asked
-  // to (its frames run, the settings written to the disk, its picture written), before
-  // anything is torn down; it may end the process there (EndProcess). The run returns as
-  // usual when it is unset or returns, and when the settings could not be written.
-  std::function<void(int status)> finished;
 };
-
-// Ends the process with `status` at once, after writing out what the standard streams
-// hold: nothing is torn down, the system takes the memory, the threads and the open files
-// back.
-[[noreturn]] void EndProcess(int status);
 
 // Every option with its value and what it does, for the game's program.
 std::string AppUsage(const GameSetUp& game);

@@ -28,7 +28,7 @@ struct DrawCommand {
   bool steady = true;
   SDL_FRect rect{};
   Color color;
-  std::string name;  // the picture (Clear: the first sprite's, which may cover the target)
+  std::string name;  // the picture
   // A label's text and looks.
   std::string text;
   int fontSize = 0, outline = 0;
@@ -44,8 +44,6 @@ struct DrawCommand {
 };
 
 struct FrameOptions {
-  // The clearing names the first sprite, which may cover the whole (offscreen) target.
-  bool coverable = false;
   // Texts can be drawn.
   bool texts = true;
 };

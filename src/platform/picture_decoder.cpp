@@ -116,7 +116,7 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
 }
 
 void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
-                      const std::function<void(const std::string& name, DecodedPicture& picture)>& take,
+                      const std::function<void(std::size_t index, DecodedPicture& picture)>& take,
                       const std::function<void()>& meanwhile) {
   // Reading and rasterising a picture touches no renderer state: the reads run side by
   // side, the largest first (the longest, begun before the small ones take the threads),
@@ -138,9 +138,9 @@ void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
   Workers::Shared().Each(
       reads.size(),
       [&](std::size_t i) {
-        decoded[i] = DecodePicture(reads[i].file, reads[i].need, std::nullopt, tellOpaque, reads[i].ready);
+        decoded[i] = DecodePicture(reads[i].file, reads[i].need, reads[i].held, tellOpaque, reads[i].ready);
       },
-      [&](std::size_t i) { take(reads[i].name, decoded[i]); }, meanwhile, largestFirst);
+      [&](std::size_t i) { take(i, decoded[i]); }, meanwhile, largestFirst);
 }
 
 }  // namespace fg

@@ -38,19 +38,19 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
                              std::optional<std::pair<int, int>> held, bool tellOpaque,
                              const std::filesystem::path& ready = {});
 
-// A picture file to read, for drawing at `need` (`ready`: as DecodePicture's).
+// A picture file to read, for drawing at `need` (`held`, `ready`: as DecodePicture's).
 struct PictureRead {
-  std::string name;
   std::filesystem::path file;
   PictureNeed need;
+  std::optional<std::pair<int, int>> held;
   std::filesystem::path ready;
 };
 
 // Reads the pictures side by side (workers.h), and hands each to `take` on this thread in
-// the order of `reads`, each as soon as it and those before it are read; `meanwhile`, when
-// given, is done on this thread while the first reads run.
+// the order of `reads` (with its index there), each as soon as it and those before it are
+// read; `meanwhile`, when given, is done on this thread while the first reads run.
 void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
-                      const std::function<void(const std::string& name, DecodedPicture& picture)>& take,
+                      const std::function<void(std::size_t index, DecodedPicture& picture)>& take,
                       const std::function<void()>& meanwhile = {});
 
 }  // namespace fg

@@ -55,15 +55,6 @@ SDL_Texture* PictureStore::TextureOf(DecodedPicture& d) {
   return texture;
 }
 
-bool PictureStore::MakeTexture(Picture& picture) {
-  if (picture.texture || !picture.surface) return picture.texture != nullptr;
-  DecodedPicture d;
-  d.surface = std::exchange(picture.surface, nullptr);
-  d.opaque = picture.opaque;
-  picture.texture = TextureOf(d);
-  return picture.texture != nullptr;
-}
-
 Picture* PictureStore::Install(const std::string& name, DecodedPicture& d, const PictureNeed& need,
                               const std::optional<std::pair<int, int>>& from, bool keepCopies) {
   auto it = pictures_.find(name);
@@ -75,12 +66,7 @@ Picture* PictureStore::Install(const std::string& name, DecodedPicture& d, const
     fresh.opaque = d.opaque;
     fresh.readFor = need;
     fresh.readFrom = from;
-    if (target_.surface()) {
-      // Offscreen it is kept as it was read until a texture of it is wanted.
-      fresh.surface = std::exchange(d.surface, nullptr);
-    } else {
-      fresh.texture = TextureOf(d);
-    }
+    fresh.texture = TextureOf(d);
   } else {
     LogWarning(d.error);
   }
@@ -93,7 +79,6 @@ Picture* PictureStore::Install(const std::string& name, DecodedPicture& d, const
   Picture& slot = pictures_[name];
   if (keepCopies) {
     if (slot.texture) SDL_DestroyTexture(slot.texture);
-    SDL_FreeSurface(slot.surface);
   } else {
     Free(name, slot);
   }
@@ -111,7 +96,6 @@ void PictureStore::Release(const std::string& name) {
 
 void PictureStore::Free(const std::string& name, Picture& picture) {
   if (picture.texture) SDL_DestroyTexture(picture.texture);
-  SDL_FreeSurface(picture.surface);
   picture = {};
   copies_.Forget(name);
 }
@@ -129,62 +113,64 @@ PictureNeed PictureStore::NeedFor(const std::string& name, float w, float h) con
   return n;
 }
 
-Picture* PictureStore::For(const Catalog& catalog, const std::string& name, float w, float h, bool whole) {
-  if (name.empty()) return nullptr;
-  // Only catalog names reach the file system.
-  const std::filesystem::path file = catalog.PictureFile(name);
-  if (file.empty()) return nullptr;
-  const PictureNeed need = NeedFor(name, w, h);
-  std::optional<std::pair<int, int>> held;
-  if (auto it = pictures_.find(name); it != pictures_.end()) {
-    Picture* p = &it->second;
-    if (p->released && whole) {
-      // Read again as it was, so that it comes out as the picture its copies were made of.
-      DecodedPicture again = DecodePicture(file, p->readFor, p->readFrom, target_.software());
-      const PictureNeed readFor = p->readFor;
-      const auto readFrom = p->readFrom;
-      p = Install(name, again, readFor, readFrom, true);
-      if (!p) return nullptr;
-    }
-    if (!p->whole() && !p->released) return nullptr;
-    const bool atMax = p->width >= kMaxRaster || p->height >= kMaxRaster;
-    if (!p->vector || atMax || (need.width <= p->width && need.height <= p->height))
-      return whole && !MakeTexture(*p) ? nullptr : p;
-    held = std::make_pair(p->width, p->height);
-  }
-  DecodedPicture d = DecodePicture(file, need, held, target_.software(),
-                                   held ? std::filesystem::path() : catalog.ReadyRaster(name, need.width, need.height));
-  Picture* p = Install(name, d, need, held);
-  return p && whole && !MakeTexture(*p) ? nullptr : p;
+Picture* PictureStore::Find(const std::string& name) {
+  auto it = pictures_.find(name);
+  return it == pictures_.end() || (!it->second.whole() && !it->second.released) ? nullptr : &it->second;
 }
 
-void PictureStore::ReadNew(const Catalog& catalog, const std::vector<PictureNeed>& wanted,
-                           const std::function<void()>& meanwhile) {
-  // Each picture not read yet, at the largest size this frame asks for it, in the order the
-  // frame first asks for it: the order they are installed (and any that cannot be read
-  // are told) in.
-  std::vector<PictureRead> reads;
+std::vector<PictureStore::Reading> PictureStore::ToRead(const Catalog& catalog, const std::vector<PictureUse>& uses) const {
+  // Each picture once, at the largest size the frame draws it, wanted whole when any of its
+  // draws wants it so, in the order the frame first draws it.
+  struct Wanted {
+    PictureNeed need;
+    bool whole;
+  };
+  std::vector<Wanted> wanted;
   std::map<std::string, std::size_t> index;
-  for (const PictureNeed& n : wanted) {
-    if (pictures_.count(n.name) || catalog.PictureFile(n.name).empty()) continue;
-    auto [it, added] = index.emplace(n.name, reads.size());
+  for (const PictureUse& use : uses) {
+    // Only catalog names reach the file system.
+    if (use.name.empty() || catalog.PictureFile(use.name).empty()) continue;
+    const PictureNeed need = NeedFor(use.name, use.w, use.h);
+    auto [it, added] = index.emplace(use.name, wanted.size());
     if (added) {
-      reads.push_back({n.name, catalog.PictureFile(n.name), n, {}});
+      wanted.push_back({need, use.whole});
     } else {
-      PictureNeed& need = reads[it->second].need;
-      need.width = std::max(need.width, n.width);
-      need.height = std::max(need.height, n.height);
+      Wanted& w = wanted[it->second];
+      w.need.width = std::max(w.need.width, need.width);
+      w.need.height = std::max(w.need.height, need.height);
+      w.whole = w.whole || use.whole;
     }
   }
-  if (reads.empty()) {
-    if (meanwhile) meanwhile();
-    return;
+  std::vector<Reading> reads;
+  for (const Wanted& w : wanted) {
+    const std::string& name = w.need.name;
+    const std::filesystem::path file = catalog.PictureFile(name);
+    auto it = pictures_.find(name);
+    if (it == pictures_.end()) {
+      reads.push_back({{file, w.need, std::nullopt, catalog.ReadyRaster(name, w.need.width, w.need.height)}, false});
+      continue;
+    }
+    const Picture& p = it->second;
+    if (!p.whole() && !p.released) continue;  // it cannot be read
+    const bool atMax = p.width >= kMaxRaster || p.height >= kMaxRaster;
+    if (p.vector && !atMax && (w.need.width > p.width || w.need.height > p.height)) {
+      reads.push_back({{file, w.need, std::make_pair(p.width, p.height), {}}, false});
+    } else if (p.released && w.whole) {
+      // Read again as it was, so that it comes out as the picture its copies were made of.
+      reads.push_back({{file, p.readFor, p.readFrom, {}}, true});
+    }
   }
-  for (PictureRead& r : reads) r.ready = catalog.ReadyRaster(r.name, r.need.width, r.need.height);
+  return reads;
+}
+
+void PictureStore::Read(const std::vector<Reading>& reads, const std::function<void()>& meanwhile) {
+  std::vector<PictureRead> files;
+  files.reserve(reads.size());
+  for (const Reading& r : reads) files.push_back(r.read);
   DecodeSideBySide(
-      reads, target_.software(),
-      [this, &reads, &index](const std::string& name, DecodedPicture& d) {
-        Install(name, d, reads[index.at(name)].need, std::nullopt);
+      files, target_.software(),
+      [&](std::size_t i, DecodedPicture& d) {
+        Install(reads[i].read.need.name, d, reads[i].read.need, reads[i].read.held, reads[i].again);
       },
       meanwhile);
 }

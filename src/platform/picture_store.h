@@ -1,13 +1,14 @@
 #pragma once
-// The pictures drawn, read once each by catalog name and kept as textures. A name the
-// catalog does not know draws nothing; a picture that cannot be read is remembered as such.
-// A vector picture is rasterised at the whole pixels it is first drawn over, so that drawn
-// at rest it is copied rather than scaled; it is read again, larger (with headroom), when
-// it is drawn larger than it is held.
+// The pictures drawn, read by catalog name and kept as textures. A name the catalog does
+// not know draws nothing; a picture that cannot be read is remembered as such. A vector
+// picture is rasterised at the whole pixels it is first drawn over, so that drawn at rest it
+// is copied rather than scaled; it is read again, larger (with headroom), when it is drawn
+// larger than it is held.
 //
-// In a window, a picture drawn only through its scaled copies need not keep its full-size
-// texture: it is let go (Release), and read again from its file, as it was read, when it is
-// next wanted at a size it has no copy of.
+// A picture drawn only through its scaled copies need not keep its full-size texture: it is
+// let go (Release), and read again from its file, as it was read, when a frame next wants it
+// at a size it has no copy of. Every read is made before the frame that needs it is drawn
+// (ToRead).
 //
 // Drawing without a GPU, a fully opaque picture becomes a texture in the target's own
 // format, so that drawing it without see-through tint is a copy rather than a blend, which
@@ -31,16 +32,8 @@ class RenderTarget;
 class ScaledCopies;
 
 struct Picture {
-  // nullptr: not made yet (offscreen, see below), let go (`released`), or the file could
-  // not be read.
+  // nullptr: let go (`released`), or the file could not be read.
   SDL_Texture* texture = nullptr;
-  // Offscreen, the picture as it was read (one surface, or a large vector picture's bands)
-  // until a texture of it is wanted: drawn at its own size, unflipped and untinted, it is
-  // blitted from these onto the offscreen picture, as SDL's software renderer blits a
-  // texture, without a texture's copy of its pixels being made first.
-  SDL_Surface* surface = nullptr;
-  // The frame it was first blitted as read on (0: never).
-  std::uint64_t blittedOn = 0;
   int width = 0, height = 0;       // raster size
   bool vector = false;
   // Without a GPU: every pixel is opaque (the texture is then in the target's format).
@@ -50,8 +43,8 @@ struct Picture {
   bool released = false;
   PictureNeed readFor;
   std::optional<std::pair<int, int>> readFrom;
-  // Held whole: as a texture or as it was read.
-  bool whole() const { return texture || surface; }
+  // Held whole: its texture.
+  bool whole() const { return texture != nullptr; }
 };
 
 class PictureStore {
@@ -62,22 +55,35 @@ class PictureStore {
   PictureStore(const PictureStore&) = delete;
   PictureStore& operator=(const PictureStore&) = delete;
 
-  // The picture for drawing at (w, h) reference pixels, or nullptr. `whole`: it comes with
-  // its texture (a picture whose texture was let go is read again, one held as it was read
-  // gets its texture); otherwise it comes back as it is (texture nullptr, released set:
-  // for drawing from its copies; its surface or bands set: for blitting them).
-  Picture* For(const Catalog& catalog, const std::string& name, float w, float h, bool whole = true);
+  // What a frame is about to draw of a picture: at (w, h) reference pixels, and whether it
+  // needs the picture's own texture there (no scaled copy of that size will do).
+  struct PictureUse {
+    std::string name;
+    float w, h;
+    bool whole;
+  };
+  // A picture file to read before the frame is drawn; `again`: a picture let go, read again
+  // as it was, whose scaled copies still hold.
+  struct Reading {
+    PictureRead read;
+    bool again;
+  };
+  // The one rule for when a picture is read: before a frame is drawn, each picture it draws
+  // whose pixels it needs are not held is read from its file, at the largest size the frame
+  // draws it at. That is a picture never read, a vector picture drawn larger than it is
+  // held, and one let go that the frame wants whole. In the order the frame first draws
+  // them.
+  std::vector<Reading> ToRead(const Catalog& catalog, const std::vector<PictureUse>& uses) const;
+  // Reads them side by side and keeps them in that order (telling those that cannot be
+  // read), doing `meanwhile` (when given) on this thread while they are read.
+  void Read(const std::vector<Reading>& reads, const std::function<void()>& meanwhile = {});
+  // The picture as it is held (its texture nullptr when let go: for drawing from its
+  // copies), or nullptr when it was never read or cannot be.
+  Picture* Find(const std::string& name);
   // Lets go of a picture's texture, keeping what it is and its scaled copies.
   void Release(const std::string& name);
   // What drawing a picture at (w, h) reference pixels needs, in the target's pixels.
   PictureNeed NeedFor(const std::string& name, float w, float h) const;
-  // Reads the pictures not read yet that a frame is about to draw, side by side, and does
-  // `meanwhile` (when given) on this thread while they are read. They are kept (and those
-  // that cannot be read are told) in the order the frame asks for them.
-  void ReadNew(const Catalog& catalog, const std::vector<PictureNeed>& wanted,
-               const std::function<void()>& meanwhile = {});
-  // Whether the picture was read (or found unreadable) already.
-  bool Has(const std::string& name) const { return pictures_.count(name) != 0; }
   std::size_t size() const { return pictures_.size(); }
   // The size a picture is held at (a vector picture's raster), or nothing when it was not
   // read or cannot be.
@@ -97,9 +103,6 @@ class PictureStore {
   // `keepCopies`: the picture read again as it was, whose copies still hold.
   Picture* Install(const std::string& name, DecodedPicture& d, const PictureNeed& need,
                    const std::optional<std::pair<int, int>>& from, bool keepCopies = false);
-  // Makes the texture of a picture held as it was read, and lets go of what it was read as.
-  // Whether the picture has its texture.
-  bool MakeTexture(Picture& picture);
   // The texture of a decoded picture (which is emptied), or nullptr.
   SDL_Texture* TextureOf(DecodedPicture& d);
   // A texture in the target's format made from a surface in another.

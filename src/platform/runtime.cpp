@@ -19,15 +19,6 @@ constexpr double kTimeEpsilon = 1e-6;
 Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   RegisterEngineComponents(registry_);
   catalog_.LoadFrom(options_.assetDir);
-  StartServices();
-}
-
-Runtime::Runtime(RuntimeOptions options, Catalog catalog) : options_(std::move(options)), catalog_(std::move(catalog)) {
-  RegisterEngineComponents(registry_);
-  StartServices();
-}
-
-void Runtime::StartServices() {
   settings_ = std::make_unique<SettingsStore>(options_.settingsFile);
   physics_ = std::make_unique<Physics>();
   ads_ = std::make_unique<ScriptedAdService>();

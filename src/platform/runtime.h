@@ -47,8 +47,6 @@ class Runtime {
  public:
   friend class Component;  // tells of components found without a frame step
   explicit Runtime(RuntimeOptions options = {});
-  // With the catalog of options.assetDir read already (Catalog::LoadFrom).
-  Runtime(RuntimeOptions options, Catalog catalog);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
@@ -171,8 +169,6 @@ class Runtime {
     ObjectRef owner;
   };
   using ComponentList = std::vector<ActiveComponent>;
-  // The settings, the physics world, the ads, the audio and the pictures, after the catalog.
-  void StartServices();
   void DeliverTap();
   void RunStarts();
   void RunUpdates();

@@ -52,16 +52,32 @@ SDL_Texture* ScaledCopies::ScaledCopy(SDL_Texture* texture, int width, int heigh
   return copy;
 }
 
-SDL_Texture* ScaledCopies::For(const std::string& name, int width, int height, SDL_FRect& dst, std::uint64_t frame,
-                               const std::function<SDL_Texture*()>& whole, bool& copied) {
-  copied = false;
-  if (!target_.software()) return whole();
+void ScaledCopies::DrawnSize(const SDL_FRect& dst, int& w, int& h) const {
   // A window's picture is letter-boxed into it at a scale: the software renderer draws at
   // the whole-pixel size it truncates the scaled rectangle to.
   float scaleX = 1, scaleY = 1;
   target_.GetScale(scaleX, scaleY);
+  w = static_cast<int>(dst.w * scaleX);
+  h = static_cast<int>(dst.h * scaleY);
+}
+
+bool ScaledCopies::Holds(const std::string& name, const SDL_FRect& dst) const {
+  if (!target_.software()) return false;
+  int w = 0, h = 0;
+  DrawnSize(dst, w, h);
+  auto it = copies_.find({name, w, h});
+  return it != copies_.end() && it->second.texture != nullptr;
+}
+
+SDL_Texture* ScaledCopies::For(const std::string& name, int width, int height, SDL_FRect& dst, std::uint64_t frame,
+                               const std::function<SDL_Texture*()>& whole, bool& copied) {
+  copied = false;
+  if (!target_.software()) return whole();
+  float scaleX = 1, scaleY = 1;
+  target_.GetScale(scaleX, scaleY);
   const bool scaled = scaleX != 1 || scaleY != 1;
-  const int w = static_cast<int>(dst.w * scaleX), h = static_cast<int>(dst.h * scaleY);
+  int w = 0, h = 0;
+  DrawnSize(dst, w, h);
   if (w <= 0 || h <= 0 || w > kMaxRaster || h > kMaxRaster || (w == width && h == height)) return whole();
   const Key key{name, w, h};
   Entry* e = &copies_[key];

@@ -29,6 +29,9 @@ class ScaledCopies {
   // texture is a copy. nullptr when the picture's own texture was needed and not given.
   SDL_Texture* For(const std::string& name, int width, int height, SDL_FRect& dst, std::uint64_t frame,
                    const std::function<SDL_Texture*()>& whole, bool& copied);
+  // Whether a copy is kept of the size picture `name` drawn at dst (reference pixels, not
+  // flipped) comes to: drawn there, it needs no texture of its own.
+  bool Holds(const std::string& name, const SDL_FRect& dst) const;
   // The copies of a picture that goes or is read again.
   void Forget(const std::string& name);
   // Lets go of the copies not drawn lately.
@@ -52,6 +55,8 @@ class ScaledCopies {
     std::uint64_t lastUsed = 0;
   };
   SDL_Texture* ScaledCopy(SDL_Texture* texture, int width, int height);
+  // The whole pixels a picture drawn at dst is drawn over (see For).
+  void DrawnSize(const SDL_FRect& dst, int& w, int& h) const;
 
   RenderTarget& target_;
   std::map<Key, Entry> copies_;

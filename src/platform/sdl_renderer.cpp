@@ -28,7 +28,6 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::Draw(Runtime& runtime) {
   ++frame_;
   FrameOptions options;
-  options.coverable = target_.surface() != nullptr;
   options.texts = texts_.enabled();
   WriteFrame(runtime, options, commands_);
 
@@ -48,31 +47,31 @@ void SdlRenderer::Draw(Runtime& runtime) {
   stats_ = {};
   texts_.ClearShown();
   copies_.ClearShown();
-  // The pictures this frame draws that were never read are read together first: the
-  // world's sprites and the screens' images; meanwhile this thread makes the pictures of
-  // its text labels.
-  std::vector<PictureNeed> wanted;
+  // What this frame draws of its pictures, and whether each draw needs the picture's own
+  // texture: the pictures it needs and does not hold are read together first (ToRead);
+  // meanwhile this thread makes the pictures of its text labels.
+  std::vector<PictureStore::PictureUse> uses;
   bool labels = false;
   for (const DrawCommand& c : commands_) {
     labels = labels || c.kind == DrawCommand::Kind::Label;
-    if (c.kind == DrawCommand::Kind::Picture &&
-        (c.counts == DrawCommand::Counts::Sprite || c.counts == DrawCommand::Counts::Image) &&
-        !pictures_.Has(c.name))
-      wanted.push_back(pictures_.NeedFor(c.name, c.rect.w, c.rect.h));
+    if (c.kind != DrawCommand::Kind::Picture || c.name.empty() || c.color.a == 0) continue;
+    const bool flipped = c.rect.w < 0 || c.rect.h < 0;
+    uses.push_back({c.name, c.rect.w, c.rect.h, flipped || !c.steady || !copies_.Holds(c.name, c.rect)});
   }
   const Catalog& catalog = runtime.catalog();
+  const std::vector<PictureStore::Reading> reads = pictures_.ToRead(catalog, uses);
   // In a window, a frame that reads a bitmap (a photograph, whose decoded pixels and
   // full-size texture are held at once) makes its labels afterwards, so that their pictures
   // do not add to the peak of the window's memory, which that frame makes.
-  const auto bitmap = [&](const PictureNeed& n) {
-    std::string extension = catalog.PictureFile(n.name).extension().string();
+  const auto bitmap = [](const PictureStore::Reading& r) {
+    std::string extension = r.read.file.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     return extension != ".svg";
   };
-  if (target_.window() && std::any_of(wanted.begin(), wanted.end(), bitmap)) labels = false;
-  if (wanted.empty()) labels = false;
-  pictures_.ReadNew(catalog, wanted, [&] {
+  if (target_.window() && std::any_of(reads.begin(), reads.end(), bitmap)) labels = false;
+  if (reads.empty()) labels = false;
+  pictures_.Read(reads, [&] {
     target_.Ready();
     if (labels)
       for (const DrawCommand& c : commands_)
@@ -83,8 +82,8 @@ void SdlRenderer::Draw(Runtime& runtime) {
   for (const DrawCommand& c : commands_) Paint(catalog, c);
   texts_.DropUnused(frame_);
   copies_.DropUnused(frame_);
-  // In a window, a picture this frame drew from its scaled copies alone does not keep its
-  // full-size texture.
+  // A picture this frame drew from its scaled copies alone does not keep its full-size
+  // texture.
   for (const std::string& name : drawnFromCopies_)
     if (!drawnWhole_.count(name)) pictures_.Release(name);
   drawnFromCopies_.clear();
@@ -101,15 +100,13 @@ void SdlRenderer::Paint(const Catalog& catalog, const DrawCommand& c) {
   bool drawn = true;
   switch (c.kind) {
     case DrawCommand::Kind::Clear:
-      if (!(target_.surface() && !c.name.empty() && CoversTarget(catalog, c.name, c.rect, c.color))) {
-        SDL_SetRenderDrawBlendMode(target_.sdl(), SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(target_.sdl(), 0, 0, 0, 255);
-        SDL_RenderClear(target_.sdl());
-      }
+      SDL_SetRenderDrawBlendMode(target_.sdl(), SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(target_.sdl(), 0, 0, 0, 255);
+      SDL_RenderClear(target_.sdl());
       SDL_SetRenderDrawBlendMode(target_.sdl(), SDL_BLENDMODE_BLEND);
       return;
     case DrawCommand::Kind::Picture:
-      drawn = c.name.empty() || c.color.a == 0 || PaintPicture(catalog, c.name, c.rect, c.color, c.steady);
+      drawn = c.name.empty() || c.color.a == 0 || PaintPicture(c.name, c.rect, c.color, c.steady);
       if (!drawn) ++stats_.missing;
       break;
     case DrawCommand::Kind::Fill:
@@ -124,10 +121,9 @@ void SdlRenderer::Paint(const Catalog& catalog, const DrawCommand& c) {
   if (drawn && c.counts == DrawCommand::Counts::Image) ++stats_.images;
 }
 
-bool SdlRenderer::PaintPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint,
-                               bool steady) {
-  // A picture let go in a window is read again only when no copy of it will do.
-  Picture* p = pictures_.For(catalog, name, rect.w, rect.h, false);
+bool SdlRenderer::PaintPicture(const std::string& name, const SDL_FRect& rect, Color tint, bool steady) {
+  // Read before the frame was drawn (or let go, when its copies will do).
+  Picture* p = pictures_.Find(name);
   if (!p) return false;
   SDL_FRect dst = rect;
   int flip = SDL_FLIP_NONE;
@@ -141,21 +137,13 @@ bool SdlRenderer::PaintPicture(const Catalog& catalog, const std::string& name, 
     dst.h = -dst.h;
     flip |= SDL_FLIP_VERTICAL;
   }
-  // Offscreen, a picture held as it was read and drawn at its own size, unflipped and
-  // untinted, is blitted straight from what it was read as.
-  if (flip == SDL_FLIP_NONE && !p->texture && p->surface && tint == Color::White() &&
-      BlitAsRead(*p, dst))
-    return true;
-  const auto whole = [&]() -> SDL_Texture* {
-    Picture* read = pictures_.For(catalog, name, rect.w, rect.h);
-    return read ? read->texture : nullptr;
-  };
+  const auto whole = [p]() -> SDL_Texture* { return p->texture; };
   bool copied = false;
   SDL_Texture* texture = flip == SDL_FLIP_NONE && steady ? copies_.For(name, p->width, p->height, dst, frame_, whole, copied)
                                                          : whole();
   if (!texture) return false;
-  // Only a window lets full-size textures go, and only one still held needs a note.
-  if (target_.window() && pictures_.HoldsWhole(name)) (copied ? drawnFromCopies_ : drawnWhole_).insert(name);
+  // Only a picture still held whole needs a note.
+  if (p->whole()) (copied ? drawnFromCopies_ : drawnWhole_).insert(name);
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   // Blending an opaque picture (scaled or not) with an opaque tint gives its pixels as they are.
   if (flip == SDL_FLIP_NONE && target_.software() && p->opaque && tint.a == 255) blend = SDL_BLENDMODE_NONE;
@@ -164,43 +152,6 @@ bool SdlRenderer::PaintPicture(const Catalog& catalog, const std::string& name, 
   SDL_SetTextureAlphaMod(texture, tint.a);
   SDL_RenderCopyExF(target_.sdl(), texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   return true;
-}
-
-bool SdlRenderer::BlitAsRead(Picture& p, const SDL_FRect& dst) {
-  SDL_Surface* const target = target_.surface();
-  // The whole pixels SDL's software renderer copies a texture to, unscaled only at this size.
-  SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
-  if (!target || at.w != p.width || at.h != p.height || SDL_GetRenderTarget(target_.sdl())) return false;
-  // An opaque picture read in another format than the target's is converted as it is
-  // blitted: drawn on more frames than one (a level played offscreen), it gets its texture,
-  // converted once.
-  if (p.opaque && p.surface->format->format != target->format->format && p.blittedOn && p.blittedOn != frame_)
-    return false;
-  if (!p.blittedOn) p.blittedOn = frame_;
-  // What is queued is drawn first; the picture goes over it, blended (an opaque one copied)
-  // as its texture would be.
-  SDL_RenderFlush(target_.sdl());
-  const SDL_BlendMode blend = target_.software() && p.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-  auto blit = [&](SDL_Surface* s, int top, int rows) {
-    SDL_SetSurfaceBlendMode(s, blend);
-    SDL_SetSurfaceColorMod(s, 255, 255, 255);
-    SDL_SetSurfaceAlphaMod(s, 255);
-    SDL_Rect from{0, 0, p.width, rows};
-    SDL_Rect to{at.x, at.y + top, p.width, rows};
-    return SDL_BlitSurface(s, &from, target, &to) == 0;
-  };
-  return blit(p.surface, 0, p.height);
-}
-
-bool SdlRenderer::CoversTarget(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint) {
-  SDL_Surface* const surface = target_.surface();
-  if (!surface || tint.a != 255 || rect.w < 0 || rect.h < 0) return false;
-  // Whether it covers the target does not need its texture.
-  const Picture* p = pictures_.For(catalog, name, rect.w, rect.h, false);
-  if (!p || !p->opaque) return false;
-  // The whole pixels the software renderer draws the picture over.
-  const int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
-  return x <= 0 && y <= 0 && x + static_cast<int>(rect.w) >= surface->w && y + static_cast<int>(rect.h) >= surface->h;
 }
 
 void SdlRenderer::PaintFill(const SDL_FRect& rect, Color color) {

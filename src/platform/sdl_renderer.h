@@ -5,15 +5,18 @@
 // A frame is first written down as the list of what it draws (see frame_list.h for the
 // order); when the list is the one drawn last and the window has not changed, the picture
 // on the screen is already the frame, and nothing is drawn. Otherwise the pictures it needs
-// that were never read are read side by side, and the list is drawn.
+// and does not hold are read side by side, and the list is drawn.
+//
+// A window and the offscreen target draw the same way, through the same textures and
+// scaled copies: a screenshot is what a player sees in a window of its size.
 //
 // Pictures are looked up by catalog name only; a name the catalog does not know draws
 // nothing. SVG pictures are rasterised at the size they are drawn at, and again, larger,
-// when they are drawn larger (picture_store.h). Drawing without a GPU keeps scaled copies of pictures drawn at the
-// same size frame after frame (scaled_copies.h), and lays translucent fills over the
-// offscreen picture itself (blend_fill.h). In a window, a picture drawn from its copies
-// alone lets its full-size texture go, and is read again from its file when it is wanted
-// at another size (the window resized, a button growing).
+// when they are drawn larger (picture_store.h). Drawing without a GPU keeps scaled copies
+// of pictures drawn at the same size frame after frame (scaled_copies.h), and lays
+// translucent fills over the offscreen picture itself (blend_fill.h). A picture drawn from
+// its copies alone lets its full-size texture go, and is read again from its file when it
+// is wanted at another size (the window resized, a button growing).
 #include <SDL.h>
 
 #include <atomic>
@@ -74,7 +77,7 @@ class SdlRenderer : public Renderer {
   };
   const Stats& stats() const { return stats_; }
   std::size_t cachedPictures() const { return pictures_.size(); }
-  // Whether a picture's full-size texture is held (a window lets it go while its copies do).
+  // Whether a picture's full-size texture is held (it is let go while its copies do).
   bool holdsWhole(const std::string& name) const { return pictures_.HoldsWhole(name); }
   // The size a picture is held at, in pixels (a vector picture's raster).
   std::optional<std::pair<int, int>> pictureSize(const std::string& name) const { return pictures_.HeldSize(name); }
@@ -90,13 +93,8 @@ class SdlRenderer : public Renderer {
   // Drawing what was written down.
   void Paint(const Catalog& catalog, const DrawCommand& c);
   // Whether a picture was drawn (false: it could not be).
-  bool PaintPicture(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint, bool steady);
+  bool PaintPicture(const std::string& name, const SDL_FRect& rect, Color tint, bool steady);
   void PaintFill(const SDL_FRect& rect, Color color);
-  // Offscreen: blits a picture held as it was read onto the target at dst, when dst is its
-  // own size; whether it did.
-  bool BlitAsRead(Picture& picture, const SDL_FRect& dst);
-  // Whether a picture drawn at rect with tint leaves no pixel of the offscreen target as it was.
-  bool CoversTarget(const Catalog& catalog, const std::string& name, const SDL_FRect& rect, Color tint);
   // Whether the window's picture was lost or changed since the frame drawn last.
   bool WindowChanged();
   static int WatchWindow(void* self, SDL_Event* event);
