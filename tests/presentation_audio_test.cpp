@@ -1,5 +1,8 @@
 // Audio: the silent state a headless run keeps, and the same calls on a real sound device
-// (SDL's dummy driver under CTest), whose mixer library is loaded only then.
+// (SDL's dummy driver under CTest), whose mixer library is loaded only then; and a level
+// drawn in a window with its sound device open, whose every sound loads (run again and again
+// in processes of their own by tests/launches/sound_launches.sh: what SDL works out lazily
+// is worked out anew in each).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -9,6 +12,8 @@
 
 #include "fixture.h"
 #include "platform/audio.h"
+#include "platform/sdl_renderer.h"
+#include "play/music_class.h"
 
 namespace fg {
 namespace {
@@ -87,6 +92,46 @@ TEST_F(PresentationAudio, EveryClipLoadsOnTheDeviceAndOneThatCannotIsAnError) {
     return l.level == LogLevel::Error && l.text.rfind("cannot load sound test/broken: ", 0) == 0;
   });
   EXPECT_EQ(said, 1);
+}
+
+// A player's launch of a level: a window, the sound device, the level's first frames drawn
+// (its pictures read on the workers), then every sound the game plays, each loaded as it is
+// first played: none fails, and nothing is logged as an error.
+TEST(LevelSound, ALevelInAWindowLoadsEverySoundItPlays) {
+  ASSERT_EQ(SDL_setenv("SDL_AUDIODRIVER", "dummy", 0), 0);
+  test::DummyWindowVideo video;
+  ASSERT_TRUE(video.ok()) << SDL_GetError();
+  SetLogQuiet(true);
+  ClearRecentLogLines();
+  RuntimeOptions options;
+  options.headless = false;
+  options.seed = 5;
+  Runtime rt(options);
+  SetUpGame(rt);
+  rt.SetAdService(std::make_unique<ScriptedAdService>());
+  ASSERT_TRUE(rt.audio().deviceOpen()) << "the mixer library or the dummy sound driver is missing";
+  {
+    SdlRenderer window(SdlRenderer::Target::Window);
+    rt.SetRenderer(&window);
+    OpenDirectly(rt, "Level2");
+    rt.OpenScene("Level2");
+    rt.RunFrames(3);
+    EXPECT_EQ(window.stats().missing, 0);
+    MusicClass* music = FindMusic(rt);
+    ASSERT_NE(music, nullptr);
+    music->ButtonSound();
+    music->CountDownSoundUnder10();
+    music->FruitUpSound();
+    music->GlassFullSound();
+    music->BeforeLostSound();
+    music->LostSound();
+    music->WinSound();
+    rt.RunFrames(2);
+    rt.SetRenderer(nullptr);
+  }
+  EXPECT_GE(rt.audio().playCount(), 7) << "every sound played";
+  EXPECT_EQ(rt.audio().failedLoads(), 0);
+  for (const LogLine& line : RecentLogLines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
 }  // namespace
