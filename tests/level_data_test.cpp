@@ -275,7 +275,7 @@ TEST(LevelTable, NamesTheFirstFaultInFileOrderWhateverOrderTheFilesAreReadIn) {
   std::filesystem::remove_all(dir);
 }
 
-// The table read ahead on a thread of its own is the one read when first asked for; a
+// The table read ahead on the workers is the one read when first asked for; a
 // fault found ahead is thrown when the table is asked for, and is not kept: once the file
 // is mended, the next ask reads it again.
 TEST(LevelTable, ReadAheadGivesTheSameTableOrTheSameFault) {

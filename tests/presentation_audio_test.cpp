@@ -1,6 +1,6 @@
 // Audio: the silent state a headless run keeps, and the same calls on a real sound device
 // (SDL's dummy driver under CTest), whose mixer library is loaded only then; and a level
-// drawn in a window with its sound device open, whose every sound loads (run again and again
+// launched with its sound device open, whose every sound loads (run again and again
 // in processes of their own by tests/launches/sound_launches.sh: what SDL works out lazily
 // is worked out anew in each).
 #include <gtest/gtest.h>
@@ -94,13 +94,14 @@ TEST_F(PresentationAudio, EveryClipLoadsOnTheDeviceAndOneThatCannotIsAnError) {
   EXPECT_EQ(said, 1);
 }
 
-// A player's launch of a level: a window, the sound device, the level's first frames drawn
-// (its pictures read on the workers), then every sound the game plays, each loaded as it is
-// first played: none fails, and nothing is logged as an error.
-TEST(LevelSound, ALevelInAWindowLoadsEverySoundItPlays) {
+// A launch of a level with its sound device: the level's first frames drawn (its pictures
+// read on the workers), then every sound the game plays, each loaded as it is first played:
+// none fails, and nothing is logged as an error. Drawn offscreen: a window on SDL's dummy
+// driver has SDL work out the processor's features as it makes its framebuffer, before any
+// worker starts, which a player's GL window does not; offscreen, as in a player's launch,
+// nothing has asked for them when the first pictures are read.
+TEST(LevelSound, ALevelLaunchedWithSoundLoadsEverySoundItPlays) {
   ASSERT_EQ(SDL_setenv("SDL_AUDIODRIVER", "dummy", 0), 0);
-  test::DummyWindowVideo video;
-  ASSERT_TRUE(video.ok()) << SDL_GetError();
   SetLogQuiet(true);
   ClearRecentLogLines();
   RuntimeOptions options;
@@ -111,12 +112,12 @@ TEST(LevelSound, ALevelInAWindowLoadsEverySoundItPlays) {
   rt.SetAdService(std::make_unique<ScriptedAdService>());
   ASSERT_TRUE(rt.audio().deviceOpen()) << "the mixer library or the dummy sound driver is missing";
   {
-    SdlRenderer window(SdlRenderer::Target::Window);
-    rt.SetRenderer(&window);
+    SdlRenderer target(SdlRenderer::Target::Offscreen);
+    rt.SetRenderer(&target);
     OpenDirectly(rt, "Level2");
     rt.OpenScene("Level2");
     rt.RunFrames(3);
-    EXPECT_EQ(window.stats().missing, 0);
+    EXPECT_EQ(target.stats().missing, 0);
     MusicClass* music = FindMusic(rt);
     ASSERT_NE(music, nullptr);
     music->ButtonSound();

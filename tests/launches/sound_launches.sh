@@ -1,7 +1,7 @@
 #!/bin/sh
 # Launches a level with its sound device many times, each in a process of its own and
-# several at once (the test program's LevelSound test: a window, the level drawn, every
-# sound played), and fails if any launch fails or loses a sound.
+# several at once (the test program's LevelSound test: the level drawn, its pictures read on
+# the workers, every sound played), and fails if any launch fails or loses a sound.
 #
 #   sound_launches.sh TEST_PROGRAM [LAUNCHES] [AT_ONCE]     (default 100, 10 at once)
 set -eu
