@@ -127,6 +127,22 @@ class RenderCopies : public ::testing::Test {
     EXPECT_EQ(SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4), 0) << SDL_GetError();
     return out;
   }
+  // Three frames drawn (something else on the screen moving) after the wall, drawn from its
+  // copy alone, comes to a new size: the first reads it again, each comes out as `expected`,
+  // and once its copy of the new size is made it is let go again.
+  void ExpectWallReadAgainThenLetGo(SdlRenderer& r, const std::vector<Uint32>& expected, const char* what) {
+    for (int frame = 0; frame < 3; ++frame) {
+      r.Invalidate();
+      r.Draw(h.rt());
+      EXPECT_EQ(Differing(r.window() ? WindowPixels(r.sdl()) : Pixels(r.surface()), expected), 0u)
+          << what << ", frame " << frame;
+      EXPECT_EQ(r.stats().missing, 0) << what;
+      if (frame == 0) {
+        EXPECT_TRUE(r.holdsWhole("test/wall")) << what << ": read again for the new size";
+      }
+    }
+    EXPECT_FALSE(r.holdsWhole("test/wall")) << what << ": let go again once its copy for the new size is made";
+  }
   static std::size_t Differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
     EXPECT_EQ(a.size(), b.size());
     std::size_t n = 0;
@@ -472,17 +488,7 @@ TEST_F(RenderCopies, InAWindowAPictureDrawnFromItsCopiesIsReadAgainForANewSize) 
     EXPECT_FALSE(window.holdsWhole("test/pane"));
 
     SDL_SetWindowSize(window.window(), 270, 480);
-    for (int frame = 0; frame < 3; ++frame) {
-      // Something else on the screen moves: the frame is drawn again.
-      if (frame > 0) window.Invalidate();
-      window.Draw(h.rt());
-      EXPECT_EQ(Differing(WindowPixels(window.sdl()), smaller), 0u) << "resized, frame " << frame;
-      EXPECT_EQ(window.stats().missing, 0);
-      if (frame == 0) {
-        EXPECT_TRUE(window.holdsWhole("test/wall")) << "read again for the new size";
-      }
-    }
-    EXPECT_FALSE(window.holdsWhole("test/wall")) << "let go again once its copy for the new size is made";
+    ExpectWallReadAgainThenLetGo(window, smaller, "resized");
   }
 }
 
@@ -511,16 +517,7 @@ TEST_F(RenderCopies, OffscreenAPictureDrawnFromItsCopiesIsReadAgainForANewSize) 
   EXPECT_TRUE(renderer.holdsWhole("test/pane")) << "the pane is drawn whole too, at its own size";
 
   h.Named("Wall")->Get<Sprite>()->size = {19.9f, 30.2f};
-  for (int frame = 0; frame < 3; ++frame) {
-    renderer.Invalidate();
-    renderer.Draw(h.rt());
-    EXPECT_EQ(Differing(Pixels(renderer.surface()), grown), 0u) << "grown, frame " << frame;
-    EXPECT_EQ(renderer.stats().missing, 0);
-    if (frame == 0) {
-      EXPECT_TRUE(renderer.holdsWhole("test/wall")) << "read again for the new size";
-    }
-  }
-  EXPECT_FALSE(renderer.holdsWhole("test/wall")) << "let go again once its copy for the new size is made";
+  ExpectWallReadAgainThenLetGo(renderer, grown, "grown");
 }
 
 TEST_F(RenderCopies, SizesDrawnOnOneFrameOnlyAreLetGo) {
