@@ -32,6 +32,10 @@ class Audio {
   // The length of a clip in seconds (0 when unknown).
   double Length(const std::string& clip);
   int playCount() const { return plays_; }
+  // Holds every channel where it is, silent (the game in the background), or lets them go
+  // on from there.
+  void Pause(bool paused);
+  bool paused() const { return paused_; }
 
  private:
   struct ChannelState {
@@ -47,6 +51,7 @@ class Audio {
   const Catalog& catalog_;
   std::unique_ptr<Mixer> mixer_;
   bool open_ = false;
+  bool paused_ = false;
   int channels_ = 0;
   int plays_ = 0;
   std::map<int, ChannelState> state_;
