@@ -7,7 +7,7 @@ PYTHON=${1:-python3}
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$src/tools" "$src/assets" "$work/"
+cp -r "$src/tools" "$src/assets" "$src/dist" "$work/"
 FRUITGLASS_RASTERISE="$work/rasterise" "$PYTHON" "$work/tools/art/gen_art.py" >/dev/null
 "$PYTHON" "$work/tools/sound/gen_sounds.py" >/dev/null
 if ! diff -r "$src/assets" "$work/assets"; then

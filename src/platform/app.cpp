@@ -1,6 +1,7 @@
 #include "platform/app.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -31,9 +32,24 @@ constexpr double kShortestFrame = 1.0 / 120.0;
 // In the background, the longest the loop sleeps for an event before it looks again (ms).
 constexpr int kBackgroundWait = 500;
 
+// Whether SDL's video is up on a display someone looks at (not one of the drivers that
+// draw nowhere).
+bool DisplayUp() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+}
+
+// Says what went wrong on stderr; and, with a display up (a game started in a window,
+// perhaps from the desktop's menu, where no one reads stderr), in a message box too.
 void Fail(const GameSetUp& game, const std::string& message) {
   if (!game.programName.empty()) std::cerr << game.programName << ": ";
   std::cerr << message << "\n";
+  if (DisplayUp()) {
+    std::cerr.flush();
+    const std::string& title = game.title.empty() ? game.programName : game.title;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+  }
 }
 
 template <class T>
@@ -100,6 +116,19 @@ void RunWindow(Runtime& runtime, SdlRenderer& renderer) {
   while (loop.Step()) {
   }
   runtime.settings().Flush();
+}
+
+// Gives the window the catalog's picture of that name as its icon.
+void SetWindowIcon(SDL_Window* window, const Catalog& catalog, const std::string& name) {
+  const std::filesystem::path file = catalog.PictureFile(name);
+  SDL_Surface* icon = file.empty() ? nullptr : IMG_Load(file.string().c_str());
+  if (!icon) {
+    LogWarning("no window icon: " +
+               (file.empty() ? "no picture " + name + " in the catalog" : std::string(IMG_GetError())));
+    return;
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 // The target a headless run draws its picture on. It is made before the game is set up,
@@ -188,6 +217,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
   SdlRenderer renderer(SdlRenderer::Target::Window, SdlRenderer::kWindowWidth, SdlRenderer::kWindowHeight,
                        WindowFit::Display);
   SDL_SetWindowTitle(renderer.window(), game.title.c_str());
+  if (!game.windowIcon.empty()) SetWindowIcon(renderer.window(), runtime.catalog(), game.windowIcon);
   struct Detach {
     Runtime& runtime;
     ~Detach() {
@@ -465,6 +495,9 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
     }
   }
   const bool headless = options.runsHeadless();
+  // A click into the window while another has the focus is the click the player meant
+  // (a glass lifted), not only the window's focus.
+  if (!headless) SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (!headless && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Fail(game, std::string("cannot start the video system: ") + SDL_GetError());
     return 1;

@@ -8,7 +8,8 @@
 //
 // Exit status: 0 done; 1 the game failed while running (no asset folder, a broken scene file,
 // a screenshot that could not be written, no window); 2 a bad command line, an unknown
-// scene or a folder given with --assets that holds no assets.
+// scene or a folder given with --assets that holds no assets. A start in a window that
+// fails once the display is reached shows its message in a message box too.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -65,6 +66,8 @@ struct GameSetUp {
   std::string programName;
   // The window's title.
   std::string title;
+  // The catalog name of the window's icon picture (empty: none).
+  std::string windowIcon;
   // The user's preference folder, as SDL names it (organisation, then app), which holds the
   // settings and the log (<app>.log); with no app name the settings live in memory only.
   std::string preferenceOrg;
