@@ -265,7 +265,7 @@ const Option kOptions[] = {
        o.ads = ParseAdBehaviour(v);
        return o.ads ? std::string() : "takes finish, skip, fail, never or normal (not \"" + v + "\")";
      }},
-    {"--headless", nullptr, "runs without a window", nullptr, false,
+    {"--headless", nullptr, "runs without a window (with --frames or --screenshot)", nullptr, false,
      [](AppOptions& o, const std::string&) {
        o.headless = true;
        return std::string();
@@ -279,7 +279,10 @@ const Option kOptions[] = {
      }},
     {"--screenshot", "FILE.png|FILE.bmp", "writes the last headless frame as a picture", nullptr, false,
      [](AppOptions& o, const std::string& v) {
-       o.screenshot = v;
+       const std::filesystem::path file = v;
+       if (file.extension() != ".png" && file.extension() != ".bmp")
+         return "writes a .png or a .bmp picture (not \"" + v + "\")";
+       o.screenshot = file;
        return std::string();
      }},
     {"--seed", "N", "fixes the random numbers", nullptr, true,
@@ -473,6 +476,10 @@ std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args
       }
     }
     if (!o.seed) o.seed = 1;
+  }
+  if (o.headless && !o.frames && o.screenshot.empty() && !o.help) {
+    error = "--headless alone does nothing: give --frames N, --screenshot FILE or both";
+    return std::nullopt;
   }
   return o;
 }

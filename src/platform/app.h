@@ -3,7 +3,7 @@
 // headless run of a fixed number of frames (with a screenshot of the last one).
 //
 //   PROGRAM [--scene NAME] [--settings FILE] [--assets DIR] [--frames N]
-//           [--screenshot FILE.png] [--headless] [--ads finish|skip|fail|never] [--seed N]
+//           [--screenshot FILE.png|FILE.bmp] [--headless] [--ads finish|skip|fail|never] [--seed N]
 //   PROGRAM --dump-level N|all [--seed N] [--assets DIR]
 //
 // Exit status: 0 done; 1 the game failed while running (no asset folder, a broken scene file,
