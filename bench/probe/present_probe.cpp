@@ -17,6 +17,11 @@
 // copy or fill its rectangle scaled to the window and cut to the logical picture):
 //
 //   probe frame N CALLS PIXELS WINDOW_PIXELS
+//
+// FG_PROBE_TEXTURES=1 keeps count of the textures made and destroyed (4 bytes a pixel) and
+// says at the end (the program's own, or the probe's) the most they held at once:
+//
+//   probe textures PEAK_MB PEAK_COUNT MADE
 #include <SDL.h>
 #include <dlfcn.h>
 #include <time.h>
@@ -62,6 +67,28 @@ struct Counts {
 Counts counts;
 bool counting = false;
 
+struct Textures {
+  double bytes = 0, peakBytes = 0;
+  long live = 0, peakLive = 0, made = 0;
+};
+Textures textures;
+bool keeping = false;
+SDL_Texture* Made(SDL_Texture* t) {
+  if (!t || !keeping) return t;
+  int w = 0, h = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  textures.bytes += 4.0 * w * h;
+  ++textures.live;
+  ++textures.made;
+  textures.peakBytes = std::max(textures.peakBytes, textures.bytes);
+  textures.peakLive = std::max(textures.peakLive, textures.live);
+  return t;
+}
+void SayTextures() {
+  if (keeping)
+    Say("probe textures %.1f %ld %ld\n", textures.peakBytes / (1024 * 1024), textures.peakLive, textures.made);
+}
+
 double WindowPixels(SDL_Renderer* r) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r, &w, &h);
@@ -100,8 +127,10 @@ SDL_FRect FromRect(const SDL_Rect& r) {
 
 __attribute__((constructor)) void Loaded() {
   counting = Setting("FG_PROBE_COUNT", 0) != 0;
+  keeping = Setting("FG_PROBE_TEXTURES", 0) != 0;
   Say("probe loaded %lld\n", Now());
 }
+__attribute__((destructor)) void Unloaded() { SayTextures(); }
 
 }  // namespace
 
@@ -151,6 +180,27 @@ SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
   return renderer;
 }
 
+SDL_Texture* SDL_CreateTexture(SDL_Renderer* r, Uint32 format, int access, int w, int h) {
+  static const auto next = Next<SDL_Texture* (*)(SDL_Renderer*, Uint32, int, int, int)>("SDL_CreateTexture");
+  return Made(next(r, format, access, w, h));
+}
+
+SDL_Texture* SDL_CreateTextureFromSurface(SDL_Renderer* r, SDL_Surface* surface) {
+  static const auto next = Next<SDL_Texture* (*)(SDL_Renderer*, SDL_Surface*)>("SDL_CreateTextureFromSurface");
+  return Made(next(r, surface));
+}
+
+void SDL_DestroyTexture(SDL_Texture* t) {
+  static const auto next = Next<void (*)(SDL_Texture*)>("SDL_DestroyTexture");
+  if (t && keeping) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    textures.bytes -= 4.0 * w * h;
+    --textures.live;
+  }
+  next(t);
+}
+
 int SDL_RenderClear(SDL_Renderer* r) {
   static const auto next = Next<int (*)(SDL_Renderer*)>("SDL_RenderClear");
   Count(r, nullptr, true);
@@ -197,7 +247,10 @@ void SDL_RenderPresent(SDL_Renderer* r) {
     Say("probe frame %ld %ld %.0f %.0f\n", n, counts.calls, counts.pixels, WindowPixels(r));
     counts = {};
   }
-  if (n >= presents) _exit(0);
+  if (n >= presents) {
+    SayTextures();
+    _exit(0);
+  }
 }
 
 }  // extern "C"
