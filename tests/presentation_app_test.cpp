@@ -372,10 +372,11 @@ TEST(PresentationApp, SettingsPathThatIsNotAFileIsRefusedBeforeStart) {
     std::vector<std::string> before;
     for (const auto& e : std::filesystem::directory_iterator(dir.path)) before.push_back(e.path().filename().string());
     for (const bool headless : {true, false}) {
-      std::vector<std::string> args{"--scene", "Showcase", "--settings", settings.string()};
-      if (headless) args.insert(args.begin(), "--headless");
+      std::vector<std::string> args{"--scene", "Level2", "--settings", settings.string()};
+      if (headless) args.insert(args.end(), {"--headless", "--frames", "1"});
+      SCOPED_TRACE(headless ? "headless" : "in a window");
       ::testing::internal::CaptureStderr();
-      const int status = RunGame({"--scene", "Level2", "--settings", (dir.path / "settings.json").string()});
+      const int status = RunGame(args);
       const std::string err = ::testing::internal::GetCapturedStderr();
       EXPECT_EQ(status, 2);
       EXPECT_NE(err.find("--settings " + settings.string() + " is "), std::string::npos) << err;
