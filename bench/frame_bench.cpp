@@ -156,16 +156,16 @@ void OffscreenDraw(benchmark::State& state) {
 }
 
 // Drawing one play frame of the level (settled, a fruit lifted) into a player's 540 x 960
-// window, with the renderer the game gets there (SDL's default one, or its software one).
-// `still`: the frame shows what the frame before showed, and is left as it is; otherwise
-// it is drawn all the same.
-void WindowDraw(benchmark::State& state, const char* renderHint, bool still = false) {
+// window, with the renderer the game gets there (SDL's default one, or the one
+// SDL_RENDER_DRIVER names). `still`: the frame shows what the frame before showed, and is
+// left as it is; otherwise it is drawn all the same. frame_cpu_us is this thread's CPU time
+// a frame, frame_process_us the whole process's, with the threads a GL driver draws on.
+void WindowDraw(benchmark::State& state, bool still) {
   test::SortMove move{};
   auto level = Lifted(move);
   if (!level) return state.SkipWithError("no move to make on level 101");
-  if (renderHint) SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderHint);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError(SDL_GetError());
-  double cpu = 0;
+  double cpu = 0, process = 0;
   long frames = 0;
   {
     SdlRenderer window(SdlRenderer::Target::Window);
@@ -175,31 +175,29 @@ void WindowDraw(benchmark::State& state, const char* renderHint, bool still = fa
       if (!still) window.Invalidate();
       const auto t0 = Clock::now();
       const double cpu0 = ThreadSeconds();
+      const double process0 = ProcessSeconds();
       window.Draw(level->rt());
       cpu += ThreadSeconds() - cpu0;
+      process += ProcessSeconds() - process0;
       state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
       ++frames;
     }
     state.counters["frames_drawn"] = static_cast<double>(window.framesDrawn() - drawn);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
   state.counters["frame_cpu_us"] = cpu * 1e6 / static_cast<double>(frames);
+  state.counters["frame_process_us"] = process * 1e6 / static_cast<double>(frames);
 }
-void WindowDrawSoftware(benchmark::State& state) { WindowDraw(state, "software"); }
-void WindowDrawDefault(benchmark::State& state) { WindowDraw(state, nullptr); }
-void WindowDrawStillSoftware(benchmark::State& state) { WindowDraw(state, "software", true); }
-void WindowDrawStillDefault(benchmark::State& state) { WindowDraw(state, nullptr, true); }
+void WindowDrawn(benchmark::State& state) { WindowDraw(state, false); }
+void WindowStill(benchmark::State& state) { WindowDraw(state, true); }
 
 // The windows' set-up (a fresh level, played to its state) takes far longer than the
 // window itself: a shorter least time keeps the run short.
 BENCHMARK(PlayFrameSettle)->UseManualTime()->MinTime(0.2)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlayFrameMove)->UseManualTime()->MinTime(0.1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffscreenDraw)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(WindowDrawSoftware)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(WindowDrawDefault)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(WindowDrawStillSoftware)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(WindowDrawStillDefault)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowDrawn)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowStill)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace fg::bench

@@ -1,21 +1,19 @@
 // The engine against bare Box2D, paired: two twins of a level made alike (fixed seed), one
-// played through the engine's frames, the other's world stepped by Box2D alone, the two
-// stepped alternately frame by frame in one loop, so that the machine's load falls on both
-// alike. Box2D alone gets bullets for its fast fruits only, the simplest rule that keeps a
-// falling fruit out of the glass walls; the engine's own rule (fast fruits and the fruits
-// near them) is then set against that rule on two bare twins, so that its cost shows.
+// played through the engine's frames, the other's world stepped by Box2D alone with the
+// engine's own bullet rule (fast fruits and the fruits near them), so that both simulate
+// the same world; the two are stepped alternately frame by frame in one loop, so that the
+// machine's load falls on both alike.
 //
 // Windows: the 48 fruits of level 101 settling after the start button; a drop on the board
 // at rest; whole plays of levels 101 and 400 (the start and every move of a sorted way
-// through the board, each move's twin made by replaying the moves before it). Every window
-// steps a third twin too, by Box2D alone with the engine's bullet rule, in turns with the
-// bare one: what the rule costs over the same windows, and what the engine costs beside
-// Box2D with the same rule.
+// through the board, each move's twin made by replaying the moves before it).
+//
+// What the rule itself costs: BulletRule sets it against bullets for fast fruits only, the
+// simplest rule that keeps a falling fruit out of the glass walls, on two bare twins over
+// the drop and the settling.
 //
 // Counters: engine_us and bare_us per frame of 1/60 s (CPU time of the thread), ratio their
-// quotient; steps, the 0.02 s steps in the windows; rule_us, the third twin per frame,
-// rule_ratio, rule_us over bare_us (what the rule costs), and engine_rule_ratio, engine_us
-// over rule_us (what the engine costs beside Box2D with the same rule).
+// quotient (BulletRule: rule_us and fast_only_us); steps, the 0.02 s steps in the windows.
 #include <functional>
 
 #include "harness.h"
@@ -47,12 +45,10 @@ void PolicyStep(Physics& physics) {
 
 struct Pair {
   double a = 0, b = 0;  // CPU seconds of the two sides
-  double c = 0;         // and of the twin with the engine's bullet rule, where there is one
   long frames = 0, steps = 0;
   void Add(const Pair& o) {
     a += o.a;
     b += o.b;
-    c += o.c;
     frames += o.frames;
     steps += o.steps;
   }
@@ -62,27 +58,18 @@ struct Pair {
     state.counters[aName] = a * perFrame;
     state.counters[bName] = b * perFrame;
     state.counters["ratio"] = b > 0 ? a / b : 0;
-    if (c > 0) {
-      state.counters["rule_us"] = c * perFrame;
-      state.counters["rule_ratio"] = b > 0 ? c / b : 0;
-      state.counters["engine_rule_ratio"] = a / c;
-    }
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["steps"] = static_cast<double>(steps);
   }
 };
 
 // A window from the twins' common state: `frames` engine frames of `engine` (or, with
-// `more`, frames while it says so), each followed by as many bare Box2D steps of `bare`'s
-// world as the engine took in it, and as many of `rule`'s world with the engine's bullet
-// rule (the two in turns, each frame in the other order), when there is a `rule` twin.
-Pair EngineAgainstBare(Level& engine, Level& bare, int frames, const std::function<bool()>& more = {},
-                       Level* rule = nullptr) {
+// `more`, frames while it says so), each followed by as many Box2D steps of `bare`'s world,
+// with the engine's bullet rule, as the engine took in it.
+Pair EngineAgainstBare(Level& engine, Level& bare, int frames, const std::function<bool()>& more = {}) {
   Physics& physics = engine.rt().physics();
-  b2World& world = bare.rt().physics().world();
-  world.SetContactListener(nullptr);
-  Physics* rulePhysics = rule ? &rule->rt().physics() : nullptr;
-  if (rulePhysics) rulePhysics->world().SetContactListener(nullptr);
+  Physics& barePhysics = bare.rt().physics();
+  barePhysics.world().SetContactListener(nullptr);
   Pair p;
   for (int f = 0; f < frames && (!more || more()); ++f) {
     const int before = physics.stepCount();
@@ -91,17 +78,8 @@ Pair EngineAgainstBare(Level& engine, Level& bare, int frames, const std::functi
     const double t1 = ThreadSeconds();
     p.a += t1 - t0;
     const int steps = physics.stepCount() - before;
-    auto runRule = [&] {
-      if (!rulePhysics) return;
-      const double t = ThreadSeconds();
-      for (int i = 0; i < steps; ++i) PolicyStep(*rulePhysics);
-      p.c += ThreadSeconds() - t;
-    };
-    if (f % 2 == 1) runRule();
-    const double t2 = ThreadSeconds();
-    for (int i = 0; i < steps; ++i) BareStep(world);
-    p.b += ThreadSeconds() - t2;
-    if (f % 2 == 0) runRule();
+    for (int i = 0; i < steps; ++i) PolicyStep(barePhysics);
+    p.b += ThreadSeconds() - t1;
     p.steps += steps;
     ++p.frames;
   }
@@ -170,9 +148,9 @@ std::unique_ptr<Level> Dropped() {
 void Settling(benchmark::State& state) {
   Pair total;
   for (auto _ : state) {
-    auto a = Started(101), b = Started(101), c = Started(101);
-    if (!a || !b || !c) return state.SkipWithError("level 101 has no start button");
-    total.Add(EngineAgainstBare(*a, *b, kSettleFrames, {}, c.get()));
+    auto a = Started(101), b = Started(101);
+    if (!a || !b) return state.SkipWithError("level 101 has no start button");
+    total.Add(EngineAgainstBare(*a, *b, kSettleFrames));
   }
   total.Report(state, "engine_us", "bare_us");
 }
@@ -180,9 +158,9 @@ void Settling(benchmark::State& state) {
 void DropAtRest(benchmark::State& state) {
   Pair total;
   for (auto _ : state) {
-    auto a = Dropped(), b = Dropped(), c = Dropped();
-    if (!a || !b || !c) return state.SkipWithError("no move to make on level 101");
-    total.Add(EngineAgainstBare(*a, *b, kDropFrames, {}, c.get()));
+    auto a = Dropped(), b = Dropped();
+    if (!a || !b) return state.SkipWithError("no move to make on level 101");
+    total.Add(EngineAgainstBare(*a, *b, kDropFrames));
   }
   total.Report(state, "engine_us", "bare_us");
 }
@@ -193,32 +171,28 @@ void WholePlay(benchmark::State& state) {
   const int number = static_cast<int>(state.range(0));
   Pair total;
   for (auto _ : state) {
-    auto a = Started(number), b = Started(number), c = Started(number);
-    if (!a || !b || !c) return state.SkipWithError("the level has no start button");
+    auto a = Started(number), b = Started(number);
+    if (!a || !b) return state.SkipWithError("the level has no start button");
     // As Level::Settle: three frames at least (a moved body reports its new place only
     // after a step), then while a fruit moves.
     int f = 0;
-    total.Add(EngineAgainstBare(*a, *b, 600, [&] { return f++ < 3 || a->Moving(); }, c.get()));
+    total.Add(EngineAgainstBare(*a, *b, 600, [&] { return f++ < 3 || a->Moving(); }));
     const auto solution = test::Solve(a->Observe());
     if (!solution) return state.SkipWithError("no way through the board");
     for (std::size_t k = 0; k < solution->size(); ++k) {
       // The twins: the same start and moves, then this move's lift and drop taps.
-      auto replay = [&] {
-        auto twin = Started(number);
-        twin->Settle(10);
-        for (std::size_t i = 0; i < k; ++i) twin->Move((*solution)[i]);
-        return twin;
-      };
-      auto twin = replay(), ruleTwin = replay();
+      auto twin = Started(number);
+      twin->Settle(10);
+      for (std::size_t i = 0; i < k; ++i) twin->Move((*solution)[i]);
       const test::SortMove& m = (*solution)[k];
-      for (Level* l : {a.get(), twin.get(), ruleTwin.get()}) {
+      for (Level* l : {a.get(), twin.get()}) {
         const auto glasses = l->Glasses();
         l->TapGlass(glasses[static_cast<std::size_t>(m.from)]);
         l->rt().RunFrames(3);
         l->TapGlass(glasses[static_cast<std::size_t>(m.to)]);
       }
       f = 0;
-      total.Add(EngineAgainstBare(*a, *twin, 360, [&] { return f++ < 3 || a->Moving(); }, ruleTwin.get()));
+      total.Add(EngineAgainstBare(*a, *twin, 360, [&] { return f++ < 3 || a->Moving(); }));
     }
   }
   total.Report(state, "engine_us", "bare_us");

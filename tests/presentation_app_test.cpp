@@ -65,6 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{"a negative seed", {"--seed", "-3"}, false, "--seed"},
                       ArgsCase{"an unknown ad behaviour", {"--ads", "maybe"}, false, "finish, skip, fail, never"},
                       ArgsCase{"an unknown argument", {"--fullscreen"}, false, "unknown argument \"--fullscreen\""},
+                      ArgsCase{"a screenshot as a BMP", {"--screenshot", "a.bmp"}, true, ""},
+                      ArgsCase{"a screenshot as a JPEG", {"--screenshot", "y.jpg"}, false,
+                               "--screenshot writes a .png or a .bmp picture (not \"y.jpg\")"},
+                      ArgsCase{"a screenshot without an extension", {"--screenshot", "shot"}, false, "--screenshot"},
+                      ArgsCase{"a screenshot named by a folder", {"--screenshot", "shots/"}, false, "--screenshot"},
+                      ArgsCase{"headless and nothing to do", {"--headless", "--scene", "Level2"}, false,
+                               "--headless alone does nothing"},
+                      ArgsCase{"headless with frames", {"--headless", "--frames", "2"}, true, ""},
+                      ArgsCase{"headless with a picture", {"--headless", "--screenshot", "a.png"}, true, ""},
+                      ArgsCase{"headless asking for help", {"--headless", "--help"}, true, ""},
                       ArgsCase{"an asset folder without its name", {"--assets"}, false, "--assets needs a value"},
                       ArgsCase{"an option given twice", {"--seed", "1", "--seed", "2"}, false, "--seed is given twice"},
                       ArgsCase{"a level dump of a word", {"--dump-level", "5x"}, false, "--dump-level takes a level"},
@@ -118,7 +128,7 @@ TEST(PresentationApp, HelpListsEveryOption) {
                             {"--settings", "FILE", "s.json"},
                             {"--assets", "DIR", "/opt/fg"},
                             {"--ads", "finish|skip|fail|never", "skip"},
-                            {"--headless", "", ""},
+                            {"--headless", "", ""},  // with --frames, as it is alone refused
                             {"--frames", "N", "3"},
                             {"--screenshot", "FILE.png", "a.png"},
                             {"--seed", "N", "3"},
@@ -130,6 +140,7 @@ TEST(PresentationApp, HelpListsEveryOption) {
     EXPECT_NE(usage.find(std::string("\n  ") + o.name + (*o.shape ? " " : "") + o.shape), std::string::npos) << o.name;
     std::vector<std::string> args{o.name};
     if (*o.sample) args.push_back(o.sample);
+    if (args[0] == "--headless") args.insert(args.end(), {"--frames", "1"});
     EXPECT_TRUE(ParseAppArguments(args, error)) << o.name << ": " << error;
   }
   std::size_t listed = 0;
@@ -161,7 +172,7 @@ int RunGame(const std::vector<std::string>& args, const std::string& startup = k
 TEST(PresentationApp, AnUnknownSceneNamesTheScenesThereAreInRuns) {
   test::TempDir dir;
   testing::internal::CaptureStderr();
-  EXPECT_EQ(RunGame({"--headless", "--scene", "Nowhere", "--settings", (dir.path / "settings.json").string()}), 2);
+  EXPECT_EQ(RunGame({"--frames", "1", "--scene", "Nowhere", "--settings", (dir.path / "settings.json").string()}), 2);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("no scene named \"Nowhere\""), std::string::npos) << err;
   EXPECT_NE(err.find("Level1 to Level400"), std::string::npos) << err;
@@ -322,11 +333,11 @@ TEST_P(PresentationAppExit, StatusTellsWhatWentWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PresentationAppExit,
-    ::testing::Values(ExitCase{"a scene of the catalog", {"--headless", "--scene", "Showcase"}, kStartupScene, 0},
-                      ExitCase{"an unknown scene", {"--headless", "--scene", "Nowhere"}, kStartupScene, 2},
-                      ExitCase{"no startup scene", {"--headless"}, "NoStartupHere", 2},
-                      ExitCase{"a broken scene", {"--headless", "--scene", "Broken"}, kStartupScene, 1},
-                      ExitCase{"an asset folder that holds no assets", {"--headless", "--assets", "/nonexistent-fg"},
+    ::testing::Values(ExitCase{"a scene of the catalog", {"--frames", "1", "--scene", "Showcase"}, kStartupScene, 0},
+                      ExitCase{"an unknown scene", {"--frames", "1", "--scene", "Nowhere"}, kStartupScene, 2},
+                      ExitCase{"no startup scene", {"--frames", "1"}, "NoStartupHere", 2},
+                      ExitCase{"a broken scene", {"--frames", "1", "--scene", "Broken"}, kStartupScene, 1},
+                      ExitCase{"an asset folder that holds no assets", {"--frames", "1", "--assets", "/nonexistent-fg"},
                                kStartupScene, 2},
                       ExitCase{"a screenshot that cannot be written",
                                {"--scene", "Showcase", "--screenshot", "/nonexistent-folder/x.png"}, kStartupScene, 1}),
@@ -361,10 +372,11 @@ TEST(PresentationApp, SettingsPathThatIsNotAFileIsRefusedBeforeStart) {
     std::vector<std::string> before;
     for (const auto& e : std::filesystem::directory_iterator(dir.path)) before.push_back(e.path().filename().string());
     for (const bool headless : {true, false}) {
-      std::vector<std::string> args{"--scene", "Showcase", "--settings", settings.string()};
-      if (headless) args.insert(args.begin(), "--headless");
+      std::vector<std::string> args{"--scene", "Level2", "--settings", settings.string()};
+      if (headless) args.insert(args.end(), {"--headless", "--frames", "1"});
+      SCOPED_TRACE(headless ? "headless" : "in a window");
       ::testing::internal::CaptureStderr();
-      const int status = RunGame({"--scene", "Level2", "--settings", (dir.path / "settings.json").string()});
+      const int status = RunGame(args);
       const std::string err = ::testing::internal::GetCapturedStderr();
       EXPECT_EQ(status, 2);
       EXPECT_NE(err.find("--settings " + settings.string() + " is "), std::string::npos) << err;

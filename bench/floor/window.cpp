@@ -1,10 +1,12 @@
 // A bare SDL2 program in a player's 540 x 960 window: the level's background drawn every
 // frame, letter-boxed from the 1080 x 1920 reference as the game does, with the renderer
-// the game would get (SDL's default one, or its software one when asked). A drawn frame of
-// the game, and its memory, are set against it.
+// the game gets, asked for as the game asks (SDL's default one, or the one SDL_RENDER_DRIVER
+// names), and scaled with linear filtering as the game's pictures are (nearest when asked,
+// SDL's own default). A drawn frame of the game, and its memory, are set against it.
 //
-//   window BACKGROUND.jpg FRAMES [software]
-// prints the CPU time of a frame (us) and the peak resident memory (MB).
+//   window BACKGROUND.jpg FRAMES [linear|nearest]
+// prints the CPU time of a frame (us), of this thread and of the whole process (with the
+// GL driver's threads), and the peak resident memory (MB).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <sys/resource.h>
@@ -15,26 +17,26 @@
 #include <cstring>
 
 namespace {
-double ThreadSeconds() {
+double Seconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s BACKGROUND.jpg FRAMES [software]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s BACKGROUND.jpg FRAMES [linear|nearest]\n", argv[0]);
     return 2;
   }
   const int frames = std::atoi(argv[2]);
-  const bool software = argc > 3 && std::strcmp(argv[3], "software") == 0;
+  const bool nearest = argc > 3 && std::strcmp(argv[3], "nearest") == 0;
   if (frames <= 0 || SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   IMG_Init(IMG_INIT_JPG);
   SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* renderer = nullptr;
-  if (window && !software) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   SDL_Texture* texture = renderer ? IMG_LoadTexture(renderer, argv[1]) : nullptr;
   if (!texture) {
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_RenderSetLogicalSize(renderer, 1080, 1920);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  SDL_SetTextureScaleMode(texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   const SDL_FRect all{0, 0, 1080, 1920};
   auto frame = [&] {
     SDL_Event e;
@@ -53,12 +55,15 @@ int main(int argc, char** argv) {
     SDL_RenderPresent(renderer);
   };
   frame();  // the first frame sets up what the others reuse
-  const double t0 = ThreadSeconds();
+  const double t0 = Seconds(CLOCK_THREAD_CPUTIME_ID);
+  const double p0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   for (int i = 0; i < frames; ++i) frame();
-  const double cpu = ThreadSeconds() - t0;
+  const double cpu = Seconds(CLOCK_THREAD_CPUTIME_ID) - t0;
+  const double process = Seconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("frame_cpu_us %.1f\npeak_rss_mb %.1f\n", cpu * 1e6 / frames, static_cast<double>(usage.ru_maxrss) / 1024);
+  std::printf("frame_cpu_us %.1f\nframe_process_us %.1f\npeak_rss_mb %.1f\n", cpu * 1e6 / frames,
+              process * 1e6 / frames, static_cast<double>(usage.ru_maxrss) / 1024);
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);

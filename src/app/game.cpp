@@ -96,6 +96,7 @@ GameSetUp TheGame() {
   game.dumpLevels = RunLevelDump;
   game.programName = kProgramName;
   game.title = "Fruitglass";
+  game.windowIcon = "window_icon";
   game.preferenceOrg = "fruitglass";
   game.preferenceApp = "fruitglass";
   game.adsVariable = kAdsVariable;

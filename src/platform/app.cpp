@@ -1,6 +1,7 @@
 #include "platform/app.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "platform/asset_dir.h"
+#include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/scene_file.h"
@@ -24,10 +26,27 @@ namespace {
 constexpr float kLongestFrame = 0.1f;
 // Without vsync (some virtual displays) frames are spaced at least this far apart.
 constexpr double kShortestFrame = 1.0 / 120.0;
+// In the background, the longest the loop sleeps for an event before it looks again (ms).
+constexpr int kBackgroundWait = 500;
 
+// Whether SDL's video is up on a display someone looks at (not one of the drivers that
+// draw nowhere).
+bool DisplayUp() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+}
+
+// Says what went wrong on stderr; and, with a display up (a game started in a window,
+// perhaps from the desktop's menu, where no one reads stderr), in a message box too.
 void Fail(const GameSetUp& game, const std::string& message) {
   if (!game.programName.empty()) std::cerr << game.programName << ": ";
   std::cerr << message << "\n";
+  if (DisplayUp()) {
+    std::cerr.flush();
+    const std::string& title = game.title.empty() ? game.programName : game.title;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+  }
 }
 
 template <class T>
@@ -90,57 +109,23 @@ bool OnScreen(float x, float y) { return x >= 0 && y >= 0 && x < kReferenceWidth
 
 // The window's event loop; returns when the player quits.
 void RunWindow(Runtime& runtime, SdlRenderer& renderer) {
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  float dt = Runtime::kHeadlessFrame;
-  for (bool running = true; running;) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_QUIT:
-        case SDL_APP_TERMINATING:
-          running = false;
-          break;
-        case SDL_APP_WILLENTERBACKGROUND: runtime.settings().Flush(); break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) runtime.settings().Flush();
-          break;
-        case SDL_MOUSEMOTION:
-          // Touches arrive as finger events; the mouse events SDL makes of them are skipped.
-          if (e.motion.which != SDL_TOUCH_MOUSEID) runtime.SetPointer({float(e.motion.x), float(e.motion.y)});
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
-              OnScreen(float(e.button.x), float(e.button.y)))
-            runtime.Tap(float(e.button.x), float(e.button.y));
-          break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION: {
-          int w = 0, h = 0;
-          SDL_GetWindowSize(renderer.window(), &w, &h);
-          float x = 0, y = 0;
-          SDL_RenderWindowToLogical(renderer.sdl(), static_cast<int>(e.tfinger.x * static_cast<float>(w)),
-                                    static_cast<int>(e.tfinger.y * static_cast<float>(h)), &x, &y);
-          runtime.SetPointer({x, y});
-          if (e.type == SDL_FINGERDOWN && OnScreen(x, y)) runtime.Tap(x, y);
-          break;
-        }
-        default: break;
-      }
-    }
-    if (!running) break;
-    runtime.Frame(dt);
-    Uint64 now = SDL_GetPerformanceCounter();
-    double spent = static_cast<double>(now - last) / frequency;
-    if (spent < kShortestFrame) {
-      SDL_Delay(static_cast<Uint32>((kShortestFrame - spent) * 1000.0));
-      now = SDL_GetPerformanceCounter();
-      spent = static_cast<double>(now - last) / frequency;
-    }
-    last = now;
-    dt = std::min(static_cast<float>(spent), kLongestFrame);
+  WindowLoop loop(runtime, renderer);
+  while (loop.Step()) {
   }
   runtime.settings().Flush();
+}
+
+// Gives the window the catalog's picture of that name as its icon.
+void SetWindowIcon(SDL_Window* window, const Catalog& catalog, const std::string& name) {
+  const std::filesystem::path file = catalog.PictureFile(name);
+  SDL_Surface* icon = file.empty() ? nullptr : IMG_Load(file.string().c_str());
+  if (!icon) {
+    LogWarning("no window icon: " +
+               (file.empty() ? "no picture " + name + " in the catalog" : std::string(IMG_GetError())));
+    return;
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool headless) {
@@ -178,8 +163,10 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
     return 0;
   }
 
-  SdlRenderer renderer(SdlRenderer::Target::Window);
+  SdlRenderer renderer(SdlRenderer::Target::Window, SdlRenderer::kWindowWidth, SdlRenderer::kWindowHeight,
+                       WindowFit::Display);
   SDL_SetWindowTitle(renderer.window(), game.title.c_str());
+  if (!game.windowIcon.empty()) SetWindowIcon(renderer.window(), runtime.catalog(), game.windowIcon);
   struct Detach {
     Runtime& runtime;
     ~Detach() {
@@ -227,7 +214,7 @@ const Option kOptions[] = {
        o.ads = ParseAdBehaviour(v);
        return o.ads ? std::string() : "takes finish, skip, fail, never or normal (not \"" + v + "\")";
      }},
-    {"--headless", nullptr, "runs without a window", nullptr, false,
+    {"--headless", nullptr, "runs without a window (with --frames or --screenshot)", nullptr, false,
      [](AppOptions& o, const std::string&) {
        o.headless = true;
        return std::string();
@@ -241,7 +228,10 @@ const Option kOptions[] = {
      }},
     {"--screenshot", "FILE.png|FILE.bmp", "writes the last headless frame as a picture", nullptr, false,
      [](AppOptions& o, const std::string& v) {
-       o.screenshot = v;
+       const std::filesystem::path file = v;
+       if (file.extension() != ".png" && file.extension() != ".bmp")
+         return "writes a .png or a .bmp picture (not \"" + v + "\")";
+       o.screenshot = file;
        return std::string();
      }},
     {"--seed", "N", "fixes the random numbers", nullptr, true,
@@ -298,6 +288,98 @@ std::string BuildUsage(const GameSetUp& game) {
 
 }  // namespace
 
+WindowLoop::WindowLoop(Runtime& runtime, SdlRenderer& renderer)
+    : runtime_(runtime),
+      renderer_(renderer),
+      windowId_(SDL_GetWindowID(renderer.window())),
+      frequency_(static_cast<double>(SDL_GetPerformanceFrequency())),
+      last_(SDL_GetPerformanceCounter()),
+      dt_(Runtime::kHeadlessFrame) {}
+
+bool WindowLoop::Step() {
+  SDL_Event e;
+  // In the background nothing runs until something happens.
+  if (background_ && SDL_WaitEventTimeout(&e, kBackgroundWait) && !Handle(e)) return false;
+  while (SDL_PollEvent(&e))
+    if (!Handle(e)) return false;
+  // Told once the events are through: a window made again as its renderer is made is
+  // hidden and shown at once, which is no going away.
+  if (background_ != toldBackground_) {
+    toldBackground_ = background_;
+    LogInfo(background_ ? "in the background: the game waits" : "back on the screen: the game goes on");
+  }
+  if (background_) return true;
+  runtime_.Frame(dt_);
+  Uint64 now = SDL_GetPerformanceCounter();
+  double spent = static_cast<double>(now - last_) / frequency_;
+  if (spent < kShortestFrame) {
+    SDL_Delay(static_cast<Uint32>((kShortestFrame - spent) * 1000.0));
+    now = SDL_GetPerformanceCounter();
+    spent = static_cast<double>(now - last_) / frequency_;
+  }
+  last_ = now;
+  dt_ = std::min(static_cast<float>(spent), kLongestFrame);
+  return true;
+}
+
+void WindowLoop::Background(bool background) {
+  if (background == background_) return;
+  background_ = background;
+  runtime_.audio().Pause(background);
+  if (background) {
+    runtime_.settings().Flush();
+  } else {
+    // The time away is no part of the game's time.
+    last_ = SDL_GetPerformanceCounter();
+    dt_ = Runtime::kHeadlessFrame;
+  }
+}
+
+bool WindowLoop::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      return false;
+    case SDL_APP_WILLENTERBACKGROUND: runtime_.settings().Flush(); break;
+    case SDL_WINDOWEVENT:
+      if (e.window.windowID != windowId_) break;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: runtime_.settings().Flush(); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: Background(true); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: Background(false); break;
+        default: break;
+      }
+      if (!frameFitted_)
+        frameFitted_ = FitWindowFrame(renderer_.window(), SdlRenderer::kWindowWidth, SdlRenderer::kWindowHeight);
+      break;
+    case SDL_MOUSEMOTION:
+      // Touches arrive as finger events; the mouse events SDL makes of them are skipped.
+      if (e.motion.which != SDL_TOUCH_MOUSEID) runtime_.SetPointer({float(e.motion.x), float(e.motion.y)});
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+          OnScreen(float(e.button.x), float(e.button.y)))
+        runtime_.Tap(float(e.button.x), float(e.button.y));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION: {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(renderer_.window(), &w, &h);
+      float x = 0, y = 0;
+      SDL_RenderWindowToLogical(renderer_.sdl(), static_cast<int>(e.tfinger.x * static_cast<float>(w)),
+                                static_cast<int>(e.tfinger.y * static_cast<float>(h)), &x, &y);
+      runtime_.SetPointer({x, y});
+      if (e.type == SDL_FINGERDOWN && OnScreen(x, y)) runtime_.Tap(x, y);
+      break;
+    }
+    default: break;
+  }
+  return true;
+}
+
 std::string AppUsage(const GameSetUp& game) { return BuildUsage(game); }
 
 std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, std::string& error) {
@@ -337,6 +419,10 @@ std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args
     }
     if (!o.seed) o.seed = 1;
   }
+  if (o.headless && !o.frames && o.screenshot.empty() && !o.help) {
+    error = "--headless alone does nothing: give --frames N, --screenshot FILE or both";
+    return std::nullopt;
+  }
   return o;
 }
 
@@ -360,6 +446,9 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
   // What SDL works out lazily, worked out here before any thread starts (sdl_setup.h).
   SetUpSdlForWorkers();
   const bool headless = options.runsHeadless();
+  // A click into the window while another has the focus is the click the player meant
+  // (a glass lifted), not only the window's focus.
+  if (!headless) SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (!headless && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Fail(game, std::string("cannot start the video system: ") + SDL_GetError());
     return 1;

@@ -3,12 +3,13 @@
 // headless run of a fixed number of frames (with a screenshot of the last one).
 //
 //   PROGRAM [--scene NAME] [--settings FILE] [--assets DIR] [--frames N]
-//           [--screenshot FILE.png] [--headless] [--ads finish|skip|fail|never] [--seed N]
+//           [--screenshot FILE.png|FILE.bmp] [--headless] [--ads finish|skip|fail|never] [--seed N]
 //   PROGRAM --dump-level N|all [--seed N] [--assets DIR]
 //
 // Exit status: 0 done; 1 the game failed while running (no asset folder, a broken scene file,
 // a screenshot that could not be written, no window); 2 a bad command line, an unknown
-// scene or a folder given with --assets that holds no assets.
+// scene or a folder given with --assets that holds no assets. A start in a window that
+// fails once the display is reached shows its message in a message box too.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,9 +20,12 @@
 
 #include "platform/local_ads.h"
 
+union SDL_Event;
+
 namespace fg {
 
 class Runtime;
+class SdlRenderer;
 
 struct AppOptions {
   std::string scene;                   // empty: the game's startup scene
@@ -62,6 +66,8 @@ struct GameSetUp {
   std::string programName;
   // The window's title.
   std::string title;
+  // The catalog name of the window's icon picture (empty: none).
+  std::string windowIcon;
   // The user's preference folder, as SDL names it (organisation, then app), which holds the
   // settings and the log (<app>.log); with no app name the settings live in memory only.
   std::string preferenceOrg;
@@ -72,6 +78,36 @@ struct GameSetUp {
   std::string assetsVariable;
   // The game's pictures on the local rewarded videos.
   LocalAdLook adLook;
+};
+
+// The window's event loop, a step at a time. Minimised or hidden, the game is in the
+// background: the settings are saved, no frames run (the clock, the physics and the
+// scheduled calls wait) and the sound is held; shown again, it goes on where it was, its
+// first frame as long as a headless one. Losing the focus alone saves the settings and
+// plays on.
+class WindowLoop {
+ public:
+  WindowLoop(Runtime& runtime, SdlRenderer& renderer);
+  // Handles the events waiting (in the background, waits a while for one first), then runs
+  // a frame unless the game is in the background. False, and no frame, once the player quit.
+  bool Step();
+  bool inBackground() const { return background_; }
+
+ private:
+  // Whether the loop goes on.
+  bool Handle(const SDL_Event& e);
+  void Background(bool background);
+
+  Runtime& runtime_;
+  SdlRenderer& renderer_;
+  std::uint32_t windowId_ = 0;
+  bool background_ = false;
+  bool toldBackground_ = false;  // what the log last said
+  // The frame the window manager put around the window is known (see FitWindowFrame).
+  bool frameFitted_ = false;
+  double frequency_ = 1;
+  std::uint64_t last_ = 0;
+  float dt_;
 };
 
 // Every option with its value and what it does, for the game's program.

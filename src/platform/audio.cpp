@@ -30,6 +30,8 @@ struct Audio::Mixer {
   decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
   decltype(&Mix_HaltChannel) HaltChannel = nullptr;
   decltype(&Mix_Playing) Playing = nullptr;
+  decltype(&Mix_Pause) Pause = nullptr;
+  decltype(&Mix_Resume) Resume = nullptr;
 
   // Null (with SDL's error text saying why) when the library or one of its functions is missing.
   static std::unique_ptr<Mixer> Load() {
@@ -40,7 +42,8 @@ struct Audio::Mixer {
                        Find(*m, m->AllocateChannels, "Mix_AllocateChannels") &&
                        Find(*m, m->LoadWAV_RW, "Mix_LoadWAV_RW") && Find(*m, m->FreeChunk, "Mix_FreeChunk") &&
                        Find(*m, m->PlayChannelTimed, "Mix_PlayChannelTimed") &&
-                       Find(*m, m->HaltChannel, "Mix_HaltChannel") && Find(*m, m->Playing, "Mix_Playing");
+                       Find(*m, m->HaltChannel, "Mix_HaltChannel") && Find(*m, m->Playing, "Mix_Playing") &&
+                       Find(*m, m->Pause, "Mix_Pause") && Find(*m, m->Resume, "Mix_Resume");
     return found ? std::move(m) : nullptr;
   }
   template <class F>
@@ -138,6 +141,16 @@ void Audio::Stop(int channel) {
   auto it = state_.find(channel);
   if (it != state_.end()) it->second.playing = false;
   if (open_) mixer_->HaltChannel(channel);
+}
+
+void Audio::Pause(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (!open_) return;
+  if (paused)
+    mixer_->Pause(-1);
+  else
+    mixer_->Resume(-1);
 }
 
 bool Audio::Playing(int channel, double now) const {

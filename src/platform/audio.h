@@ -34,6 +34,10 @@ class Audio {
   int playCount() const { return plays_; }
   // Clips the sound device could not load (each is logged as an error and stays silent).
   int failedLoads() const { return failedLoads_; }
+  // Holds every channel where it is, silent (the game in the background), or lets them go
+  // on from there.
+  void Pause(bool paused);
+  bool paused() const { return paused_; }
 
  private:
   struct ChannelState {
@@ -49,6 +53,7 @@ class Audio {
   const Catalog& catalog_;
   std::unique_ptr<Mixer> mixer_;
   bool open_ = false;
+  bool paused_ = false;
   int channels_ = 0;
   int plays_ = 0;
   int failedLoads_ = 0;

@@ -1,7 +1,9 @@
 #include "platform/render_target.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 
@@ -14,14 +16,65 @@ constexpr int kReferenceW = static_cast<int>(kReferenceWidth);
 constexpr int kReferenceH = static_cast<int>(kReferenceHeight);
 // The least a system hands memory over in.
 constexpr std::size_t kPage = 4096;
+// The game's shape in its smallest whole pixels (9 x 16).
+constexpr int kShapeW = kReferenceW / std::gcd(kReferenceW, kReferenceH);
+constexpr int kShapeH = kReferenceH / std::gcd(kReferenceW, kReferenceH);
 
 }  // namespace
 
-RenderTarget::RenderTarget(RenderTargetKind kind, int windowWidth, int windowHeight) : kind_(kind) {
+WindowPlace PlaceWindow(const SDL_Rect& usable, const WindowFrame& frame, int largestWidth, int largestHeight) {
+  const int roomW = std::max(0, usable.w - frame.left - frame.right);
+  const int roomH = std::max(0, usable.h - frame.top - frame.bottom);
+  // Sizes in whole steps of the shape, so that the picture fills the window exactly.
+  const int fits = std::max(1, std::min(roomW / kShapeW, roomH / kShapeH));
+  const int steps = std::min({largestWidth / kShapeW, largestHeight / kShapeH, fits});
+  const int smallest = std::min({kSmallestWindowWidth / kShapeW, kSmallestWindowHeight / kShapeH, steps});
+  WindowPlace place;
+  place.area.w = steps * kShapeW;
+  place.area.h = steps * kShapeH;
+  place.area.x = usable.x + frame.left + std::max(0, roomW - place.area.w) / 2;
+  place.area.y = usable.y + frame.top + std::max(0, roomH - place.area.h) / 2;
+  place.minWidth = smallest * kShapeW;
+  place.minHeight = smallest * kShapeH;
+  return place;
+}
+
+bool FitWindowFrame(SDL_Window* window, int largestWidth, int largestHeight) {
+  WindowFrame frame;
+  // A system that does not tell the frame has nothing to wait for.
+  if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return true;
+  if (frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0) return false;
+  SDL_Rect usable;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return true;
+  SDL_Rect now;
+  SDL_GetWindowPosition(window, &now.x, &now.y);
+  SDL_GetWindowSize(window, &now.w, &now.h);
+  const bool inside = now.x - frame.left >= usable.x && now.y - frame.top >= usable.y &&
+                      now.x + now.w + frame.right <= usable.x + usable.w &&
+                      now.y + now.h + frame.bottom <= usable.y + usable.h;
+  if (!inside) {
+    const WindowPlace place = PlaceWindow(usable, frame, largestWidth, largestHeight);
+    SDL_SetWindowMinimumSize(window, place.minWidth, place.minHeight);
+    SDL_SetWindowSize(window, place.area.w, place.area.h);
+    SDL_SetWindowPosition(window, place.area.x, place.area.y);
+  }
+  return true;
+}
+
+RenderTarget::RenderTarget(RenderTargetKind kind, int windowWidth, int windowHeight, WindowFit fit) : kind_(kind) {
   if (kind == RenderTargetKind::Window) {
-    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight,
+    WindowPlace place;
+    place.area = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth, windowHeight};
+    SDL_Rect usable;
+    if (fit == WindowFit::Display && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+      place = PlaceWindow(usable, {}, windowWidth, windowHeight);
+    window_ = SDL_CreateWindow("", place.area.x, place.area.y, place.area.w, place.area.h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    if (fit == WindowFit::Display)
+      SDL_SetWindowMinimumSize(window_, std::min(place.area.w, kSmallestWindowWidth),
+                               std::min(place.area.h, kSmallestWindowHeight));
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {

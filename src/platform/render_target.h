@@ -9,6 +9,43 @@ namespace fg {
 
 enum class RenderTargetKind { Window, Offscreen };
 
+// How a window is sized as it is made: at the size asked, or at the largest of the game's
+// shape that fits its display, at most the size asked (see PlaceWindow).
+enum class WindowFit { AsAsked, Display };
+
+// The frame a window manager draws around a window (title bar, borders), in pixels.
+struct WindowFrame {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// Where a window goes and the least it may be made: its inside, in screen coordinates.
+struct WindowPlace {
+  SDL_Rect area{};
+  int minWidth = 0, minHeight = 0;
+  bool operator==(const WindowPlace& o) const {
+    return area.x == o.area.x && area.y == o.area.y && area.w == o.area.w && area.h == o.area.h &&
+           minWidth == o.minWidth && minHeight == o.minHeight;
+  }
+};
+
+// The smallest window the game is still played in: the glasses, the buttons and the clock
+// stay large enough to tap and to read.
+inline constexpr int kSmallestWindowWidth = 270;
+inline constexpr int kSmallestWindowHeight = 480;
+
+// The window for a display whose usable area (the desktop less its panels and docks) is
+// `usable`, with `frame` around it: the largest of the game's 9:16 shape that fits inside
+// the area frame and all, at most largestWidth x largestHeight, centred in the area. It may
+// be made as small as kSmallestWindow*, or as the area holds when that is less: the window
+// and its frame never reach past the area.
+WindowPlace PlaceWindow(const SDL_Rect& usable, const WindowFrame& frame, int largestWidth, int largestHeight);
+
+// Places a window made with WindowFit::Display again once the window manager has put its
+// frame around it (not known before the window is on the screen), when window and frame
+// together reach past the display's usable area. Returns whether the frame is known: until
+// it is, this is to be called again as the window's events come.
+bool FitWindowFrame(SDL_Window* window, int largestWidth, int largestHeight);
+
 // Textures (text labels, scaled copies of pictures) not drawn for this many frames are let go.
 inline constexpr std::uint64_t kUnusedFramesKept = 300;
 
@@ -16,7 +53,7 @@ class RenderTarget {
  public:
   // A window needs SDL's video subsystem to be up. Throws std::runtime_error when SDL
   // cannot make the window or the renderer.
-  RenderTarget(RenderTargetKind kind, int windowWidth, int windowHeight);
+  RenderTarget(RenderTargetKind kind, int windowWidth, int windowHeight, WindowFit fit = WindowFit::AsAsked);
   ~RenderTarget();
   RenderTarget(const RenderTarget&) = delete;
   RenderTarget& operator=(const RenderTarget&) = delete;

@@ -13,8 +13,8 @@
 
 namespace fg {
 
-SdlRenderer::SdlRenderer(Target target, int windowWidth, int windowHeight)
-    : target_(target, windowWidth, windowHeight), copies_(target_), pictures_(target_, copies_), texts_(target_) {
+SdlRenderer::SdlRenderer(Target target, int windowWidth, int windowHeight, WindowFit fit)
+    : target_(target, windowWidth, windowHeight, fit), copies_(target_), pictures_(target_, copies_), texts_(target_) {
   if (SDL_Window* window = target_.window()) {
     windowId_ = SDL_GetWindowID(window);
     SDL_AddEventWatch(&SdlRenderer::WatchWindow, this);

@@ -44,12 +44,14 @@ class Runtime;
 class SdlRenderer : public Renderer {
  public:
   using Target = RenderTargetKind;
+  // A window's size unless told otherwise; a window fitted to its display is at most this.
   static constexpr int kWindowWidth = 540;
   static constexpr int kWindowHeight = 960;
 
   // A window needs SDL's video subsystem to be up. Throws std::runtime_error when SDL
   // cannot make the window or the renderer.
-  explicit SdlRenderer(Target target, int windowWidth = kWindowWidth, int windowHeight = kWindowHeight);
+  explicit SdlRenderer(Target target, int windowWidth = kWindowWidth, int windowHeight = kWindowHeight,
+                       WindowFit fit = WindowFit::AsAsked);
   ~SdlRenderer() override;
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;

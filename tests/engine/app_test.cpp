@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -60,6 +61,29 @@ TEST(EngineApp, ErrorsStartWithTheProgramsName) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err.rfind("ballgame: --frames takes a whole number of frames", 0), 0u) << run.err;
   EXPECT_NE(run.err.find("\nusage: ballgame [OPTION]...\n"), std::string::npos) << run.err;
+}
+
+// A command line whose run would write what it was not asked for, or do nothing, is refused
+// before anything runs, naming the option.
+TEST(EngineApp, ACommandLineThatWouldMisleadExitsWith2) {
+  const std::filesystem::path jpeg = std::filesystem::temp_directory_path() / "ballgame-shot-test.jpg";
+  std::filesystem::remove(jpeg);
+  struct Refused {
+    std::vector<std::string> args;
+    const char* said;
+  };
+  const Refused cases[] = {
+      {{"--frames", "1", "--screenshot", jpeg.string()}, "ballgame: --screenshot writes a .png or a .bmp picture"},
+      {{"--screenshot", "shot.PNG"}, "ballgame: --screenshot writes a .png or a .bmp picture (not \"shot.PNG\")"},
+      {{"--headless"}, "ballgame: --headless alone does nothing: give --frames N, --screenshot FILE or both"},
+  };
+  for (const Refused& c : cases) {
+    const AppRun run = RunMain(BallGame(), c.args);
+    EXPECT_EQ(run.status, 2) << c.said;
+    EXPECT_EQ(run.err.rfind(c.said, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nusage: ballgame"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(jpeg));
 }
 
 TEST(EngineApp, AMissingAssetFolderNamesTheGamesVariable) {

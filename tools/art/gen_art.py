@@ -73,6 +73,10 @@ READY_RASTERS = {
     # a headless run, and in a 540 x 960 window (the largest a display gives the window).
     "panel/board": [(900, 1170), (450, 585)],
 }
+# The window's icon: the desktop icon of dist/, as a picture the game reads at start-up
+# (catalog name -> size in pixels).
+ICON = os.path.join(ROOT, "dist", "fruitglass.svg")
+WINDOW_ICON = ("window_icon", (128, 128))
 # The rasteriser binary; FRUITGLASS_RASTERISE puts it elsewhere (the check of the
 # committed outputs builds its own).
 RASTERISE = os.environ.get("FRUITGLASS_RASTERISE", os.path.join("/tmp", "fruitglass_rasterise"))
@@ -119,6 +123,10 @@ def main():
     build_rasteriser()
     for name, (size, extension) in RASTERS.items():
         pictures[name] = rasterise(pictures[name], size, extension)
+    name, size = WINDOW_ICON
+    rel = "pictures/ui/%s.png" % name
+    subprocess.run([RASTERISE, ICON, str(size[0]), str(size[1]), os.path.join(ASSETS, rel)], check=True)
+    pictures[name] = rel
     rasters = {}
     for name, sizes in READY_RASTERS.items():
         rasters[name] = {}

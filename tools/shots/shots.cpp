@@ -1,5 +1,7 @@
 // Renders the screens a player sees at chosen moments of play, headless, into PNG files:
 //   fruitglass_shots OUTPUT_DIR
+// It takes no options: --help prints its usage, any other argument that starts with '-'
+// is refused with it.
 // Used to look at the game without a window.
 #include <cstdio>
 #include <filesystem>
@@ -102,8 +104,18 @@ class Shots {
 
 int main(int argc, char** argv) {
   using namespace fg;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: fruitglass_shots OUTPUT_DIR\n");
+  const char* usage =
+      "usage: fruitglass_shots OUTPUT_DIR\n"
+      "renders chosen moments of play headless into PNG files in OUTPUT_DIR (made if missing);\n"
+      "it takes no options (a folder whose name starts with '-' is given as ./-NAME)\n";
+  const std::string arg = argc == 2 ? argv[1] : "";
+  if (arg == "--help" || arg == "-h") {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (argc != 2 || arg.empty() || arg[0] == '-') {
+    if (argc == 2 && !arg.empty()) std::fprintf(stderr, "fruitglass_shots: unknown option \"%s\"\n", argv[1]);
+    std::fputs(usage, stderr);
     return 2;
   }
   SetLogQuiet(true);
