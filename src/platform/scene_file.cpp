@@ -1,8 +1,9 @@
 #include "platform/scene_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <optional>
+
+#include "platform/packaged_file.h"
 
 namespace fg {
 namespace {
@@ -30,22 +31,10 @@ nlohmann::json ParseJsonText(std::string_view text, const std::string& label) {
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& label) {
   const std::string name = label.empty() ? file.string() : label;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) throw SceneError(name, "", "no such file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SceneError(name, "", "cannot open the file");
-  // Read whole, in one read when the size holds (a file that grows meanwhile is read to its end).
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  std::string text;
-  std::size_t got = 0;
-  for (std::size_t want = ec ? 4096 : static_cast<std::size_t>(size) + 1; in; want = text.size()) {
-    text.resize(got + want);
-    in.read(text.data() + got, static_cast<std::streamsize>(want));
-    got += static_cast<std::size_t>(in.gcount());
-  }
-  if (in.bad()) throw SceneError(name, "", "cannot read the file");
-  text.resize(got);
-  return ParseJsonText(text, name);
+  std::string why;
+  const std::optional<std::string> text = ReadPackagedFile(file, kLargestDataFile, why);
+  if (!text) throw SceneError(ShownFileName(name), "", why);
+  return ParseJsonText(*text, name);
 }
 
 namespace {
