@@ -3,7 +3,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -13,6 +12,8 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/packaged_file.h"
+#include "platform/picture_header.h"
 #include "platform/svg_raster.h"
 #include "platform/svg_size.h"
 
@@ -92,25 +93,28 @@ SDL_Surface* DecodedPicture::TakeSurface() {
 DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need,
                              std::optional<std::pair<int, int>> held, bool tellOpaque) {
   DecodedPicture d;
-  // Read whole, so that telling its kind and decoding it do not go back to the file.
-  std::size_t size = 0;
-  void* bytes = SDL_LoadFile(file.string().c_str(), &size);
-  if (!bytes) {
-    d.error = std::string("cannot open picture ") + need.name + ": " + SDL_GetError();
+  // Read whole, so that telling its kind and decoding it do not go back to the file, and
+  // looked at before it is decoded.
+  const std::string named = need.name + " (" + ShownFileName(file.string()) + ")";
+  std::string why;
+  const std::optional<std::string> bytes = ReadPackagedFile(file, kLargestPictureFile, why);
+  const std::optional<PictureHeader> header = bytes ? ReadPictureHeader(*bytes, why) : std::nullopt;
+  if (!header) {
+    d.error = "cannot read picture " + named + ": " + why;
     return d;
   }
-  SDL_RWops* rw = size <= INT_MAX ? SDL_RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
-  d.vector = rw && IMG_isSVG(rw) != 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  d.vector = header->kind == PictureKind::Svg;
   if (!d.vector) {
-    if (rw) d.surface = IMG_Load_RW(rw, 0);
+    if (rw) d.surface = DecodeRasterPicture(rw, header->kind);
   } else {
     // A vector picture is rasterised at the size it is drawn (see RasterSize). Its own
-    // size is the one it says it is or, when it does not say, the one SDL's image library
-    // reads it at.
-    const std::string_view text(static_cast<const char*>(bytes), size);
+    // size is the one it says it is or, when it does not say it in plain pixels, the one
+    // SDL's image library reads it at, never larger than the largest raster.
+    const std::string_view text(*bytes);
     std::optional<std::pair<int, int>> own = StatedSvgSize(text);
     if (!own) {
-      d.surface = IMG_Load_RW(rw, 0);
+      d.surface = RasteriseSvg(text, std::min(header->width, kMaxRaster), std::min(header->height, kMaxRaster), 1);
       if (d.surface) own = std::make_pair(d.surface->w, d.surface->h);
     }
     if (own) {
@@ -137,9 +141,8 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
     }
   }
   if (rw) SDL_RWclose(rw);
-  SDL_free(bytes);
   if (!d.surface && !d.bands) {
-    d.error = std::string("cannot read picture ") + need.name + ": " + IMG_GetError();
+    d.error = "cannot read picture " + named + ": " + IMG_GetError();
     return d;
   }
   // An opaque picture drawn without a GPU becomes a texture in the target's own format,
