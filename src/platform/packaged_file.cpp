@@ -36,9 +36,11 @@ const char* FileKindOf(unsigned mode) {
 }
 
 std::string ShownFileName(const std::string& name) {
-  constexpr std::size_t kShown = 120;
-  if (name.size() <= kShown + 40) return name;
-  return name.substr(0, kShown) + "… (" + std::to_string(name.size()) + " characters)";
+  // Its start and its end (where the file's own name is), and how long it is.
+  constexpr std::size_t kEachEnd = 100;
+  if (name.size() <= 4 * kEachEnd) return name;
+  return name.substr(0, kEachEnd) + "…" + name.substr(name.size() - kEachEnd) + " (" + std::to_string(name.size()) +
+         " characters)";
 }
 
 std::optional<std::string> ReadPackagedFile(const std::filesystem::path& file, std::size_t largest, std::string& why) {

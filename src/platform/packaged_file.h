@@ -25,8 +25,8 @@ std::optional<std::string> ReadPackagedFile(const std::filesystem::path& file, s
 // What a file of this mode (st_mode) is, for messages: "a folder", "a FIFO", …
 const char* FileKindOf(unsigned mode);
 
-// A file name as a message shows it: a name too long for a line is cut short, its length
-// said.
+// A file name as a message shows it: a name too long for a line is cut to its start and
+// its end, its length said.
 std::string ShownFileName(const std::string& name);
 
 }  // namespace fg

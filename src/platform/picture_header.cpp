@@ -41,7 +41,9 @@ std::optional<PictureHeader> Sized(PictureKind kind, double w, double h, std::st
           " on a side or " + std::to_string(kMaxPicturePixels >> 20) + " M pixels";
     return std::nullopt;
   }
-  return PictureHeader{kind, static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
+  // Whole pixels, up from a fraction (but not from a unit's rounding: 254mm is 960 pixels).
+  auto whole = [](double v) { return static_cast<int>(std::ceil(v - 1e-6)); };
+  return PictureHeader{kind, std::max(1, whole(w)), std::max(1, whole(h))};
 }
 
 std::optional<PictureHeader> Damaged(const char* kind, std::string& why) {
