@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
               "cannot read \"nosuch\": no such file"},
         Fault{"a scene file name of 100,000 characters", "catalog/scenes.json",
               [](json& j) { j["scenes"]["Theme"] = std::string(100000, 'a'); }, "", "Theme", "catalog/scenes.json",
-              "/scenes/Theme", "(100000 characters)\": the name is too long"},
+              "/scenes/Theme", "a (100000 characters)\": the name is too long"},
         Fault{"a board's layout that is no file name", "scenes/boards/base.json", [](json& j) { j["layout"] = ""; },
               "", "Level2", "scenes/boards/base.json", "/layout", "expected a file name"},
         Fault{"a board's layout that is not there", "scenes/boards/base.json",
