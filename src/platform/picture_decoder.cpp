@@ -109,11 +109,15 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
     if (rw) d.surface = DecodeRasterPicture(rw, header->kind);
   } else {
     // A vector picture is rasterised at the size it is drawn (see RasterSize). Its own
-    // size is the one it says it is or, when it does not say it in plain pixels, the one
-    // SDL's image library reads it at, never larger than the largest raster.
-    const std::string_view text(*bytes);
-    std::optional<std::pair<int, int>> own = StatedSvgSize(text);
-    if (!own) {
+    // size is the one its header reads, which its root is made to state in plain pixels,
+    // so that SDL's image library reads it at that size; one larger than the largest
+    // raster is read at its proportions within it.
+    const std::string restated = SvgStatingItsSize(*bytes, *header);
+    const std::string_view text(restated);
+    std::optional<std::pair<int, int>> own;
+    if (header->width <= kMaxRaster && header->height <= kMaxRaster) {
+      own = std::make_pair(header->width, header->height);
+    } else {
       d.surface = RasteriseSvg(text, std::min(header->width, kMaxRaster), std::min(header->height, kMaxRaster), 1);
       if (d.surface) own = std::make_pair(d.surface->w, d.surface->h);
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
 namespace fg {
 namespace {
@@ -105,27 +106,74 @@ std::optional<PictureHeader> BmpHeader(Bytes b, std::string& why) {
 }
 
 // ---------------------------------------------------------------- vector pictures
+//
+// The text is read the way SDL's image library's SVG reader reads it, so that these checks
+// see the elements and attributes it will: a tag runs from '<' to the next '>', whatever is
+// between (quotes and comments included); one whose name starts with '/', '?' or '!' is
+// no element; an attribute's name runs to a blank or '=', and its value is whatever lies
+// between the next two quotes of a kind.
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The value of an attribute of one element's text (from its '<' to its '>'); nothing when
-// the element has no such attribute.
-std::optional<Bytes> Attribute(Bytes element, Bytes name) {
-  for (std::size_t at = element.find(name); at != Bytes::npos; at = element.find(name, at + 1)) {
-    if (at == 0 || !IsSpace(element[at - 1])) continue;
-    std::size_t i = at + name.size();
-    while (i < element.size() && IsSpace(element[i])) ++i;
-    if (i >= element.size() || element[i] != '=') continue;
-    ++i;
-    while (i < element.size() && IsSpace(element[i])) ++i;
-    if (i >= element.size() || (element[i] != '"' && element[i] != '\'')) continue;
-    const std::size_t end = element.find(element[i], i + 1);
-    if (end == Bytes::npos) return std::nullopt;
-    return element.substr(i + 1, end - i - 1);
+struct Attr {
+  Bytes name, value;
+};
+
+// An element: its name and attributes, from the text between its '<' and its '>'.
+struct Element {
+  Bytes name;
+  std::vector<Attr> attrs;
+  bool closed = false;  // "<svg ... />"
+  // The value of its last attribute of that name (a later one overrides an earlier one).
+  std::optional<Bytes> Get(Bytes key) const {
+    std::optional<Bytes> found;
+    for (const Attr& a : attrs)
+      if (a.name == key) found = a.value;
+    return found;
   }
-  return std::nullopt;
+};
+
+// The name of an end tag ("defs" of "</defs>"), empty for any other tag.
+Bytes EndTagName(Bytes tag) {
+  std::size_t i = 0;
+  while (i < tag.size() && IsSpace(tag[i])) ++i;
+  if (i >= tag.size() || tag[i] != '/') return {};
+  const std::size_t from = ++i;
+  while (i < tag.size() && !IsSpace(tag[i])) ++i;
+  return tag.substr(from, i - from);
+}
+
+// Nothing for a tag that is no element (an end tag, a comment, a declaration).
+std::optional<Element> ElementOf(Bytes tag) {
+  std::size_t i = 0;
+  while (i < tag.size() && IsSpace(tag[i])) ++i;
+  if (i >= tag.size() || tag[i] == '/' || tag[i] == '?' || tag[i] == '!') return std::nullopt;
+  Element e;
+  const std::size_t name = i;
+  while (i < tag.size() && !IsSpace(tag[i])) ++i;
+  e.name = tag.substr(name, i - name);
+  // The reader keeps no more than this many attributes of an element.
+  constexpr std::size_t kMostAttributes = 127;
+  for (++i; i < tag.size() && e.attrs.size() < kMostAttributes;) {
+    while (i < tag.size() && IsSpace(tag[i])) ++i;
+    if (i >= tag.size()) break;
+    if (tag[i] == '/') {
+      e.closed = true;
+      break;
+    }
+    const std::size_t from = i;
+    while (i < tag.size() && !IsSpace(tag[i]) && tag[i] != '=') ++i;
+    const Bytes key = tag.substr(from, i - from);
+    ++i;
+    while (i < tag.size() && tag[i] != '"' && tag[i] != '\'') ++i;
+    if (i >= tag.size()) break;
+    const std::size_t end = std::min(tag.find(tag[i], i + 1), tag.size());
+    e.attrs.push_back({key, tag.substr(i + 1, end - i - 1)});
+    i = end + 1;
+  }
+  return e;
 }
 
 // A number at the start of `text` (an optional sign, digits, a fraction, an exponent), and
@@ -145,25 +193,24 @@ std::optional<std::pair<double, std::size_t>> NumberAt(Bytes text) {
   return std::make_pair(minus ? -v : v, used);
 }
 
-// The numbers of one element's text, as the rasteriser would read them: in its attribute
-// values, but not in colours ("#5a3b2c") or in names, and the sum of those of a dash
-// array.
-struct ElementNumbers {
+// The numbers of one tag's text, counted generously: every number in it but those of
+// colours ("#5a3b2c") and of names.
+struct TagNumbers {
   long long count = 0;
   double largest = 0;
 };
 
-ElementNumbers NumbersOf(Bytes element) {
-  ElementNumbers out;
-  for (std::size_t i = 0; i < element.size();) {
-    const char c = element[i];
+TagNumbers NumbersOf(Bytes tag) {
+  TagNumbers out;
+  for (std::size_t i = 0; i < tag.size();) {
+    const char c = tag[i];
     if (c == '#') {
       ++i;
-      while (i < element.size() && (IsLetter(element[i]) || IsDigit(element[i]))) ++i;
+      while (i < tag.size() && (IsLetter(tag[i]) || IsDigit(tag[i]))) ++i;
     } else if (IsLetter(c)) {
       // Names, and the letters of path commands: the digits after them are numbers.
-      while (i < element.size() && (IsLetter(element[i]) || element[i] == '-' || element[i] == ':')) ++i;
-    } else if (const auto number = NumberAt(element.substr(i))) {
+      while (i < tag.size() && (IsLetter(tag[i]) || tag[i] == '-' || tag[i] == ':')) ++i;
+    } else if (const auto number = NumberAt(tag.substr(i))) {
       ++out.count;
       out.largest = std::max(out.largest, std::fabs(number->first));
       i += std::max<std::size_t>(number->second, 1);
@@ -174,22 +221,11 @@ ElementNumbers NumbersOf(Bytes element) {
   return out;
 }
 
-// The length of one cycle of a dash array ("14 10", "4,2"), in the picture's units; 0
-// when there is none.
-double DashCycle(Bytes element) {
-  std::optional<Bytes> value = Attribute(element, "stroke-dasharray");
-  if (!value) {
-    // Or in the element's style: "stroke-dasharray: 4 2".
-    const std::optional<Bytes> style = Attribute(element, "style");
-    constexpr Bytes kKey = "stroke-dasharray";
-    const std::size_t at = style ? style->find(kKey) : Bytes::npos;
-    if (at == Bytes::npos) return 0;
-    const Bytes rest = style->substr(at + kKey.size());
-    value = rest.substr(0, rest.find(';'));
-  }
+// The sum of the numbers of a text ("14 10", "4,2").
+double SumOf(Bytes text) {
   double sum = 0;
-  for (std::size_t i = 0; i < value->size();) {
-    if (const auto number = NumberAt(value->substr(i))) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (const auto number = NumberAt(text.substr(i))) {
       sum += std::fabs(number->first);
       i += number->second;
     } else {
@@ -199,9 +235,22 @@ double DashCycle(Bytes element) {
   return sum;
 }
 
-// A length of the root element ("200", "200px", "52.9mm") in pixels, as the rasteriser
-// turns it into pixels (at 96 per inch); nothing for a length relative to something else
-// (%, em) or none at all.
+// The length of one cycle of an element's dash array, in the picture's units; 0 when it
+// has none.
+double DashCycle(const Element& e) {
+  if (const std::optional<Bytes> value = e.Get("stroke-dasharray")) return SumOf(*value);
+  // Or in its style: "stroke-dasharray: 4 2".
+  const std::optional<Bytes> style = e.Get("style");
+  constexpr Bytes kKey = "stroke-dasharray";
+  const std::size_t at = style ? style->find(kKey) : Bytes::npos;
+  if (at == Bytes::npos) return 0;
+  const Bytes rest = style->substr(at + kKey.size());
+  return SumOf(rest.substr(0, rest.find(';')));
+}
+
+// A length of the root element ("200", "200px", "52.9mm") in pixels, as the reader turns it
+// into pixels (at 96 per inch); nothing for one relative to something else (%, em) or none
+// at all.
 std::optional<double> RootLength(std::optional<Bytes> value) {
   if (!value) return std::nullopt;
   Bytes v = *value;
@@ -222,39 +271,58 @@ std::optional<PictureHeader> SvgHeader(Bytes text, std::string& why) {
     why = "a vector picture larger than " + std::to_string(kLargestSvgText >> 20) + " MB";
     return std::nullopt;
   }
+  // The reader reads the text up to its first NUL: a NUL would hide the rest from these
+  // checks' view of what it reads, and no text holds one.
+  if (text.find('\0') != Bytes::npos) return Damaged("SVG", why);
   int elements = 0;
   long long numbers = 0;
   double largest = 0, shortestDash = 0;
   bool transformed = false;
-  std::optional<Bytes> root;
+  // The reader passes over all but gradients inside <defs>, a root among them too.
+  bool inDefs = false;
+  // The stops of each gradient: the reader gives each stop to the gradient begun last, and
+  // reads past the stops of a gradient of one stop.
+  std::vector<int> stops;
+  std::optional<Element> root;
+  std::size_t rootAt = 0;
   for (std::size_t at = text.find('<'); at != Bytes::npos; at = text.find('<', at)) {
-    // Comments, character data, declarations and end tags hold no shapes.
-    Bytes close = ">";
-    if (text.compare(at, 4, "<!--") == 0) close = "-->";
-    else if (text.compare(at, 9, "<![CDATA[") == 0) close = "]]>";
-    else if (text.compare(at, 2, "<?") == 0) close = "?>";
-    const std::size_t end = text.find(close, at + 1);
-    const std::size_t next = end == Bytes::npos ? text.size() : end + close.size();
-    if (close == ">" && at + 1 < text.size() && IsLetter(text[at + 1])) {
-      const Bytes element = text.substr(at, next - at);
+    const std::size_t end = text.find('>', at + 1);
+    if (end == Bytes::npos) {
+      why = "damaged SVG: a tag without its end";
+      return std::nullopt;
+    }
+    const Bytes tag = text.substr(at + 1, end - at - 1);
+    const TagNumbers n = NumbersOf(tag);
+    numbers += n.count;
+    largest = std::max(largest, n.largest);
+    if (EndTagName(tag) == "defs") inDefs = false;
+    if (const std::optional<Element> e = ElementOf(tag)) {
       if (++elements > kMaxSvgElements) {
         why = "a vector picture of more than " + std::to_string(kMaxSvgElements) + " elements";
         return std::nullopt;
       }
-      if (!root && element.compare(0, 4, "<svg") == 0 && (element.size() == 4 || !IsLetter(element[4])))
-        root = element;
-      const ElementNumbers n = NumbersOf(element);
-      numbers += n.count;
-      largest = std::max(largest, n.largest);
       if (n.count > kMaxSvgNumbersInElement) {
         why = "a vector picture with an element of more than " + std::to_string(kMaxSvgNumbersInElement) + " numbers";
         return std::nullopt;
       }
-      transformed = transformed || Attribute(element, "transform");
-      if (const double cycle = DashCycle(element); cycle > 0)
+      if (e->name == "svg") {
+        // Each root sets the picture's size again, and one in <defs> none: only one is
+        // read, where it counts.
+        if (root || inDefs) {
+          why = "damaged SVG: more than one root";
+          return std::nullopt;
+        }
+        root = e;
+        rootAt = at;
+      }
+      if (e->name == "defs" && !e->closed) inDefs = true;
+      if (e->name == "linearGradient" || e->name == "radialGradient") stops.push_back(0);
+      if (e->name == "stop" && !stops.empty()) ++stops.back();
+      transformed = transformed || e->Get("transform");
+      if (const double cycle = DashCycle(*e); cycle > 0)
         shortestDash = shortestDash > 0 ? std::min(shortestDash, cycle) : cycle;
     }
-    at = next;
+    at = end + 1;
   }
   if (numbers > kMaxSvgNumbers) {
     why = "a vector picture of more than " + std::to_string(kMaxSvgNumbers) + " numbers";
@@ -278,13 +346,17 @@ std::optional<PictureHeader> SvgHeader(Bytes text, std::string& why) {
       return std::nullopt;
     }
   }
+  if (std::find(stops.begin(), stops.end(), 1) != stops.end()) {
+    why = "a vector picture with a gradient of one stop";
+    return std::nullopt;
+  }
   if (!root) return Damaged("SVG", why);
-  // Its size as the rasteriser takes it: the width and height in absolute units, otherwise
+  // Its size as the reader takes it: the width and height in absolute units, otherwise
   // those of the view box.
-  std::optional<double> w = RootLength(Attribute(*root, "width")), h = RootLength(Attribute(*root, "height"));
+  std::optional<double> w = RootLength(root->Get("width")), h = RootLength(root->Get("height"));
   if (!w || !h) {
     double box[4] = {0, 0, 0, 0};
-    if (const std::optional<Bytes> viewBox = Attribute(*root, "viewBox")) {
+    if (const std::optional<Bytes> viewBox = root->Get("viewBox")) {
       std::size_t i = 0;
       for (double& v : box) {
         while (i < viewBox->size() && (IsSpace((*viewBox)[i]) || (*viewBox)[i] == ',')) ++i;
@@ -297,7 +369,9 @@ std::optional<PictureHeader> SvgHeader(Bytes text, std::string& why) {
     if (!w) w = box[2];
     if (!h) h = box[3];
   }
-  return Sized(PictureKind::Svg, *w, *h, why);
+  std::optional<PictureHeader> header = Sized(PictureKind::Svg, *w, *h, why);
+  if (header) header->svgRoot = rootAt;
+  return header;
 }
 
 }  // namespace
@@ -310,6 +384,23 @@ std::optional<PictureHeader> ReadPictureHeader(std::string_view bytes, std::stri
   if (bytes.substr(0, 4096).find("<svg") != Bytes::npos) return SvgHeader(bytes, why);
   why = "not a PNG, JPEG, BMP or SVG picture";
   return std::nullopt;
+}
+
+std::string SvgStatingItsSize(std::string_view text, const PictureHeader& header) {
+  const std::size_t close = text.find('>', header.svgRoot);
+  const std::optional<Element> root =
+      close == Bytes::npos ? std::nullopt : ElementOf(text.substr(header.svgRoot + 1, close - header.svgRoot - 1));
+  if (header.kind != PictureKind::Svg || !root || root->name != "svg") return std::string(text);
+  // The root made again from its attributes as the reader reads them, but for its width
+  // and height: the header's, in pixels, first.
+  std::string made = "<svg width=\"" + std::to_string(header.width) + "\" height=\"" + std::to_string(header.height) + "\"";
+  for (const Attr& a : root->attrs) {
+    if (a.name == "width" || a.name == "height") continue;
+    const char quote = a.value.find('"') == Bytes::npos ? '"' : '\'';
+    made += " " + std::string(a.name) + "=" + quote + std::string(a.value) + quote;
+  }
+  made += root->closed ? "/" : "";
+  return std::string(text.substr(0, header.svgRoot)) + made + std::string(text.substr(close));
 }
 
 SDL_Surface* DecodeRasterPicture(SDL_RWops* rw, PictureKind kind) {

@@ -18,12 +18,14 @@ namespace fg {
 inline constexpr int kMaxPictureSide = 8192;
 inline constexpr long long kMaxPicturePixels = 64ll << 20;
 
-// Bounds on a vector picture's text, many times what the game's largest art has (68 KB,
+// Bounds on a vector picture's text, well past what the game's largest art has (68 KB,
 // 417 elements, 11,547 numbers in all, 247 in one element). The rasteriser's work on a
 // shape grows faster than linearly with the edges that shape has, so the numbers one
-// element holds are bounded apart from those of the whole picture.
+// element holds are bounded apart from those of the whole picture; and each element is
+// painted over as much of the raster as it covers, so their count is kept close to the
+// art's.
 inline constexpr std::size_t kLargestSvgText = 1u << 20;
-inline constexpr int kMaxSvgElements = 4096;
+inline constexpr int kMaxSvgElements = 1024;
 inline constexpr long long kMaxSvgNumbers = 65536;
 inline constexpr long long kMaxSvgNumbersInElement = 4096;
 // No number in a vector picture is larger than this (the art's largest is 2083).
@@ -39,11 +41,19 @@ struct PictureHeader {
   // The size the file states, in pixels (a vector picture's own size: its width and
   // height, or its view box where they are not given in absolute units).
   int width = 0, height = 0;
+  // Where a vector picture's root element starts in its text.
+  std::size_t svgRoot = 0;
 };
 
 // The header of a picture file's bytes; nothing, with `why` saying why, when the picture
 // is of no kind the game reads, states no size, or is past a bound.
 std::optional<PictureHeader> ReadPictureHeader(std::string_view bytes, std::string& why);
+
+// The text of a vector picture with its root stating the size its header gave, in plain
+// pixels and before its other attributes, in place of the size it stated (in other units,
+// by its view box only, or in a form the reader takes otherwise), so that SDL's image
+// library reads it at the size its header was checked at.
+std::string SvgStatingItsSize(std::string_view text, const PictureHeader& header);
 
 // Decodes a raster picture of the kind its header gave, with that kind's decoder only (so
 // that the decoder is the one whose header was checked); nullptr, with SDL's error set,

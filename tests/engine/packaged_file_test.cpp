@@ -213,9 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
                    kTooLarge},
         HeaderCase{"an SVG stating no size", Svg(""), std::nullopt, 0, 0, "states no size"},
         HeaderCase{"an SVG whose stroke-width is no width", Svg("stroke-width=\"3\" viewBox=\"0 0 7 9\""), K::Svg, 7, 9, ""},
-        HeaderCase{"an SVG of many elements", Svg("width=\"10\" height=\"10\"", Paths(4095, 4)), K::Svg, 10, 10, ""},
-        HeaderCase{"an SVG of too many elements", Svg("width=\"10\" height=\"10\"", Paths(4096, 4)), std::nullopt, 0, 0,
-                   "more than 4096 elements"},
+        HeaderCase{"an SVG of many elements", Svg("width=\"10\" height=\"10\"", Paths(1023, 4)), K::Svg, 10, 10, ""},
+        HeaderCase{"an SVG of too many elements", Svg("width=\"10\" height=\"10\"", Paths(1024, 4)), std::nullopt, 0, 0,
+                   "more than 1024 elements"},
         HeaderCase{"an SVG path at the most numbers", Svg("width=\"10\" height=\"10\"", Paths(1, 4096)), K::Svg, 10, 10, ""},
         HeaderCase{"an SVG path of too many numbers", Svg("width=\"10\" height=\"10\"", Paths(1, 4098)), std::nullopt, 0, 0,
                    "an element of more than 4096 numbers"},
@@ -237,6 +237,30 @@ INSTANTIATE_TEST_SUITE_P(
                    Svg("width=\"900\" height=\"200\"",
                        "<g transform=\"scale(1000, 0.001)\"><path d=\"M0 0 L9 0\" stroke-dasharray=\"5\"/></g>"),
                    std::nullopt, 0, 0, "dashed outlines and transforms"},
+        HeaderCase{"an SVG whose root has no end", "<svg width=\"8\" height=\"2\"", std::nullopt, 0, 0,
+                   "damaged SVG: a tag without its end"},
+        HeaderCase{"an SVG with a NUL in its text", std::string("<svg\0 width=\"2\" height=\"2\">", 27), std::nullopt, 0,
+                   0, "damaged SVG header"},
+        HeaderCase{"an SVG whose only root is named otherwise", "<svg0 viewBox=\"0 0 1 1\"></svg0>", std::nullopt, 0, 0,
+                   "damaged SVG header"},
+        HeaderCase{"an SVG whose last tag has no end", Svg("width=\"8\" height=\"2\"") + "<rect", std::nullopt, 0, 0,
+                   "damaged SVG: a tag without its end"},
+        HeaderCase{"an SVG whose width is lost in the quotes the reader reads",
+                   "<svg xml//x\" height=10\" y=\"3\" width=\"6\" height=\"26\">", std::nullopt, 0, 0, "states no size"},
+        HeaderCase{"an SVG whose width is behind an attribute without a value",
+                   "<svg x width=\"6\" height=\"26\" viewBox=\"0 0 8 9\">", K::Svg, 8, 26, ""},
+        HeaderCase{"an SVG with a second root", Svg("width=\"8\" height=\"2\"", "<svg width=\"1\" height=\"1\"></svg>"),
+                   std::nullopt, 0, 0, "more than one root"},
+        HeaderCase{"an SVG whose only root is in its definitions", "<defs><svg width=\"8\" height=\"2\"></svg></defs>",
+                   std::nullopt, 0, 0, "damaged SVG"},
+        HeaderCase{"an SVG with gradients of two stops and none",
+                   Svg("width=\"8\" height=\"2\"", "<linearGradient id=\"a\"><stop offset=\"0\"/><stop offset=\"1\"/>"
+                                                  "</linearGradient><radialGradient id=\"b\" xlink:href=\"#a\"/>"),
+                   K::Svg, 8, 2, ""},
+        HeaderCase{"an SVG with a gradient of one stop",
+                   Svg("width=\"8\" height=\"2\"", "<linearGradient id=\"a\"><stop offset=\"0\"/><stop offset=\"1\"/>"
+                                                  "</linearGradient><radialGradient id=\"b\"></radialGradient><stop offset=\"1\"/>"),
+                   std::nullopt, 0, 0, "a gradient of one stop"},
         HeaderCase{"an SVG past its size", Svg("width=\"10\" height=\"10\"", "<!--" + std::string(1 << 20, 'x') + "-->"),
                    std::nullopt, 0, 0, "larger than 1 MB"},
         HeaderCase{"a GIF", "GIF89a" + std::string(20, '\0'), std::nullopt, 0, 0, "not a PNG, JPEG, BMP or SVG picture"},
@@ -247,6 +271,24 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
     });
+
+// A vector picture that does not state its size in plain pixels is given the size its
+// header read, in its root, and nothing else of it changes.
+TEST(PictureHeaders, AVectorPictureIsMadeToStateTheSizeItsHeaderRead) {
+  const std::string body = "<rect width=\"3\" height=\"4\"/></svg>";
+  const std::pair<std::string, std::string> cases[] = {
+      {"<svg viewBox=\"0 0 100 50\">", "<svg width=\"100\" height=\"50\" viewBox=\"0 0 100 50\">"},
+      {"<svg width=\"254mm\" stroke-width=\"2\" height = '1in'>", "<svg width=\"960\" height=\"96\" stroke-width=\"2\">"},
+      {"<!-- not <svg width=\"1\"> --><svg width=\"100%\" height=\"100%\" viewBox=\"0,0,7,9\">",
+       "<!-- not <svg width=\"1\"> --><svg width=\"7\" height=\"9\" viewBox=\"0,0,7,9\">"},
+  };
+  for (const auto& [root, restated] : cases) {
+    std::string why;
+    const std::optional<PictureHeader> header = ReadPictureHeader(root + body, why);
+    ASSERT_TRUE(header) << root << ": " << why;
+    EXPECT_EQ(SvgStatingItsSize(root + body, *header), restated + body);
+  }
+}
 
 }  // namespace
 }  // namespace fg::engine_test
