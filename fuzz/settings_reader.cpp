@@ -12,6 +12,7 @@
 
 #include "platform/log.h"
 #include "platform/settings_store.h"
+#include "work_folder.h"
 
 namespace {
 
@@ -34,27 +35,12 @@ int ErrorCount() {
   std::abort();
 }
 
-// A folder of this process's own, in memory where there is one (writes fsync).
-const fs::path& WorkFolder() {
-  static const fs::path dir = [] {
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path d = base / ("fruitglass_fuzz_settings_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(WorkFolder(), ec);
-    });
-    return d;
-  }();
-  return dir;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fg::SetLogQuiet(true);
   fg::ClearRecentLogLines();
-  const fs::path file = WorkFolder() / "settings.json";
+  const fs::path file = fg::fuzz::WorkFolder("settings") / "settings.json";
   const fs::path bad = Suffixed(file, ".bad");
   std::error_code ec;
   fs::remove(bad, ec);

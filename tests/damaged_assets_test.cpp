@@ -11,7 +11,6 @@
 #include <sys/un.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -285,12 +284,8 @@ TEST_P(DamagedAssets, EndInACleanErrorOrPlayWithOneWarningNamingTheFile) {
     EXPECT_EQ(line.find(raw), std::string::npos) << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedAssets, ::testing::ValuesIn(Damages()), [](const auto& info) {
-  std::string n = info.param.what;
-  for (char& ch : n)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedAssets, ::testing::ValuesIn(Damages()),
+                         [](const auto& info) { return test::CaseName(info.param.what); });
 
 }  // namespace
 }  // namespace fg

@@ -4,6 +4,7 @@
 // advertising service, fixed 1/60 s frames.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +23,14 @@ namespace fg::test {
 
 // The tests' own data (tests/data).
 inline std::filesystem::path TestDataDir() { return FG_TEST_DATA_DIR; }
+
+// A test case's name made of its description: "a FIFO in place of a font" becomes
+// "a_FIFO_in_place_of_a_font".
+inline std::string CaseName(std::string what) {
+  for (char& ch : what)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return what;
+}
 
 // Adds the tests' own scenes to a runtime's catalog: "Showcase", a screen of the engine's
 // drawing (pictures, text, buttons, swatches) for the render tests.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -281,8 +282,10 @@ std::optional<PictureHeader> SvgHeader(Bytes text, std::string& why) {
   // The reader passes over all but gradients inside <defs>, a root among them too.
   bool inDefs = false;
   // The stops of each gradient: the reader gives each stop to the gradient begun last, and
-  // reads past the stops of a gradient of one stop.
+  // reads past the stops of a gradient of one stop, as it has them when a shape that may
+  // use it is read (or at the end).
   std::vector<int> stops;
+  bool oneStop = false;
   std::optional<Element> root;
   std::size_t rootAt = 0;
   for (std::size_t at = text.find('<'); at != Bytes::npos; at = text.find('<', at)) {
@@ -318,6 +321,9 @@ std::optional<PictureHeader> SvgHeader(Bytes text, std::string& why) {
       if (e->name == "defs" && !e->closed) inDefs = true;
       if (e->name == "linearGradient" || e->name == "radialGradient") stops.push_back(0);
       if (e->name == "stop" && !stops.empty()) ++stops.back();
+      static constexpr Bytes kShapes[] = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
+      if (!inDefs && std::find(std::begin(kShapes), std::end(kShapes), e->name) != std::end(kShapes))
+        oneStop = oneStop || std::find(stops.begin(), stops.end(), 1) != stops.end();
       transformed = transformed || e->Get("transform");
       if (const double cycle = DashCycle(*e); cycle > 0)
         shortestDash = shortestDash > 0 ? std::min(shortestDash, cycle) : cycle;
@@ -346,7 +352,7 @@ std::optional<PictureHeader> SvgHeader(Bytes text, std::string& why) {
       return std::nullopt;
     }
   }
-  if (std::find(stops.begin(), stops.end(), 1) != stops.end()) {
+  if (oneStop || std::find(stops.begin(), stops.end(), 1) != stops.end()) {
     why = "a vector picture with a gradient of one stop";
     return std::nullopt;
   }

@@ -261,6 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
                    Svg("width=\"8\" height=\"2\"", "<linearGradient id=\"a\"><stop offset=\"0\"/><stop offset=\"1\"/>"
                                                   "</linearGradient><radialGradient id=\"b\"></radialGradient><stop offset=\"1\"/>"),
                    std::nullopt, 0, 0, "a gradient of one stop"},
+        HeaderCase{"an SVG with a shape read while a gradient has one stop",
+                   Svg("width=\"8\" height=\"2\"", "<linearGradient id=\"a\"><stop offset=\"0\"/>"
+                                                  "<rect width=\"2\" height=\"2\" fill=\"url(#a)\"/><stop offset=\"1\"/>"
+                                                  "</linearGradient>"),
+                   std::nullopt, 0, 0, "a gradient of one stop"},
         HeaderCase{"an SVG past its size", Svg("width=\"10\" height=\"10\"", "<!--" + std::string(1 << 20, 'x') + "-->"),
                    std::nullopt, 0, 0, "larger than 1 MB"},
         HeaderCase{"a GIF", "GIF89a" + std::string(20, '\0'), std::nullopt, 0, 0, "not a PNG, JPEG, BMP or SVG picture"},
