@@ -33,15 +33,17 @@ namespace fs = std::filesystem;
 
 // Checks one read and gives up what it read.
 void Check(fg::DecodedPicture& d, const fs::path& file, const std::optional<fg::PictureHeader>& header, int most) {
-  if (!d.surface && !d.bands) {
+  if (!d.surface) {
     if (d.error.find(file.string()) == std::string::npos) Fail("a picture not read without its file named");
     return;
   }
   if (!header) Fail("a picture decoded although its header was refused");
-  if (d.width() < 1 || d.height() < 1 || d.width() > most || d.height() > most) Fail("a picture out of bounds");
-  if (!d.vector && (d.width() != header->width || d.height() != header->height))
+  const int w = d.surface->w, h = d.surface->h;
+  if (w < 1 || h < 1 || w > most || h > most) Fail("a picture out of bounds");
+  if (!d.vector && (w != header->width || h != header->height))
     Fail("a picture decoded at another size than its header states");
-  SDL_FreeSurface(d.TakeSurface());
+  SDL_FreeSurface(d.surface);
+  d.surface = nullptr;
 }
 
 }  // namespace
@@ -65,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   need.height = 48;
   need.screenSide = 1920;
   fg::DecodedPicture first = fg::DecodePicture(file, need, std::nullopt, true);
-  const bool vector = first.vector && (first.surface || first.bands);
-  const std::pair<int, int> held{first.width(), first.height()};
+  const bool vector = first.vector && first.surface;
+  const std::pair<int, int> held = first.surface ? std::make_pair(first.surface->w, first.surface->h) : std::make_pair(0, 0);
   Check(first, file, header, fg::kMaxPictureSide);
   if (vector) {
     // Drawn larger than it is held: read again, grown.
