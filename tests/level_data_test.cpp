@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/asset_dir.h"
 #include "play/arrangement.h"
 
 namespace fg {
@@ -163,7 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
                "/levels/0/reveal", "gives 0.2"},
         Damage{"a level number out of range", [](json& l) { l["level"] = 401; }, 0, "/levels/0/level", "2 to 400"},
         Damage{"a missing time limit", [](json& l) { l.erase("timeLimit"); }, 6, "/levels/0", "\"timeLimit\""},
-        Damage{"a time limit of no time", [](json& l) { l["timeLimit"] = 0; }, 6, "/levels/0/timeLimit", "above 0"},
+        Damage{"a time limit of no time", [](json& l) { l["timeLimit"] = 0; }, 6, "/levels/0/timeLimit", "from 1 to 3600"},
+        Damage{"a time limit of a tiny fraction of a second", [](json& l) { l["timeLimit"] = 1e-45; }, 6,
+               "/levels/0/timeLimit", "from 1 to 3600"},
+        Damage{"a time limit just under a second", [](json& l) { l["timeLimit"] = 0.999; }, 6, "/levels/0/timeLimit",
+               "from 1 to 3600"},
+        Damage{"a time limit of more than an hour", [](json& l) { l["timeLimit"] = 3600.5; }, 6, "/levels/0/timeLimit",
+               "from 1 to 3600"},
         Damage{"a time limit beyond any clock", [](json& l) { l["timeLimit"] = 1e300; }, 6, "/levels/0/timeLimit",
                "expected seconds"},
         Damage{"a start point beyond any number", [](json& l) { l["moved"] = {{"orange3", {2.41, 1e300}}}; }, 6,
@@ -275,6 +282,60 @@ TEST(LevelTable, NamesTheFirstFaultInFileOrderWhateverOrderTheFilesAreReadIn) {
   std::filesystem::remove_all(dir);
 }
 
+// The levels from the first to the last are all there: the levels no file holds, a missing
+// folder and an entry of the folder that is no file are refused, naming what is missing.
+TEST(LevelTable, RefusesAGapInTheLevelsAMissingFolderAndAnEntryThatIsNoFile) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("fg_levels_gaps_" + std::to_string(::getpid()));
+  auto fill = [&](const std::vector<int>& levels) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const int level : levels) {
+      json j = level < 5 ? SharedSlotLevel() : Level6();
+      j["level"] = level;
+      if (level < 5) j["board"] = "Lv3";
+      std::ofstream(dir / ("levels_" + std::to_string(100 + level) + ".json")) << FileOf(j).dump();
+    }
+  };
+  auto refusal = [&](int first, int last) -> std::string {
+    try {
+      LevelTable::Load(dir).CheckCovers(first, last);
+    } catch (const SceneError& e) {
+      return e.what();
+    }
+    return "";
+  };
+  struct Case {
+    std::vector<int> levels;
+    int first, last;
+    const char* says;  // "" when the levels are all there
+  };
+  const std::vector<Case> cases = {
+      {{3, 4, 5, 6, 7}, 3, 7, ""},
+      {{3, 4, 6, 7}, 3, 7, "no level file holds level 5"},
+      {{3, 7}, 3, 7, "no level file holds levels 4 to 6"},
+      {{5, 6}, 3, 8, "no level file holds levels 3 to 4, levels 7 to 8"},
+      {{}, 3, 4, "no level file holds levels 3 to 4"},
+  };
+  for (const Case& c : cases) {
+    fill(c.levels);
+    const std::string said = refusal(c.first, c.last);
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_EQ(said.empty(), *c.says == 0) << said;
+    if (!said.empty()) {
+      EXPECT_EQ(said.rfind("levels/: /: ", 0), 0u) << said;
+    }
+  }
+  fill({3, 4, 5});
+  std::filesystem::create_directory(dir / "levels_999.json");
+  EXPECT_NE(refusal(3, 5).find("levels_999.json: /: is a folder, not a regular file"), std::string::npos);
+  std::filesystem::remove_all(dir);
+  EXPECT_NE(refusal(3, 5).find("levels/: /: no such folder"), std::string::npos);
+  std::ofstream(dir) << "a file where the folder should be";
+  EXPECT_NE(refusal(3, 5).find("levels/: /: no such folder"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
 // The table read ahead on the workers is the one read when first asked for; a
 // fault found ahead is thrown when the table is asked for, and is not kept: once the file
 // is mended, the next ask reads it again.
@@ -282,30 +343,34 @@ TEST(LevelTable, ReadAheadGivesTheSameTableOrTheSameFault) {
   const std::filesystem::path assets =
       std::filesystem::temp_directory_path() / ("fg_levels_ahead_" + std::to_string(::getpid()));
   std::filesystem::remove_all(assets);
-  std::filesystem::create_directories(assets / "levels");
-  json broken = Level6();
-  broken["fruitsOrder"] = {"melon"};
-  auto write = [&](const json& level) { std::ofstream(assets / "levels" / "levels_a.json") << FileOf(level).dump(); };
-  write(broken);
+  std::filesystem::create_directories(assets);
+  std::filesystem::copy(DefaultAssetDir() / "levels", assets / "levels");
+  const std::filesystem::path file = assets / "levels" / "levels_002_018.json";
+  json doc = json::parse(std::ifstream(file));
+  const json mended = doc;
+  ASSERT_EQ(doc["levels"][4]["level"], 6);
+  doc["levels"][4]["fruitsOrder"] = {"melon"};
+  auto write = [&](const json& levels) { std::ofstream(file) << levels.dump(); };
+  write(doc);
   StartReadingLevels(assets);
   for (int ask = 0; ask < 2; ++ask) {
     try {
       LevelsOf(assets);
       ADD_FAILURE() << "damaged level data was accepted";
     } catch (const LevelDataError& e) {
-      EXPECT_EQ(e.file(), "levels/levels_a.json");
+      EXPECT_EQ(e.file(), "levels/levels_002_018.json");
       EXPECT_EQ(e.level(), 6);
-      EXPECT_EQ(e.jsonPath(), "/levels/0/fruitsOrder");
+      EXPECT_EQ(e.jsonPath(), "/levels/4/fruitsOrder");
     }
   }
-  write(Level6());
+  write(mended);
   StartReadingLevels(assets);
   const LevelTable& ahead = LevelsOf(assets);
   EXPECT_EQ(&LevelsOf(assets), &ahead) << "read once";
   const LevelTable now = LevelTable::Load(assets / "levels");
-  ASSERT_EQ(ahead.all().size(), 1u);
-  EXPECT_EQ(ahead.all()[0]->level, 6);
-  EXPECT_EQ(ahead.all()[0]->arrangement.fruits, now.all()[0]->arrangement.fruits);
+  ASSERT_EQ(ahead.all().size(), static_cast<std::size_t>(kLastLevel - kFirstTableLevel + 1));
+  ASSERT_NE(ahead.Find(6), nullptr);
+  EXPECT_EQ(ahead.Find(6)->arrangement.fruits, now.Find(6)->arrangement.fruits);
   std::filesystem::remove_all(assets);
 }
 

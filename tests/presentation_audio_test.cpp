@@ -89,7 +89,8 @@ TEST_F(PresentationAudio, EveryClipLoadsOnTheDeviceAndOneThatCannotIsAnError) {
   EXPECT_EQ(audio.failedLoads(), 1);
   const std::vector<LogLine> lines = RecentLogLines();
   const auto said = std::count_if(lines.begin(), lines.end(), [](const LogLine& l) {
-    return l.level == LogLevel::Error && l.text.rfind("cannot load sound test/broken: ", 0) == 0;
+    return l.level == LogLevel::Error && l.text.rfind("cannot load sound test/broken (", 0) == 0 &&
+           l.text.find("broken.wav") != std::string::npos;
   });
   EXPECT_EQ(said, 1);
 }

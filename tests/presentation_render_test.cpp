@@ -493,9 +493,9 @@ TEST_F(PresentationRender, PicturesThatCannotBeReadAreToldInTheOrderDrawn) {
     EXPECT_EQ(fresh.stats().missing, 4);
     std::vector<std::string> told;
     for (const LogLine& line : RecentLogLines())
-      if (line.level == LogLevel::Warning) told.push_back(line.text.substr(0, line.text.find(':')));
-    EXPECT_EQ(told, (std::vector<std::string>{"cannot open picture test/zeta", "cannot open picture test/alpha",
-                                              "cannot open picture test/mu", "cannot open picture test/beta"}))
+      if (line.level == LogLevel::Warning) told.push_back(line.text.substr(0, line.text.find(" (")));
+    EXPECT_EQ(told, (std::vector<std::string>{"cannot read picture test/zeta", "cannot read picture test/alpha",
+                                              "cannot read picture test/mu", "cannot read picture test/beta"}))
         << "run " << run;
   }
 }

@@ -1,13 +1,18 @@
 #pragma once
 // The built game program, run as a player's machine runs it, with what it printed.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fg::test {
@@ -22,19 +27,83 @@ inline std::string ReadFileText(const std::filesystem::path& file) {
 
 struct ProgramRun {
   int status = -1;  // the exit status, -1 when it did not exit
+  int signal = 0;   // the signal that ended it, 0 when none did
+  bool killed = false;  // it was still running when its time was up, and was killed
   std::string out;
   std::string err;
+};
+
+// A folder of its own for a run's output: a test's TempDir is named by the test, and the
+// program may be writing into it.
+inline std::filesystem::path RunOutputFolder() {
+  static std::atomic<int> runs{0};
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("fruitglass-program-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// The program started with these arguments, each passed as it is, beside the caller.
+class StartedProgram {
+ public:
+  explicit StartedProgram(const std::vector<std::string>& args) : dir_(RunOutputFolder()) {
+    std::vector<std::string> argv = {FG_GAME_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& a : argv) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    const std::string out = (dir_ / "out").string(), err = (dir_ / "err").string();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
+      ::execv(pointers[0], pointers.data());
+      ::_exit(127);
+    }
+  }
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+  ~StartedProgram() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  // Waits for it to end; one still running after `seconds` is killed.
+  ProgramRun Wait(double seconds) {
+    ProgramRun run;
+    if (pid_ <= 0) return run;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int raw = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid_, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ended == 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &raw, 0);
+      run.killed = true;
+    }
+    pid_ = -1;
+    if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw) && !run.killed) run.signal = WTERMSIG(raw);
+    run.out = ReadFileText(dir_ / "out");
+    run.err = ReadFileText(dir_ / "err");
+    return run;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  pid_t pid_ = -1;
 };
 
 // The program with `arguments` as a shell reads them (so that a test can hand it an empty
 // argument as '').
 inline ProgramRun RunProgramShell(const std::string& arguments) {
-  // Its output goes to a folder of its own: a test's TempDir is named by the test, and the
-  // program may be writing into it.
-  static int runs = 0;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("fruitglass-program-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = RunOutputFolder();
   const std::filesystem::path out = dir / "out";
   const std::filesystem::path err = dir / "err";
   const std::string command = std::string("'") + FG_GAME_PROGRAM + "' " + arguments + " >'" + out.string() +
@@ -48,11 +117,10 @@ inline ProgramRun RunProgramShell(const std::string& arguments) {
   return run;
 }
 
-// The program with these arguments, each passed as it is.
-inline ProgramRun RunProgram(const std::vector<std::string>& args) {
-  std::string arguments;
-  for (const std::string& a : args) arguments += (arguments.empty() ? "'" : " '") + a + "'";
-  return RunProgramShell(arguments);
+// The program with these arguments, each passed as it is; one still running after
+// `seconds` is killed.
+inline ProgramRun RunProgram(const std::vector<std::string>& args, double seconds = 600) {
+  return StartedProgram(args).Wait(seconds);
 }
 
 }  // namespace fg::test

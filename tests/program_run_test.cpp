@@ -115,7 +115,7 @@ TEST(ProgramRun, DamagedDataStopsTheRunNamingWhereTheFaultIs) {
   const std::vector<Case> cases = {
       {"a time limit that is no number", "levels/levels_101_130.json",
        edit([](json& j) { j["levels"][2]["timeLimit"] = "long"; }),
-       "levels/levels_101_130.json: /levels/2/timeLimit: level 103: expected seconds above 0\n"},
+       "levels/levels_101_130.json: /levels/2/timeLimit: level 103: expected seconds from 1 to 3600\n"},
       {"the first level file cut short", "levels/levels_002_018.json", [](const std::string& t) { return t.substr(0, t.size() / 2); },
        ": /: not valid JSON: parse error at line "},
       {"a level in two files", "levels/levels_131_160.json", edit([](json& j) { j["levels"][0]["level"] = 129; }),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -71,6 +72,14 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   std::map<std::string, std::string> out;
   SnapshotInto(dir, {}, out);
   return out;
+}
+
+// The temporary files of saves in a folder ("settings.json.tmp-XXXXXX" and the like).
+std::vector<std::string> TemporaryFiles(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find(".tmp") != std::string::npos) names.push_back(e.path().filename().string());
+  return names;
 }
 
 std::vector<std::string> ErrorLines() {
@@ -282,7 +291,7 @@ TEST_F(SettingsStoreTest, FileIsVersionedJsonWithTypedValues) {
   EXPECT_EQ(doc["values"]["LevelNow"], "Level7");
   EXPECT_TRUE(doc["values"].at("currentClickedUndo").is_number_integer());
   EXPECT_EQ(doc["values"]["currentClickedUndo"], 3);
-  EXPECT_FALSE(fs::exists(Suffixed(file_, ".tmp")));
+  EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
 }
 
 TEST_F(SettingsStoreTest, LoadsHandWrittenFile) {
@@ -318,26 +327,60 @@ TEST_F(SettingsStoreTest, CreatesMissingFolderOnFirstWrite) {
   EXPECT_EQ(reloaded.GetString("LevelNow"), "Level2");
 }
 
-TEST_F(SettingsStoreTest, LeftoverTempFileIsIgnored) {
+// A temporary file beside the settings file may be another copy of the game's save under
+// way: it is neither read nor removed.
+TEST_F(SettingsStoreTest, TemporaryFilesBesideItAreIgnoredAndLeftAlone) {
+  const std::map<std::string, std::string> temporaries = {
+      {"settings.json.tmp", R"({"version":1,"values":{"LevelNow":"Lev)"},
+      {"settings.json.tmp-Ab12Cd", R"({"version":1,"values":{"LevelNow":"Level99"}})"}};
   {
     SettingsStore store(file_);
     store.SetString("LevelNow", "Level7");
     ASSERT_TRUE(store.Flush());
   }
-  WriteText(Suffixed(file_, ".tmp"), R"({"version":1,"values":{"LevelNow":"Lev)");
+  for (const auto& [name, text] : temporaries) WriteText(dir_ / name, text);
   {
     SettingsStore store(file_);
     EXPECT_EQ(store.GetString("LevelNow"), "Level7");
-    EXPECT_FALSE(fs::exists(Suffixed(file_, ".tmp")));
+    store.SetString("LevelNow", "Level8");
+    ASSERT_TRUE(store.Flush());
   }
-  // Interrupted before the very first file was in place.
+  // Before the very first file was in place.
   fs::remove(file_);
-  WriteText(Suffixed(file_, ".tmp"), "{\"ver");
   SettingsStore store(file_);
   EXPECT_FALSE(store.Has("LevelNow"));
-  EXPECT_FALSE(fs::exists(Suffixed(file_, ".tmp")));
+  for (const auto& [name, text] : temporaries) EXPECT_EQ(ReadText(dir_ / name), text) << name;
+  EXPECT_EQ(TemporaryFiles(dir_).size(), temporaries.size());
   EXPECT_FALSE(fs::exists(Suffixed(file_, ".bad")));
   EXPECT_TRUE(ErrorLines().empty());
+}
+
+// A save that cannot be written whole (here: past the process's file size limit) leaves
+// the file as it was and no temporary file behind.
+TEST_F(SettingsStoreTest, AFailedSaveLeavesTheFileAsItWas) {
+  {
+    SettingsStore store(file_);
+    store.SetString("LevelNow", "Level7");
+    ASSERT_TRUE(store.Flush());
+  }
+  const std::string before = ReadText(file_);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A short write instead of the signal that a write past the limit sends.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    SettingsStore store(file_);
+    store.SetString("big", std::string(64 * 1024, 'x'));
+    ::_exit(store.Flush() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the save did not fail";
+  EXPECT_EQ(ReadText(file_), before);
+  EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
 }
 
 TEST_F(SettingsStoreTest, MemoryOnlyStoreNeverTouchesDisk) {
@@ -713,8 +756,8 @@ TEST_F(SettingsStoreTest, LinkedFileIsWrittenThrough) {
     EXPECT_TRUE(fs::is_symlink(file_)) << "the link was replaced";
     EXPECT_EQ(Json::parse(ReadText(real))["values"]["LevelNow"], "Level10");
     EXPECT_EQ(SettingsStore(file_).GetString("LevelNow"), "Level10");
-    EXPECT_FALSE(fs::exists(Suffixed(real, ".tmp")));
-    EXPECT_FALSE(fs::exists(Suffixed(file_, ".tmp")));
+    EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
+    EXPECT_EQ(TemporaryFiles(real.parent_path()), std::vector<std::string>{});
     EXPECT_TRUE(ErrorLines().empty());
   }
 }
@@ -850,6 +893,65 @@ TEST_F(SettingsStoreTest, KilledWriterLeavesReadableFile) {
     ASSERT_EQ(big.find_first_not_of(letterFor(round)), std::string::npos) << "values from different writes are mixed";
     lastRound = round;
   }
+}
+
+// Two stores saving to one file at the same time (the game started twice): every reading
+// finds one save whole, of one writer or the other, and nothing is ever set aside.
+TEST_F(SettingsStoreTest, TwoStoresSavingToOneFileAtOnceLeaveItWholeEveryTime) {
+  constexpr size_t kBigSize = 64 * 1024;
+  constexpr int kSaves = 150;
+  std::vector<pid_t> writers;
+  for (const char letter : {'a', 'b'}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SettingsStore store(file_);
+      for (int round = 1; round <= kSaves; ++round) {
+        store.SetString("writer", std::string(1, letter));
+        store.SetInt("round", round);
+        store.SetString("big", std::string(kBigSize + static_cast<size_t>(round), letter));
+        if (!store.Flush()) ::_exit(2);
+      }
+      ::_exit(0);
+    }
+    writers.push_back(child);
+  }
+  std::map<pid_t, int> ended;  // writer: its wait status
+  // A writer still running when the test stops early is stopped with it.
+  struct StopWriters {
+    const std::vector<pid_t>& writers;
+    const std::map<pid_t, int>& ended;
+    ~StopWriters() {
+      for (const pid_t w : writers)
+        if (!ended.count(w)) {
+          ::kill(w, SIGKILL);
+          ::waitpid(w, nullptr, 0);
+        }
+    }
+  } stop{writers, ended};
+  auto running = [&] {
+    for (const pid_t w : writers) {
+      int status = 0;
+      if (!ended.count(w) && ::waitpid(w, &status, WNOHANG) == w) ended[w] = status;
+    }
+    return ended.size() < writers.size();
+  };
+  int readings = 0;
+  for (bool more = true; more; ++readings) {
+    more = running();
+    SettingsStore store(file_);
+    ASSERT_TRUE(ErrorLines().empty()) << "reading " << readings << ": " << ErrorLines().front();
+    if (!store.Has("writer")) continue;  // before the first save
+    const std::string writer = store.GetString("writer");
+    const std::string big = store.GetString("big");
+    ASSERT_EQ(big.size(), kBigSize + static_cast<size_t>(store.GetInt("round")));
+    ASSERT_EQ(big.find_first_not_of(writer), std::string::npos) << "values of two saves are mixed";
+  }
+  for (const auto& [w, status] : ended) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_GT(readings, 1);
+  EXPECT_FALSE(fs::exists(Suffixed(file_, ".bad")));
+  EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
+  EXPECT_EQ(SettingsStore(file_).GetInt("round"), kSaves);
 }
 
 TEST_F(SettingsStoreTest, WriteIntoUnwritableFolderFailsAndKeepsValues) {

@@ -3,12 +3,24 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "platform/log.h"
+#include "platform/packaged_file.h"
 #include "platform/runtime.h"
 #include "platform/scene_file.h"
 #include "platform/sdl_setup.h"
 
 namespace fg {
+namespace {
+
+std::string SoundFault(const std::string& clip, const std::filesystem::path& file, const std::string& why) {
+  return "cannot load sound " + clip + " (" + ShownFileName(file.string()) + "): " + why;
+}
+
+}  // namespace
 
 // The few mixer functions the game uses, from the library opened at run time (so that
 // start-up does not wait for it and its codecs), by the name the platform gives it.
@@ -96,10 +108,14 @@ int Audio::AllocateChannel() {
 Mix_Chunk* Audio::Chunk(const std::string& clip) {
   auto it = chunks_.find(clip);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* chunk = mixer_->LoadWAV_RW(SDL_RWFromFile(catalog_.SoundFile(clip).string().c_str(), "rb"), 1);
+  const std::filesystem::path file = catalog_.SoundFile(clip);
+  std::string why;
+  const std::optional<std::string> bytes = ReadPackagedFile(file, kLargestSoundFile, why);
+  Mix_Chunk* chunk =
+      bytes ? mixer_->LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1) : nullptr;
   // The clip stays silent for the rest of the run: an error, not a warning.
   if (!chunk) {
-    LogError("cannot load sound " + clip + ": " + SDL_GetError());
+    LogError(SoundFault(clip, file, bytes ? SDL_GetError() : why));
     ++failedLoads_;
   }
   chunks_[clip] = chunk;
@@ -113,10 +129,21 @@ double Audio::Length(const std::string& clip) {
   SDL_AudioSpec format;
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
-  if (SDL_LoadWAV(catalog_.SoundFile(clip).string().c_str(), &format, &buffer, &bytes)) {
+  const std::filesystem::path file = catalog_.SoundFile(clip);
+  std::string why;
+  const std::optional<std::string> read = ReadPackagedFile(file, kLargestSoundFile, why);
+  if (!read) {
+    // Said here, once: the sound is not tried again for playing either.
+    LogWarning(SoundFault(clip, file, why));
+    chunks_[clip] = nullptr;
+  } else if (SDL_LoadWAV_RW(SDL_RWFromConstMem(read->data(), static_cast<int>(read->size())), 1, &format, &buffer,
+                            &bytes)) {
     const int frameBytes = (SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
     if (frameBytes > 0 && format.freq > 0) length = double(bytes) / frameBytes / format.freq;
     SDL_FreeWAV(buffer);
+  } else if (!open_) {
+    // Without a sound device nothing else reads it: said here (with one, where it is loaded).
+    LogWarning(SoundFault(clip, file, SDL_GetError()));
   }
   lengths_[clip] = length;
   return length;

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <utility>
 
+#include "platform/packaged_file.h"
+#include "platform/picture_header.h"
 #include "platform/svg_raster.h"
 #include "platform/svg_size.h"
 #include "platform/workers.h"
@@ -43,7 +46,13 @@ constexpr long long kSmallPicture = 256 * 256;
 // A vector picture's raster made ahead of time at (w, h) and shipped (a file the game
 // reads as it reads a bitmap), or nullptr when it cannot be read or is of another size.
 SDL_Surface* ReadyRaster(const std::filesystem::path& file, int w, int h) {
-  SDL_Surface* s = IMG_Load(file.string().c_str());
+  std::string why;
+  const std::optional<std::string> bytes = ReadPackagedFile(file, kLargestPictureFile, why);
+  const std::optional<PictureHeader> header = bytes ? ReadPictureHeader(*bytes, why) : std::nullopt;
+  if (!header || header->kind == PictureKind::Svg || header->width != w || header->height != h) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  SDL_Surface* s = rw ? DecodeRasterPicture(rw, header->kind) : nullptr;
+  if (rw) SDL_RWclose(rw);
   if (s && (s->w != w || s->h != h)) {
     SDL_FreeSurface(s);
     s = nullptr;
@@ -57,25 +66,32 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
                              std::optional<std::pair<int, int>> held, bool tellOpaque,
                              const std::filesystem::path& ready) {
   DecodedPicture d;
-  // Read whole, so that telling its kind and decoding it do not go back to the file.
-  std::size_t size = 0;
-  void* bytes = SDL_LoadFile(file.string().c_str(), &size);
-  if (!bytes) {
-    d.error = std::string("cannot open picture ") + need.name + ": " + SDL_GetError();
+  // Read whole, so that telling its kind and decoding it do not go back to the file, and
+  // looked at before it is decoded.
+  const std::string named = need.name + " (" + ShownFileName(file.string()) + ")";
+  std::string why;
+  const std::optional<std::string> bytes = ReadPackagedFile(file, kLargestPictureFile, why);
+  const std::optional<PictureHeader> header = bytes ? ReadPictureHeader(*bytes, why) : std::nullopt;
+  if (!header) {
+    d.error = "cannot read picture " + named + ": " + why;
     return d;
   }
-  SDL_RWops* rw = size <= INT_MAX ? SDL_RWFromConstMem(bytes, static_cast<int>(size)) : nullptr;
-  d.vector = rw && IMG_isSVG(rw) != 0;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  d.vector = header->kind == PictureKind::Svg;
   if (!d.vector) {
-    if (rw) d.surface = IMG_Load_RW(rw, 0);
+    if (rw) d.surface = DecodeRasterPicture(rw, header->kind);
   } else {
     // A vector picture is rasterised at the size it is drawn (see RasterSize). Its own
-    // size is the one it says it is or, when it does not say, the one SDL's image library
-    // reads it at.
-    const std::string_view text(static_cast<const char*>(bytes), size);
-    std::optional<std::pair<int, int>> own = StatedSvgSize(text);
-    if (!own) {
-      d.surface = IMG_Load_RW(rw, 0);
+    // size is the one its header reads, which its root is made to state in plain pixels,
+    // so that SDL's image library reads it at that size; one larger than the largest
+    // raster is read at its proportions within it.
+    const std::string restated = SvgStatingItsSize(*bytes, *header);
+    const std::string_view text(restated);
+    std::optional<std::pair<int, int>> own;
+    if (header->width <= kMaxRaster && header->height <= kMaxRaster) {
+      own = std::make_pair(header->width, header->height);
+    } else {
+      d.surface = RasteriseSvg(text, std::min(header->width, kMaxRaster), std::min(header->height, kMaxRaster));
       if (d.surface) own = std::make_pair(d.surface->w, d.surface->h);
     }
     if (own) {
@@ -104,9 +120,8 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
     }
   }
   if (rw) SDL_RWclose(rw);
-  SDL_free(bytes);
   if (!d.surface) {
-    d.error = std::string("cannot read picture ") + need.name + ": " + IMG_GetError();
+    d.error = "cannot read picture " + named + ": " + IMG_GetError();
     return d;
   }
   // An opaque picture drawn without a GPU becomes a texture in the target's own format,

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <optional>
+
+#include "platform/packaged_file.h"
 
 #include "platform/svg_size.h"
 
@@ -32,23 +33,18 @@ nlohmann::json ParseJsonText(std::string_view text, const std::string& label) {
 }
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& label) {
+  return ReadNamedJsonFile(file, label, {});
+}
+
+nlohmann::json ReadNamedJsonFile(const std::filesystem::path& file, const std::string& label, const JsonEntry& namedBy) {
   const std::string name = label.empty() ? file.string() : label;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) throw SceneError(name, "", "no such file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SceneError(name, "", "cannot open the file");
-  // Read whole, in one read when the size holds (a file that grows meanwhile is read to its end).
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  std::string text;
-  std::size_t got = 0;
-  for (std::size_t want = ec ? 4096 : static_cast<std::size_t>(size) + 1; in; want = text.size()) {
-    text.resize(got + want);
-    in.read(text.data() + got, static_cast<std::streamsize>(want));
-    got += static_cast<std::size_t>(in.gcount());
+  std::string why;
+  const std::optional<std::string> text = ReadPackagedFile(file, kLargestDataFile, why);
+  if (!text) {
+    if (namedBy.file.empty()) throw SceneError(ShownFileName(name), "", why);
+    throw SceneError(namedBy.file, namedBy.path, "cannot read \"" + ShownFileName(name) + "\": " + why);
   }
-  if (in.bad()) throw SceneError(name, "", "cannot read the file");
-  text.resize(got);
-  return ParseJsonText(text, name);
+  return ParseJsonText(*text, name);
 }
 
 namespace {
@@ -85,16 +81,18 @@ const std::string& FileName(const std::string& file, const json& j, const std::s
 void Catalog::LoadFrom(const std::filesystem::path& assetDir) {
   namespace fs = std::filesystem;
   assetDir_ = assetDir;
-  const fs::path catalogDir = assetDir / "catalog";
-  if (fs::exists(catalogDir / "scenes.json")) {
-    const std::string label = "catalog/scenes.json";
-    auto j = ReadJsonFile(catalogDir / "scenes.json", label);
-    for (auto& [name, file] : Table(label, Member(label, j, "", "scenes"), "/scenes").items())
-      AddSceneFile(name, assetDir / FileName(label, file, "/scenes/" + name));
+  std::error_code ec;
+  if (fs::exists(assetDir / kScenesCatalog, ec)) {
+    const std::string label = kScenesCatalog;
+    auto j = ReadJsonFile(assetDir / label, label);
+    for (auto& [name, file] : Table(label, Member(label, j, "", "scenes"), "/scenes").items()) {
+      const std::string at = "/scenes/" + name;
+      AddSceneFile(name, assetDir / FileName(label, file, at), {label, at});
+    }
   }
-  if (fs::exists(catalogDir / "pictures.json")) {
-    const std::string label = "catalog/pictures.json";
-    auto j = ReadJsonFile(catalogDir / "pictures.json", label);
+  if (fs::exists(assetDir / kPicturesCatalog, ec)) {
+    const std::string label = kPicturesCatalog;
+    auto j = ReadJsonFile(assetDir / label, label);
     for (auto& [name, file] : Table(label, Member(label, j, "", "pictures"), "/pictures").items())
       pictures_[name] = assetDir / FileName(label, file, "/pictures/" + name);
     if (j.contains("sets")) {
@@ -134,20 +132,23 @@ void Catalog::LoadFrom(const std::filesystem::path& assetDir) {
       }
     }
   }
-  if (fs::exists(catalogDir / "sounds.json")) {
-    const std::string label = "catalog/sounds.json";
-    auto j = ReadJsonFile(catalogDir / "sounds.json", label);
+  if (fs::exists(assetDir / kSoundsCatalog, ec)) {
+    const std::string label = kSoundsCatalog;
+    auto j = ReadJsonFile(assetDir / label, label);
     for (auto& [name, file] : Table(label, Member(label, j, "", "sounds"), "/sounds").items())
       sounds_[name] = assetDir / FileName(label, file, "/sounds/" + name);
   }
   const fs::path templateDir = assetDir / "templates";
-  if (fs::exists(templateDir)) {
+  if (fs::exists(templateDir, ec)) {
+    // Every entry named *.json is a template file: one that is no regular file is refused
+    // when it is read, rather than passed over.
     std::vector<fs::path> files;
-    for (auto& e : fs::recursive_directory_iterator(templateDir))
-      if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    for (fs::recursive_directory_iterator it(templateDir, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".json" && !it->is_directory(ec)) files.push_back(it->path());
+    if (ec) throw SceneError("templates/", "", "cannot be read: " + ec.message());
     std::sort(files.begin(), files.end());
     for (auto& f : files) {
-      const std::string label = fs::relative(f, assetDir).string();
+      const std::string label = f.lexically_relative(assetDir).string();
       auto j = ReadJsonFile(f, label);
       if (!j.is_object() || !j.contains("object")) throw SceneError(label, "", "a template file holds one object under \"object\"");
       AddTemplate(f.stem().string(), j.at("object"), label);
@@ -160,9 +161,11 @@ void Catalog::AddScene(const std::string& name, std::function<SceneSource()> sou
   lowerNames_[Lower(name)] = name;
 }
 
-void Catalog::AddSceneFile(const std::string& name, const std::filesystem::path& file) {
-  const std::string label = assetDir_.empty() ? file.string() : std::filesystem::relative(file, assetDir_).string();
-  AddScene(name, [file, label] { return SceneSource{label, ReadJsonFile(file, label)}; });
+void Catalog::AddSceneFile(const std::string& name, const std::filesystem::path& file, const JsonEntry& namedBy) {
+  // Told apart by its place under the asset folder, without asking the system (a name too
+  // long for it is the reading's to refuse).
+  const std::string label = assetDir_.empty() ? file.string() : file.lexically_relative(assetDir_).string();
+  AddScene(name, [file, label, namedBy] { return SceneSource{label, ReadNamedJsonFile(file, label, namedBy)}; });
 }
 
 void Catalog::AddTemplate(const std::string& name, nlohmann::json object, const std::string& file) {

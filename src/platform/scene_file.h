@@ -50,6 +50,16 @@ struct SceneSource {
   nlohmann::json document;
 };
 
+// The catalog's files, as messages name them.
+inline constexpr const char* kScenesCatalog = "catalog/scenes.json";
+inline constexpr const char* kPicturesCatalog = "catalog/pictures.json";
+inline constexpr const char* kSoundsCatalog = "catalog/sounds.json";
+
+// An entry of a packaged file: the file and the entry's JSON path.
+struct JsonEntry {
+  std::string file, path;
+};
+
 // The packaged catalog: scenes by name (matched without regard to case), templates,
 // pictures and sounds by name. Names read from outside are only ever looked up here.
 class Catalog {
@@ -58,7 +68,9 @@ class Catalog {
   void LoadFrom(const std::filesystem::path& assetDir);
 
   void AddScene(const std::string& name, std::function<SceneSource()> source);
-  void AddSceneFile(const std::string& name, const std::filesystem::path& file);
+  // A scene read from its file when it opens; `namedBy`, the entry that names the file, is
+  // blamed when the file cannot be read (see ReadNamedJsonFile).
+  void AddSceneFile(const std::string& name, const std::filesystem::path& file, const JsonEntry& namedBy = {});
   void AddTemplate(const std::string& name, nlohmann::json object, const std::string& file);
 
   // The catalog's spelling of a scene name, or empty when there is no such scene.
@@ -115,6 +127,10 @@ class Catalog {
 // Reads a JSON document; any fault of its text is a SceneError naming the file (by `label`
 // when one is given, else by its path).
 nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& label = "");
+// The same for a file that an entry of another file names (a catalog's scene, a board's
+// layout): a file that cannot be read (not there, no regular file) is blamed on the entry,
+// and the message names the file; a fault of its text is blamed on the file itself.
+nlohmann::json ReadNamedJsonFile(const std::filesystem::path& file, const std::string& label, const JsonEntry& namedBy);
 // The same for a text already read; `label` names it in the error.
 nlohmann::json ParseJsonText(std::string_view text, const std::string& label);
 

@@ -245,14 +245,21 @@ class JsonFields : public Fields {
   PictureRef Picture(const json& j, const std::string& at) const {
     if (!j.is_string()) b_.Fail(file_, at, "expected a picture name");
     const std::string n = j.get<std::string>();
-    if (!n.empty() && !b_.runtime.catalog().HasPicture(n)) b_.Fail(file_, at, "no picture named \"" + n + "\"");
+    if (!n.empty() && !b_.runtime.catalog().HasPicture(n)) NotInCatalog(kPicturesCatalog, "/pictures", "picture", n, at);
     return {n};
   }
   SoundRef Sound(const json& j, const std::string& at) const {
     if (!j.is_string()) b_.Fail(file_, at, "expected a sound name");
     const std::string n = j.get<std::string>();
-    if (!b_.runtime.catalog().HasSound(n)) b_.Fail(file_, at, "no sound named \"" + n + "\"");
+    if (!b_.runtime.catalog().HasSound(n)) NotInCatalog(kSoundsCatalog, "/sounds", "sound", n, at);
     return {n};
+  }
+  // A name the catalog lacks is blamed on the catalog, where it is missing; the message
+  // says where it is used.
+  [[noreturn]] void NotInCatalog(const char* catalog, const char* table, const char* what, const std::string& name,
+                                 const std::string& at) const {
+    b_.Fail(catalog, table,
+            std::string("no ") + what + " named \"" + name + "\" (which " + file_ + " names at " + at + ")");
   }
   Color ParseColor(const json& j, const std::string& at) const {
     auto channel = [&](const json& c) {

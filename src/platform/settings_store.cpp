@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/log.h"
+#include "platform/packaged_file.h"
 
 namespace fg {
 namespace {
@@ -37,15 +38,6 @@ fs::path WithSuffix(const fs::path& file, const char* suffix) {
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  return "not a regular file";
-}
-
 // The file a path names once the links of its last part are followed: the settings are
 // read from and written to it, in its own folder. Fails on a loop of links.
 std::optional<fs::path> FollowLinks(const fs::path& file, std::string& why) {
@@ -63,13 +55,6 @@ std::optional<fs::path> FollowLinks(const fs::path& file, std::string& why) {
   }
   why = "too many links from " + file.string();
   return std::nullopt;
-}
-
-// Removes a file only when it is a regular one (a temporary file left by a save that never
-// finished).
-void RemoveIfRegular(const fs::path& file) {
-  struct stat st{};
-  if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(file.c_str());
 }
 
 // Turns the file's text into values; on failure returns nothing and sets `why`.
@@ -166,12 +151,15 @@ std::string SettingsText(const std::map<std::string, std::variant<std::string, i
 
 // Writes `text` to `file` so that a crash at any moment leaves either the old or the
 // new file in place: temporary file, fsync, rename, fsync the folder. A link is written
-// through: its target is the file replaced.
+// through: its target is the file replaced. Each save has a temporary file of its own
+// ("<file>.tmp-XXXXXX"), so that another copy of the game saving to the same file at the
+// same time never renames or removes this one's, nor this one its: the last rename wins,
+// and the file is always one save whole. A save that fails removes only its own temporary
+// file and leaves the file as it was.
 bool WriteAtomically(const fs::path& link, const std::string& text, std::string& why) {
   const std::optional<fs::path> followed = FollowLinks(link, why);
   if (!followed) return false;
   const fs::path& file = *followed;
-  const fs::path tmp = WithSuffix(file, ".tmp");
   fs::path dir = file.parent_path();
   if (!dir.empty()) {
     std::error_code ec;
@@ -183,23 +171,25 @@ bool WriteAtomically(const fs::path& link, const std::string& text, std::string&
   }
 
   // What is there now must still be a regular file (or nothing): a rename would replace
-  // whatever it is. The new file keeps the mode of the one it replaces.
+  // whatever it is. The new file keeps the mode of the one it replaces (a first file is
+  // the owner's only, as the temporary file is made).
   std::optional<mode_t> mode;
   struct stat st{};
   if (::lstat(file.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
-      why = file.string() + " is " + KindOf(st.st_mode) + " now, not a regular file";
+      why = file.string() + " is " + FileKindOf(st.st_mode) + " now, not a regular file";
       return false;
     }
     mode = st.st_mode & 07777;
   }
 
-  RemoveIfRegular(tmp);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  std::string name = WithSuffix(file, ".tmp-XXXXXX").string();
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
-    why = "cannot create " + tmp.string() + ": " + ErrnoText(errno);
+    why = "cannot create a temporary file beside " + file.string() + ": " + ErrnoText(errno);
     return false;
   }
+  const fs::path tmp = name;
   int err = 0;
   for (std::size_t done = 0; done < text.size() && err == 0;) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -252,7 +242,7 @@ std::string SettingsPathProblem(const std::filesystem::path& file) {
   struct stat st{};
   // What cannot be looked at is the store's to report (it keeps the settings in memory).
   if (::stat(followed->c_str(), &st) != 0) return {};
-  return S_ISREG(st.st_mode) ? std::string() : std::string("is ") + KindOf(st.st_mode) + ", not a regular file";
+  return S_ISREG(st.st_mode) ? std::string() : std::string("is ") + FileKindOf(st.st_mode) + ", not a regular file";
 }
 
 // The thread that writes the files. It writes the latest text handed to it; a text handed
@@ -371,8 +361,8 @@ void SettingsStore::Load() {
   if (!followed) return Refuse(where + " is not a regular file (" + why + ")" + inMemory);
   const fs::path& file = *followed;
 
-  // A temporary file left by a write that never finished; the real file is intact.
-  RemoveIfRegular(WithSuffix(file, ".tmp"));
+  // A temporary file beside it is left alone: it may be another copy of the game's save
+  // under way. The file itself is always one save whole.
 
   struct stat st{};
   if (::stat(file.c_str(), &st) != 0) {
@@ -381,7 +371,7 @@ void SettingsStore::Load() {
     if (errno == ENOENT || errno == ENOTDIR) return;
     return Refuse(where + " cannot be looked at: " + ErrnoText(errno) + inMemory);
   }
-  if (!S_ISREG(st.st_mode)) return Refuse(where + " is " + KindOf(st.st_mode) + ", not a regular file" + inMemory);
+  if (!S_ISREG(st.st_mode)) return Refuse(where + " is " + FileKindOf(st.st_mode) + ", not a regular file" + inMemory);
 
   if (static_cast<std::uintmax_t>(st.st_size) > kLargestFile) {
     why = "larger than " + std::to_string(kLargestFile >> 20) + " MB";
@@ -421,7 +411,7 @@ void SettingsStore::Load() {
   struct stat badSt{};
   if (::lstat(bad.c_str(), &badSt) == 0 && !S_ISREG(badSt.st_mode)) {
     return Refuse(where + " is damaged (" + why + ") and cannot be moved aside: " + bad.string() + " is " +
-                  KindOf(badSt.st_mode) + "; left as it is" + inMemory);
+                  FileKindOf(badSt.st_mode) + "; left as it is" + inMemory);
   }
   if (std::rename(file.c_str(), bad.c_str()) != 0) {
     return Refuse(where + " is damaged (" + why + ") and could not be moved aside (" + ErrnoText(errno) + "); left as it is" +

@@ -6,7 +6,9 @@
 // for the disk: Tick() hands the values over about a second after the first unsaved change,
 // never once per write; Save() hands them over at once; Flush() saves and waits until the
 // file is on disk. A symlinked file is written through: its target is replaced in the
-// target's own folder.
+// target's own folder. Every save writes a temporary file of its own beside the file, so
+// that two copies of the game saving to one file at once never take each other's: the file
+// always holds one save whole, the last one made.
 //
 // Only a regular file that was read and found damaged (bad JSON, wrong types, larger than
 // kLargestFile) is set aside as "<file>.bad" (replacing an earlier regular .bad file, never

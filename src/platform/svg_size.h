@@ -1,7 +1,6 @@
 #pragma once
 // The sizes a vector picture is rasterised at.
 #include <optional>
-#include <string_view>
 #include <utility>
 
 namespace fg {
@@ -24,9 +23,5 @@ std::pair<int, int> RasterSize(const std::optional<std::pair<int, int>>& held, i
 
 // The smallest size with the proportions of (w, h) that covers (coverW, coverH).
 std::pair<int, int> CoverSize(int w, int h, int coverW, int coverH);
-
-// The size in pixels a vector picture gives itself: the width and height of its root
-// element, when both are plain numbers (or pixels). Nothing when it says it otherwise.
-std::optional<std::pair<int, int>> StatedSvgSize(std::string_view text);
 
 }  // namespace fg

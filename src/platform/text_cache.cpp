@@ -7,6 +7,7 @@
 
 #include "platform/frame_list.h"
 #include "platform/log.h"
+#include "platform/packaged_file.h"
 #include "platform/render_target.h"
 #include "platform/scene_file.h"
 #include "platform/types.h"
@@ -43,8 +44,25 @@ TTF_Font* TextCache::Font(const Catalog& catalog, int size, bool bold) {
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   const std::filesystem::path file = catalog.assetDir() / "fonts" / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
-  TTF_Font* font = TTF_OpenFont(file.string().c_str(), size);
-  if (!font) LogWarning("cannot open font " + file.string() + ": " + TTF_GetError());
+  // Read once for all its sizes; a file that cannot be read or opened is said once.
+  auto [entry, first] = fontFiles_.try_emplace(file.string());
+  FontFile& read = entry->second;
+  std::string why;
+  if (first) {
+    read.bytes = ReadPackagedFile(file, kLargestFontFile, why);
+    if (!read.bytes) LogWarning("cannot open font " + ShownFileName(file.string()) + ": " + why);
+  }
+  TTF_Font* font = nullptr;
+  if (read.bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(read.bytes->data(), static_cast<int>(read.bytes->size()));
+    font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+    if (font) {
+      ++read.opened;
+    } else {
+      LogWarning("cannot open font " + ShownFileName(file.string()) + ": " + TTF_GetError());
+      if (read.opened == 0) read.bytes.reset();
+    }
+  }
   fonts_[key] = font;
   return font;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +65,13 @@ class TextCache {
   RenderTarget& target_;
   bool ttf_ = false;
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  // Each font file read: its bytes, which its fonts are opened from and kept on, unless
+  // it cannot be read or opened as a font (which is said once).
+  struct FontFile {
+    std::optional<std::string> bytes;
+    int opened = 0;  // fonts open on the bytes
+  };
+  std::map<std::string, FontFile> fontFiles_;
   std::map<Key, Entry> texts_;
   // The labels the frame on the screen was drawn with.
   std::vector<Entry*> shown_;

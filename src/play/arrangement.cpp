@@ -18,6 +18,11 @@ using nlohmann::json;
 // and between the column's lowest and highest slot.
 constexpr float kMovedReach = 0.5f;
 
+// A level's time limit: at least a second, at most an hour (the longest the game has is
+// four minutes).
+constexpr float kShortestTimeLimit = 1;
+constexpr float kLongestTimeLimit = 3600;
+
 const std::set<std::string> kLevelKeys = {"level",   "board",       "reveal",      "timeLimit",  "columns",
                                           "moved",   "numbered",    "fruitsOrder", "fruitsTwice", "milestone",
                                           "ratePrompt", "successScreen"};
@@ -85,8 +90,9 @@ class LevelReader {
 
   int Level() {
     const json& n = Required("level");
-    if (!n.is_number_integer() || n.get<long long>() < 2 || n.get<long long>() > 400)
-      Fail("/level", "expected a level number from 2 to 400");
+    if (!n.is_number_integer() || n.get<long long>() < kFirstTableLevel || n.get<long long>() > kLastLevel)
+      Fail("/level", "expected a level number from " + std::to_string(kFirstTableLevel) + " to " +
+                         std::to_string(kLastLevel));
     return n.get<int>();
   }
 
@@ -113,7 +119,8 @@ class LevelReader {
 
   float ReadTimeLimit() const {
     const json& t = Required("timeLimit");
-    if (!Fits(t) || !(t.get<double>() > 0)) Fail("/timeLimit", "expected seconds above 0");
+    if (!Fits(t) || !(t.get<double>() >= kShortestTimeLimit) || t.get<double>() > kLongestTimeLimit)
+      Fail("/timeLimit", "expected seconds from " + Num(kShortestTimeLimit) + " to " + Num(kLongestTimeLimit));
     return t.get<float>();
   }
 
@@ -312,10 +319,15 @@ std::vector<LevelData> ReadLevelFile(const json& document, const std::string& fi
 
 LevelTable LevelTable::Load(const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
+  // Every entry named *.json is a level file: one that is no regular file is refused when
+  // it is read, rather than passed over.
+  const std::string folder = "levels/";
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) throw LevelDataError(folder, 0, "", "no such folder");
   std::vector<fs::path> files;
-  if (fs::is_directory(dir))
-    for (const fs::directory_entry& e : fs::directory_iterator(dir))
-      if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".json") files.push_back(it->path());
+  if (ec) throw LevelDataError(folder, 0, "", "cannot be read: " + ec.message());
   std::sort(files.begin(), files.end());
   // The files are read and checked side by side, each on its own (workers.h); they are
   // joined in name order, and the fault reported is the one a reading file by file meets
@@ -350,6 +362,24 @@ LevelTable LevelTable::Load(const std::filesystem::path& dir) {
   return table;
 }
 
+void LevelTable::CheckCovers(int first, int last) const {
+  // The levels are in order and each is there once: what lies between two of them (and
+  // before the first, after the last) is missing.
+  std::string missing;
+  auto gap = [&](int from, int to) {
+    if (from > to) return;
+    missing += (missing.empty() ? "" : ", ") +
+               (from == to ? "level " + std::to_string(from) : "levels " + std::to_string(from) + " to " + std::to_string(to));
+  };
+  int next = first;
+  for (const auto& level : levels_) {
+    gap(next, std::min(level->level, last + 1) - 1);
+    next = std::max(next, level->level + 1);
+  }
+  gap(next, last);
+  if (!missing.empty()) throw LevelDataError("levels/", 0, "", "no level file holds " + missing);
+}
+
 const LevelData* LevelTable::Find(int level) const {
   auto it = std::lower_bound(levels_.begin(), levels_.end(), level, [](const auto& d, int n) { return d->level < n; });
   return it != levels_.end() && (*it)->level == level ? it->get() : nullptr;
@@ -378,7 +408,9 @@ std::shared_ptr<PendingTable> TableOf(const std::filesystem::path& assetDir) {
     entry = std::make_shared<PendingTable>();
     // The entry outlives its reading: whoever starts or waits for it holds the entry.
     entry->reading = Workers::Job([table = entry.get(), dir = assetDir / "levels"] {
-      table->table = std::make_shared<const LevelTable>(LevelTable::Load(dir));
+      auto read = std::make_shared<const LevelTable>(LevelTable::Load(dir));
+      read->CheckCovers(kFirstTableLevel, kLastLevel);
+      table->table = std::move(read);
     });
   }
   return entry;

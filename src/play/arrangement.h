@@ -15,6 +15,11 @@
 
 namespace fg {
 
+// The levels the level files hold: every one from the first to the last, each once
+// (level 1, the tutorial, is a scene of its own).
+inline constexpr int kFirstTableLevel = 2;
+inline constexpr int kLastLevel = 400;
+
 struct CopyPlan {
   std::string name;  // "orange3"
   FruitKind kind;
@@ -90,6 +95,8 @@ class LevelTable {
  public:
   // Every level of the files under `dir` (levels_*.json), in level order.
   static LevelTable Load(const std::filesystem::path& dir);
+  // Throws a LevelDataError naming the levels from `first` to `last` that no file holds.
+  void CheckCovers(int first, int last) const;
   const std::vector<std::shared_ptr<const LevelData>>& all() const { return levels_; }
   const LevelData* Find(int level) const;
 
@@ -98,7 +105,8 @@ class LevelTable {
 };
 
 // The level table of an asset folder (assets/levels/), read once per folder; throws what
-// LevelTable::Load throws for damaged level data.
+// LevelTable::Load throws for damaged level data, and what CheckCovers throws when a level
+// of the game is missing.
 const LevelTable& LevelsOf(const std::filesystem::path& assetDir);
 // Starts reading an asset folder's level table on the workers (workers.h), for a LevelsOf
 // later on (which waits for it, and throws its fault as reading it then would). Gives a

@@ -59,15 +59,22 @@ const std::string& Text(const json& object, const char* key, const std::string& 
   return TextOf(file, Member(file, object, path, key), path + "/" + key);
 }
 
+// Whether an object's member `key` is the text `text` (anything else there, of any type,
+// is not).
+bool HoldsText(const json& object, const char* key, const std::string& text) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() && it->get_ref<const std::string&>() == text;
+}
+
 // The buttons of the save-me layout that call the screen itself ("target" the screen's
 // object, no "component" given) call the board's controller.
 void BindToController(json& object, const std::string& screen, const std::string& controller) {
   if (!object.is_object()) return;
   if (object.contains("components") && object["components"].is_array())
     for (json& c : object["components"])
-      if (c.is_object() && c.value("type", "") == "Button" && c.contains("onClick") && c["onClick"].is_array())
+      if (c.is_object() && HoldsText(c, "type", "Button") && c.contains("onClick") && c["onClick"].is_array())
         for (json& b : c["onClick"])
-          if (b.is_object() && b.value("target", "") == screen && !b.contains("component")) b["component"] = controller;
+          if (b.is_object() && HoldsText(b, "target", screen) && !b.contains("component")) b["component"] = controller;
   if (object.contains("children") && object["children"].is_array())
     for (json& child : object["children"]) BindToController(child, screen, controller);
 }
@@ -83,9 +90,10 @@ SceneSource BuildLevelScene(const std::filesystem::path& assetDir, int level) {
   const std::string boardFile = "scenes/boards/" + std::string(info.name) + ".json";
   json boardData = ReadJsonFile(assetDir / boardFile, boardFile);
   const std::string layoutFile = Text(boardData, "layout", boardFile, "");
+  if (layoutFile.empty()) throw SceneError(boardFile, "/layout", "expected a file name");
   const json& boardBackground = ComponentsOf(boardFile, Member(boardFile, boardData, "", "background"), "/background");
   const std::string& saveMeTemplate = Text(Member(boardFile, boardData, "", "saveMe"), "template", boardFile, "/saveMe");
-  json doc = ReadJsonFile(assetDir / layoutFile, layoutFile);
+  json doc = ReadNamedJsonFile(assetDir / layoutFile, layoutFile, {boardFile, "/layout"});
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     throw SceneError(layoutFile, "", "a scene file holds a list under \"objects\"");
   const std::string label = boardFile + " on " + layoutFile + " (" + sceneName + ", " + data->file + ")";

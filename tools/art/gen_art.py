@@ -81,7 +81,7 @@ WINDOW_ICON = ("window_icon", (128, 128))
 # committed outputs builds its own).
 RASTERISE = os.environ.get("FRUITGLASS_RASTERISE", os.path.join("/tmp", "fruitglass_rasterise"))
 # The game's picture reader, which --as-drawn reads through.
-READER = ["picture_decoder", "svg_raster", "svg_size", "workers", "sdl_setup"]
+READER = ["picture_decoder", "svg_raster", "svg_size", "workers", "sdl_setup", "packaged_file", "picture_header"]
 
 
 def build_rasteriser():

@@ -1,0 +1,296 @@
+// A damaged or tampered copy of the asset folder, run as the real program: pictures that
+// state huge sizes, folders, FIFOs, devices and sockets in place of pictures, fonts, sounds
+// and data files, missing level files, wrong types and over-long paths. Each run ends in a
+// clean error naming the file (exit 1, one line) or in play going on with one warning
+// naming the file; never in a signal, and never in a wait without end (the run is killed
+// after a generous time, which only a hang reaches).
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "platform/asset_dir.h"
+#include "program_run.h"
+
+namespace fg {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Longer than any run of the game here takes, under the sanitizers and a loaded machine.
+constexpr double kRunSeconds = 60;
+
+// Changes the asset folder copy at `assets`; false when the change cannot be made here.
+using Damager = std::function<bool(const fs::path& assets)>;
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  fs::remove(file);
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::uint32_t Crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string Big32(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// A PNG whose header states (w, h), with a few rows of data after it.
+std::string PngStating(std::uint32_t w, std::uint32_t h) {
+  auto chunk = [](const std::string& type, const std::string& data) {
+    return Big32(static_cast<std::uint32_t>(data.size())) + type + data + Big32(Crc32(type + data));
+  };
+  const std::string header = Big32(w) + Big32(h) + std::string("\x08\x06\x00\x00\x00", 5);
+  // A stored (uncompressed) zlib stream of zero bytes: the start of the rows.
+  const std::string rows = std::string("\x78\x01\x01\x00\x40\xff\xbf", 7) + std::string(0x4000, '\0') + Big32(0x40000001);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", rows) + chunk("IEND", "");
+}
+
+// The folder's own JPEG with the size its frame header states changed to (w, h).
+std::string JpegStating(const std::string& jpeg, unsigned w, unsigned h) {
+  std::string out = jpeg;
+  for (std::size_t at = 2; at + 9 < out.size();) {
+    const unsigned marker = static_cast<unsigned char>(out[at + 1]);
+    const std::size_t length = static_cast<unsigned char>(out[at + 2]) << 8 | static_cast<unsigned char>(out[at + 3]);
+    if (marker == 0xC0 || marker == 0xC2) {
+      out[at + 5] = static_cast<char>(h >> 8);
+      out[at + 6] = static_cast<char>(h);
+      out[at + 7] = static_cast<char>(w >> 8);
+      out[at + 8] = static_cast<char>(w);
+      return out;
+    }
+    at += 2 + length;
+  }
+  ADD_FAILURE() << "no frame header in the JPEG";
+  return out;
+}
+
+Damager Replace(const char* file, std::function<std::string(const std::string& was)> with) {
+  return [file, with](const fs::path& assets) {
+    WriteBytes(assets / file, with(test::ReadFileText(assets / file)));
+    return true;
+  };
+}
+
+Damager EditJson(const char* file, std::function<void(json&)> edit) {
+  return Replace(file, [edit](const std::string& was) {
+    json j = json::parse(was);
+    edit(j);
+    return j.dump(1);
+  });
+}
+
+Damager Remove(const char* file) {
+  return [file](const fs::path& assets) { return fs::remove_all(assets / file) > 0; };
+}
+
+Damager Folder(const char* file) {
+  return [file](const fs::path& assets) { return fs::remove(assets / file) && fs::create_directory(assets / file); };
+}
+
+Damager Fifo(const char* file) {
+  return [file](const fs::path& assets) { return fs::remove(assets / file) && ::mkfifo((assets / file).c_str(), 0644) == 0; };
+}
+
+// A character device: a node of the system's zero device where one can be made, else a
+// link to it.
+Damager Device(const char* file) {
+  return [file](const fs::path& assets) {
+    const fs::path at = assets / file;
+    if (!fs::remove(at)) return false;
+    if (::mknod(at.c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0) return true;
+    std::error_code ec;
+    fs::create_symlink("/dev/zero", at, ec);
+    return !ec;
+  };
+}
+
+// A socket, bound where its name fits a socket address and moved into place.
+Damager Socket(const char* file) {
+  return [file](const fs::path& assets) {
+    char folder[] = "/tmp/fgsockXXXXXX";
+    if (!fs::remove(assets / file) || !::mkdtemp(folder)) return false;
+    const std::string bound = std::string(folder) + "/s";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    bound.copy(address.sun_path, sizeof address.sun_path - 1);
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    bool made = s >= 0 && ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (s >= 0) ::close(s);
+    std::error_code ec;
+    if (made) fs::rename(bound, assets / file, ec);
+    fs::remove_all(folder);
+    return made && !ec;
+  };
+}
+
+// Both damages, one after the other.
+Damager And(Damager a, Damager b) {
+  return [a, b](const fs::path& assets) { return a(assets) && b(assets); };
+}
+
+// Level 2's clock runs out within two seconds, so that the countdown sound is played.
+const Damager kShortClock = EditJson("levels/levels_002_018.json", [](json& j) { j["levels"][0]["timeLimit"] = 11; });
+
+struct Damage {
+  const char* what;
+  Damager damage;
+  const char* scene;
+  int frames;
+  bool draws;      // the run writes a picture (pictures and fonts are read only to draw)
+  bool stops;      // the start is refused; otherwise play goes on with a warning
+  const char* names;  // what the one line names (a file, or a file and a JSON path)
+  const char* says;
+};
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.what; }
+
+constexpr bool kDraws = true, kStops = true, kGoesOn = false;
+const char* kBackground = "pictures/background/default.jpg";
+const char* kGlass = "pictures/ui/glass.svg";
+const char* kFont = "fonts/DejaVuSans-Bold.ttf";
+const char* kSound = "sounds/countdown.wav";
+
+const std::vector<Damage>& Damages() {
+  static const std::vector<Damage> damages = {
+      {"a PNG stating 30000x30000 in place of a background",
+       Replace(kBackground, [](const std::string&) { return PngStating(30000, 30000); }), "Level2", 30, kDraws, kGoesOn,
+       kBackground, "the picture states a size of 30000x30000"},
+      {"a PNG stating 8193x100", Replace(kBackground, [](const std::string&) { return PngStating(8193, 100); }),
+       "Level2", 30, kDraws, kGoesOn, kBackground, "the picture states a size of 8193x100"},
+      {"a PNG stating 8192x8193", Replace(kBackground, [](const std::string&) { return PngStating(8192, 8193); }),
+       "Level2", 30, kDraws, kGoesOn, kBackground, "64 M pixels"},
+      {"a JPEG whose frame header states 30000x30000",
+       Replace(kBackground, [](const std::string& was) { return JpegStating(was, 30000, 30000); }), "Level2", 30, kDraws,
+       kGoesOn, kBackground, "the picture states a size of 30000x30000"},
+      {"an SVG stating 30000x30000",
+       Replace(kGlass,
+               [](const std::string& was) {
+                 return std::regex_replace(was, std::regex(R"( width="\d+" height="\d+")"), R"( width="30000" height="30000")",
+                                           std::regex_constants::format_first_only);
+               }),
+       "Level2", 30, kDraws, kGoesOn, kGlass, "the picture states a size of 30000x30000"},
+      {"an SVG with a path of 20,000 segments",
+       Replace(kGlass,
+               [](std::string was) {
+                 std::string path = R"(<path fill="#000" d="M0 0)";
+                 for (int i = 0; i < 20000; ++i) path += " L" + std::to_string(i * 13 % 216) + " " + std::to_string(i * 7 % 774);
+                 return was.insert(was.rfind("</svg>"), path + R"("/>)");
+               }),
+       "Level2", 30, kDraws, kGoesOn, kGlass, "an element of more than 4096 numbers"},
+      {"a folder in place of a picture", Folder(kGlass), "Level2", 30, kDraws, kGoesOn, kGlass, "is a folder"},
+      {"a FIFO in place of a picture", Fifo(kGlass), "Level2", 30, kDraws, kGoesOn, kGlass, "is a FIFO"},
+      {"a device in place of a picture", Device(kGlass), "Level2", 30, kDraws, kGoesOn, kGlass, "is a character device"},
+      {"a socket in place of a picture", Socket(kGlass), "Level2", 30, kDraws, kGoesOn, kGlass, "is a socket"},
+      {"a picture path of 100,000 characters",
+       EditJson("catalog/pictures.json", [](json& j) { j["pictures"]["background/default"] = std::string(100000, 'a'); }),
+       "Level2", 30, kDraws, kGoesOn, "aaaa (", "characters)): the name is too long"},
+      {"a folder in place of a font", Folder(kFont), "Level2", 30, kDraws, kGoesOn, kFont, "is a folder"},
+      {"a FIFO in place of a font", Fifo(kFont), "Level2", 30, kDraws, kGoesOn, kFont, "is a FIFO"},
+      {"a device in place of a font", Device(kFont), "Level2", 30, kDraws, kGoesOn, kFont, "is a character device"},
+      {"a folder in place of a sound", And(kShortClock, Folder(kSound)), "Level2", 150, false, kGoesOn, kSound,
+       "is a folder"},
+      {"a FIFO in place of a sound", And(kShortClock, Fifo(kSound)), "Level2", 150, false, kGoesOn, kSound, "is a FIFO"},
+      {"a device in place of a sound", And(kShortClock, Device(kSound)), "Level2", 150, false, kGoesOn, kSound,
+       "is a character device"},
+      {"a missing level file", Remove("levels/levels_131_160.json"), "Level2", 30, false, kStops, "levels/: /",
+       "no level file holds levels 131 to 160"},
+      {"no levels folder", Remove("levels"), "Level2", 30, false, kStops, "levels/: /", "no such folder"},
+      {"a FIFO in place of a level file", Fifo("levels/levels_131_160.json"), "Level2", 30, false, kStops,
+       "levels/levels_131_160.json: /", "is a FIFO"},
+      {"a FIFO in place of a template", Fifo("templates/Music.json"), "Startup", 30, false, kStops,
+       "templates/Music.json: /", "is a FIFO"},
+      {"a folder in place of the scene catalog", Folder("catalog/scenes.json"), "Startup", 30, false, kStops,
+       "catalog/scenes.json: /", "is a folder"},
+      {"a wrong type: a save-me component's type a list", EditJson("scenes/boards/save_me.json",
+                                                                    [](json& j) {
+                                                                      j["object"]["children"][2]["components"][1]["type"] =
+                                                                          json::array();
+                                                                    }),
+       "Level2", 30, false, kStops, "scenes/boards/save_me.json for scenes/boards/base.json: /object/children/2/components/1",
+       "a component needs a \"type\""},
+      {"a wrong type: a picture's file a number", EditJson("catalog/pictures.json", [](json& j) { j["pictures"]["glass"] = 7; }),
+       "Level2", 30, false, kStops, "catalog/pictures.json: /pictures/glass", "expected a file name"},
+      {"a scene path of 100,000 characters",
+       EditJson("catalog/scenes.json", [](json& j) { j["scenes"]["Startup"] = std::string(100000, 'a'); }), "Startup", 30,
+       false, kStops, "catalog/scenes.json: /scenes/Startup", "a (100000 characters)\": the name is too long"},
+      {"a time limit of 1e-45 s", EditJson("levels/levels_002_018.json", [](json& j) { j["levels"][0]["timeLimit"] = 1e-45; }),
+       "Level2", 30, false, kStops, "levels/levels_002_018.json: /levels/0/timeLimit", "expected seconds from 1 to 3600"},
+  };
+  return damages;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+class DamagedAssets : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedAssets, EndInACleanErrorOrPlayWithOneWarningNamingTheFile) {
+  const Damage& d = GetParam();
+  test::TempDir dir;
+  const fs::path assets = dir.path / "assets";
+  fs::copy(DefaultAssetDir(), assets, fs::copy_options::recursive);
+  if (!d.damage(assets)) GTEST_SKIP() << "this damage cannot be made here";
+  // The level starts at once, without the start screen's tap, so that its clock runs.
+  const fs::path settings = dir.path / "settings.json";
+  std::ofstream(settings) << R"({"version":1,"values":{"repeat":"repeat"}})";
+  std::vector<std::string> args = {"--assets", assets.string(), "--headless", "--scene", d.scene,
+                                   "--frames", std::to_string(d.frames), "--settings", settings.string()};
+  if (d.draws) args.insert(args.end(), {"--screenshot", (dir.path / "shot.png").string()});
+
+  const test::ProgramRun run = test::RunProgram(args, kRunSeconds);
+  ASSERT_FALSE(run.killed) << "still running after " << kRunSeconds << " s: " << run.err;
+  ASSERT_EQ(run.signal, 0) << "ended by a signal: " << run.err;
+  std::vector<std::string> said;
+  for (const std::string& line : Lines(run.err))
+    if (line.rfind("[info] screenshot written to ", 0) != 0) said.push_back(line);
+  ASSERT_EQ(said.size(), 1u) << run.err;
+  const std::string& line = said.front();
+  if (d.stops) {
+    EXPECT_EQ(run.status, 1) << line;
+    EXPECT_EQ(line.rfind("fruitglass: broken scene: ", 0), 0u) << line;
+  } else {
+    EXPECT_EQ(run.status, 0) << line;
+    EXPECT_EQ(line.rfind("[warning] ", 0), 0u) << line;
+  }
+  EXPECT_NE(line.find(d.names), std::string::npos) << line;
+  EXPECT_NE(line.find(d.says), std::string::npos) << line;
+  for (const char* raw : {"json.exception", "filesystem error", "what()"})
+    EXPECT_EQ(line.find(raw), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedAssets, ::testing::ValuesIn(Damages()), [](const auto& info) {
+  std::string n = info.param.what;
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+});
+
+}  // namespace
+}  // namespace fg
