@@ -352,15 +352,6 @@ TEST_F(PresentationRender, EachFrameShowsNothingOfTheFrameBefore) {
   } targets[] = {{"offscreen", SdlRenderer::Target::Offscreen, 0, 0},
                  {"a 540 x 960 window", SdlRenderer::Target::Window, 540, 960},
                  {"a 640 x 960 window", SdlRenderer::Target::Window, 640, 960}};
-  // What a target shows, row by row.
-  auto shown = [](const SdlRenderer& r) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(r.sdl(), &w, &h);
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    const SDL_Rect all{0, 0, w, h};
-    EXPECT_EQ(SDL_RenderReadPixels(r.sdl(), &all, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4), 0) << SDL_GetError();
-    return out;
-  };
   for (const Target& t : targets) {
     back->SetPicture(PictureRef{"test/red"});
     back->size = {28.2f, 50.1f};
@@ -376,7 +367,7 @@ TEST_F(PresentationRender, EachFrameShowsNothingOfTheFrameBefore) {
       r.Draw(h.rt());
       SdlRenderer fresh = t.w ? SdlRenderer(t.kind, t.w, t.h) : SdlRenderer(t.kind);
       fresh.Draw(h.rt());
-      EXPECT_TRUE(shown(r) == shown(fresh)) << t.what << ", " << c.what;
+      EXPECT_TRUE(test::ShownPixels(r.sdl()) == test::ShownPixels(fresh.sdl())) << t.what << ", " << c.what;
     }
   }
 }
