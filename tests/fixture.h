@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/ads.h"
 #include "platform/log.h"
@@ -148,5 +149,15 @@ class DummyWindowVideo {
  private:
   bool ok_ = false;
 };
+
+// What a renderer's output shows, read back in its own pixels (ARGB8888, row by row).
+inline std::vector<Uint32> ShownPixels(SDL_Renderer* r) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  std::vector<Uint32> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  const SDL_Rect all{0, 0, w, h};
+  EXPECT_EQ(SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4), 0) << SDL_GetError();
+  return out;
+}
 
 }  // namespace fg::test

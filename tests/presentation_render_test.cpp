@@ -321,9 +321,12 @@ TEST_F(PresentationRender, TextTexturesAreKeptWhileUsedAndLetGoLater) {
 }
 
 // Every frame comes out as the same frame drawn by a renderer that never drew before: nothing
-// of the frame before shows, whether its first sprite covers the picture, falls short, is
-// see-through or is flipped.
+// of the frame before shows, whether its first sprite covers the picture (and nothing is
+// cleared under it), falls short, is see-through or is flipped; offscreen, in a window of
+// the game's shape, and in a wider one with bars beside the picture.
 TEST_F(PresentationRender, EachFrameShowsNothingOfTheFrameBefore) {
+  test::DummyWindowVideo video;
+  ASSERT_TRUE(video.ok()) << SDL_GetError();
   h.OpenInline("Back", json::parse(R"({"objects": [
     {"name": "Back", "position": [0, 5, 10], "components": [{"type": "Sprite", "picture": "test/red", "size": [28.2, 50.1]}]},
     {"name": "Spot", "position": [3, 8, 0], "components": [{"type": "Sprite", "picture": "test/white", "size": [2, 2]}]}]})"));
@@ -342,16 +345,30 @@ TEST_F(PresentationRender, EachFrameShowsNothingOfTheFrameBefore) {
       {"flipped", "test/blue", {-28.2f, 50.1f}, Color::White()},
       {"short at the top", "test/blue", {28.2f, 49.0f}, Color::White()},
   };
-  Draw();  // red all over, and a white spot
-  h.Named("Spot")->SetActive(false);
-  for (const Case& c : cases) {
-    back->SetPicture(PictureRef{c.picture});
-    back->size = c.size;
-    back->color = c.tint;
-    Draw();
-    SdlRenderer fresh{SdlRenderer::Target::Offscreen};
-    fresh.Draw(h.rt());
-    EXPECT_EQ(RowsThatDiffer(renderer.surface(), fresh.surface()), 0) << c.what << ": rows that differ";
+  struct Target {
+    const char* what;
+    SdlRenderer::Target kind;
+    int w, h;
+  } targets[] = {{"offscreen", SdlRenderer::Target::Offscreen, 0, 0},
+                 {"a 540 x 960 window", SdlRenderer::Target::Window, 540, 960},
+                 {"a 640 x 960 window", SdlRenderer::Target::Window, 640, 960}};
+  for (const Target& t : targets) {
+    back->SetPicture(PictureRef{"test/red"});
+    back->size = {28.2f, 50.1f};
+    back->color = Color::White();
+    h.Named("Spot")->SetActive(true);
+    SdlRenderer r = t.w ? SdlRenderer(t.kind, t.w, t.h) : SdlRenderer(t.kind);
+    r.Draw(h.rt());  // red all over, and a white spot
+    h.Named("Spot")->SetActive(false);
+    for (const Case& c : cases) {
+      back->SetPicture(PictureRef{c.picture});
+      back->size = c.size;
+      back->color = c.tint;
+      r.Draw(h.rt());
+      SdlRenderer fresh = t.w ? SdlRenderer(t.kind, t.w, t.h) : SdlRenderer(t.kind);
+      fresh.Draw(h.rt());
+      EXPECT_TRUE(test::ShownPixels(r.sdl()) == test::ShownPixels(fresh.sdl())) << t.what << ", " << c.what;
+    }
   }
 }
 

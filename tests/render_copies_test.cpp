@@ -112,19 +112,10 @@ class RenderCopies : public ::testing::Test {
     if (r) {
       SDL_RenderSetLogicalSize(r, 1080, 1920);
       DrawStraight(r, draws);
-      out = WindowPixels(r);
+      out = test::ShownPixels(r);
       SDL_DestroyRenderer(r);
     }
     if (window) SDL_DestroyWindow(window);
-    return out;
-  }
-  // What a renderer's window shows, in its own pixels.
-  static std::vector<Uint32> WindowPixels(SDL_Renderer* r) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(r, &w, &h);
-    std::vector<Uint32> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    const SDL_Rect all{0, 0, w, h};
-    EXPECT_EQ(SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4), 0) << SDL_GetError();
     return out;
   }
   // Three frames drawn (something else on the screen moving) after the wall, drawn from its
@@ -134,7 +125,7 @@ class RenderCopies : public ::testing::Test {
     for (int frame = 0; frame < 3; ++frame) {
       r.Invalidate();
       r.Draw(h.rt());
-      EXPECT_EQ(Differing(r.window() ? WindowPixels(r.sdl()) : Pixels(r.surface()), expected), 0u)
+      EXPECT_EQ(Differing(r.window() ? test::ShownPixels(r.sdl()) : Pixels(r.surface()), expected), 0u)
           << what << ", frame " << frame;
       EXPECT_EQ(r.stats().missing, 0) << what;
       if (frame == 0) {
@@ -317,7 +308,7 @@ TEST_F(RenderCopies, AVectorPictureIsReadFromItsRasterMadeAheadAtTheSizeDrawn) {
     SdlRenderer r(c.window ? SdlRenderer::Target::Window : SdlRenderer::Target::Offscreen);
     r.Draw(h.rt());
     EXPECT_EQ(r.stats().missing, 0) << c.what;
-    const std::vector<Uint32> shown = c.window ? WindowPixels(r.sdl()) : Pixels(r.surface());
+    const std::vector<Uint32> shown = c.window ? test::ShownPixels(r.sdl()) : Pixels(r.surface());
     const int width = c.window ? SdlRenderer::kWindowWidth : 1080;
     const int x = c.window ? 125 : 250, y = c.window ? 150 : 300;  // inside the panel, past its border
     const Uint32 pixel = shown[static_cast<std::size_t>(y * width + x)];
@@ -358,7 +349,7 @@ TEST_F(RenderCopies, PixelArtDrawnSmallerShowsNoSeams) {
     std::vector<Uint32> shown;
     int x0 = 101, y0 = 101, side = 71;  // inside the square's edge pixels
     if (window) {
-      shown = WindowPixels(r.sdl());
+      shown = test::ShownPixels(r.sdl());
       x0 = 51, y0 = 51, side = 34;
     } else {
       shown = Pixels(r.surface());
@@ -458,7 +449,7 @@ TEST_F(RenderCopies, InAPlayersWindowTheScaledCopiesComeOutAsSdlDrawsThem) {
     for (int frame = 0; frame < 3; ++frame) {
       window.Invalidate();
       window.Draw(h.rt());
-      EXPECT_EQ(Differing(WindowPixels(window.sdl()), expected), 0u) << "frame " << frame;
+      EXPECT_EQ(Differing(test::ShownPixels(window.sdl()), expected), 0u) << "frame " << frame;
     }
     EXPECT_EQ(window.cachedSizes(), 3u) << "the wall and the pane at two sizes, in the window's pixels";
   }
@@ -482,7 +473,7 @@ TEST_F(RenderCopies, InAWindowAPictureDrawnFromItsCopiesIsReadAgainForANewSize) 
     for (int frame = 0; frame < 3; ++frame) {
       window.Invalidate();
       window.Draw(h.rt());
-      EXPECT_EQ(Differing(WindowPixels(window.sdl()), players), 0u) << "frame " << frame;
+      EXPECT_EQ(Differing(test::ShownPixels(window.sdl()), players), 0u) << "frame " << frame;
     }
     EXPECT_FALSE(window.holdsWhole("test/wall")) << "the wall is drawn from its copy alone";
     EXPECT_FALSE(window.holdsWhole("test/pane"));

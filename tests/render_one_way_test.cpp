@@ -24,15 +24,6 @@ std::vector<std::uint32_t> Offscreen(const SdlRenderer& r) {
   return out;
 }
 
-std::vector<std::uint32_t> Shown(const SdlRenderer& r) {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(r.sdl(), &w, &h);
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  const SDL_Rect all{0, 0, w, h};
-  EXPECT_EQ(SDL_RenderReadPixels(r.sdl(), &all, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4), 0) << SDL_GetError();
-  return out;
-}
-
 // Pixels whose colour differs (the window's picture may keep no alpha of its own).
 std::size_t Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
   EXPECT_EQ(a.size(), b.size());
@@ -74,7 +65,7 @@ TEST(RenderOneWay, AWindowOfTheOffscreenSizeShowsTheOffscreenPicture) {
     EXPECT_EQ(offscreen.stats().missing, 0) << s.what;
     EXPECT_EQ(window.stats().missing, 0) << s.what;
     EXPECT_GT(offscreen.stats().images + offscreen.stats().sprites, 10) << s.what;
-    EXPECT_EQ(Differing(Shown(window), Offscreen(offscreen)), 0u) << s.what;
+    EXPECT_EQ(Differing(test::ShownPixels(window.sdl()), Offscreen(offscreen)), 0u) << s.what;
   }
 }
 

@@ -154,11 +154,18 @@ void FrameWriter::Write() {
     return SDL_FRect{c.x - w / 2, c.y - h / 2, w, h};
   };
 
-  // The frame written down: the clearing first, then the world's sprites and particles,
-  // then the screens.
+  // The frame written down: the clearing first (naming the first sprite, a background that
+  // may leave nothing to clear), then the world's sprites and particles, then the screens.
   commands_.clear();
   Command clear;
   clear.kind = Command::Kind::Clear;
+  const auto first = std::find_if(sprites.begin(), sprites.end(),
+                                  [](const WorldSprite& s) { return !s.sprite->picture.name.empty(); });
+  if (first != sprites.end()) {
+    clear.name = first->sprite->picture.name;
+    clear.rect = rectOf(*first);
+    clear.color = first->sprite->color;
+  }
   commands_.push_back(std::move(clear));
   for (const WorldSprite& s : sprites)
     if (!s.sprite->picture.name.empty())

@@ -28,7 +28,7 @@ struct DrawCommand {
   bool steady = true;
   SDL_FRect rect{};
   Color color;
-  std::string name;  // the picture
+  std::string name;  // the picture (Clear: the first sprite's, which may cover the target)
   // A label's text and looks.
   std::string text;
   int fontSize = 0, outline = 0;

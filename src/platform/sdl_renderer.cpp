@@ -100,9 +100,11 @@ void SdlRenderer::Paint(const Catalog& catalog, const DrawCommand& c) {
   bool drawn = true;
   switch (c.kind) {
     case DrawCommand::Kind::Clear:
-      SDL_SetRenderDrawBlendMode(target_.sdl(), SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(target_.sdl(), 0, 0, 0, 255);
-      SDL_RenderClear(target_.sdl());
+      if (!CoversOutput(c)) {
+        SDL_SetRenderDrawBlendMode(target_.sdl(), SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(target_.sdl(), 0, 0, 0, 255);
+        SDL_RenderClear(target_.sdl());
+      }
       SDL_SetRenderDrawBlendMode(target_.sdl(), SDL_BLENDMODE_BLEND);
       return;
     case DrawCommand::Kind::Picture:
@@ -152,6 +154,28 @@ bool SdlRenderer::PaintPicture(const std::string& name, const SDL_FRect& rect, C
   SDL_SetTextureAlphaMod(texture, tint.a);
   SDL_RenderCopyExF(target_.sdl(), texture, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   return true;
+}
+
+bool SdlRenderer::CoversOutput(const DrawCommand& clear) {
+  // Only a picture copied as it is, without blending, leaves nothing of what was under it:
+  // opaque, untinted but for an opaque colour, unflipped, drawn without a GPU.
+  if (clear.name.empty() || clear.color.a != 255 || clear.rect.w < 0 || clear.rect.h < 0 || !target_.software())
+    return false;
+  const Picture* p = pictures_.Find(clear.name);
+  if (!p || !p->opaque || !(p->whole() || copies_.Holds(clear.name, clear.rect))) return false;
+  // Letter-boxed, the bars beside the picture are cleared.
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(target_.sdl(), &viewport);
+  if (viewport.x != 0 || viewport.y != 0) return false;
+  // The whole pixels the software renderer draws the picture over: the rectangle scaled
+  // and cut down to whole numbers.
+  float scaleX = 1, scaleY = 1;
+  target_.GetScale(scaleX, scaleY);
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(target_.sdl(), &outW, &outH);
+  const int x = static_cast<int>(clear.rect.x * scaleX), y = static_cast<int>(clear.rect.y * scaleY);
+  const int w = static_cast<int>(clear.rect.w * scaleX), h = static_cast<int>(clear.rect.h * scaleY);
+  return x <= 0 && y <= 0 && x + w >= outW && y + h >= outH;
 }
 
 void SdlRenderer::PaintFill(const SDL_FRect& rect, Color color) {

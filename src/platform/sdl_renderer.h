@@ -97,6 +97,9 @@ class SdlRenderer : public Renderer {
   // Whether a picture was drawn (false: it could not be).
   bool PaintPicture(const std::string& name, const SDL_FRect& rect, Color tint, bool steady);
   void PaintFill(const SDL_FRect& rect, Color color);
+  // Whether the first sprite, which the clearing names, leaves no pixel of the target as it
+  // was: then there is nothing to clear.
+  bool CoversOutput(const DrawCommand& clear);
   // Whether the window's picture was lost or changed since the frame drawn last.
   bool WindowChanged();
   static int WatchWindow(void* self, SDL_Event* event);
