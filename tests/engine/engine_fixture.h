@@ -1,14 +1,17 @@
 #pragma once
 // A headless runtime of the engine alone: none of the game's components or assets, only the
 // engine suite's own small asset folder (two ball pictures as a set, a panel, a button and
-// one scene), settings in memory, fixed 1/60 s frames.
+// one scene), settings in memory, fixed 1/60 s frames. A test adds scenes and templates of
+// its own, written out as JSON text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/log.h"
 #include "platform/runtime.h"
+#include "platform/scene_file.h"
 
 namespace fg::engine_test {
 
@@ -16,15 +19,35 @@ inline std::filesystem::path AssetDir() { return FG_ENGINE_TEST_ASSETS; }
 
 class Engine {
  public:
-  Engine() {
+  explicit Engine(std::filesystem::path settingsFile = {}) {
     SetLogQuiet(true);
     RuntimeOptions options;
     options.assetDir = AssetDir();
+    options.settingsFile = std::move(settingsFile);
     options.headless = true;
     options.seed = 1;
     runtime = std::make_unique<Runtime>(options);
   }
   Runtime& rt() { return *runtime; }
+  SettingsStore& settings() { return runtime->settings(); }
+
+  // A scene of the catalog, read from `text` (as the file "NAME.json") whenever it opens.
+  void AddInline(const std::string& name, const std::string& text) {
+    runtime->catalog().AddScene(name, [name, text] { return SceneSource{name + ".json", ParseJsonText(text, name + ".json")}; });
+  }
+  // Adds the scene and opens it now.
+  void OpenInline(const std::string& name, const std::string& text) {
+    AddInline(name, text);
+    runtime->OpenScene(name);
+  }
+  // A template of the catalog, from the object written in `text` (the file "NAME.json").
+  void AddTemplate(const std::string& name, const std::string& text) {
+    runtime->catalog().AddTemplate(name, ParseJsonText(text, name + ".json"), name + ".json");
+  }
+
+  void Frames(int n) { runtime->RunFrames(n); }
+  void Seconds(double s) { runtime->RunSeconds(s); }
+  Object* Named(const std::string& name) { return runtime->FindByName(name); }
 
   std::unique_ptr<Runtime> runtime;
 };
