@@ -383,6 +383,43 @@ TEST_F(FrameSteps, AFrameRunsInputPhysicsFrameStepsCallsDestroysDrawThenTheLoad)
 }
 
 
+// A scene that a tap opened takes no taps until it has been on screen for a moment after
+// its first frame: those taps are the rest of the player's taps on the scene before. A scene
+// opened otherwise takes taps at once.
+TEST_F(FrameSteps, ASceneATapOpenedHoldsTapsBackForAMomentAfterItsFirstFrame) {
+  h.AddInline("Inside", R"({"objects": [{"name": "Room", "components": [
+      {"type": "BoxCollider", "size": [2, 2]}, {"type": "Witness", "label": "room"}]}]})");
+  h.OpenInline("Outside", R"({"objects": [{"name": "Door", "components": [
+      {"type": "BoxCollider", "size": [2, 2]}, {"type": "Witness", "label": "door"}]}]})");
+  WitnessOf("Door").onTap = [](Witness& w) { w.runtime().LoadScene("Inside"); };
+  auto taps = [] {
+    Lines out;
+    for (const std::string& line : Journal())
+      if (line.find(".tap@") != std::string::npos) out.push_back(line);
+    return out;
+  };
+  h.Frames(1);
+  h.rt().TapWorld({0, 0});
+  h.Frames(1);  // the load applies at the end of frame 2
+  ASSERT_EQ(h.rt().activeScene(), "Inside");
+  h.rt().TapWorld({0, 0});  // before the scene's first frame
+  h.Frames(1);
+  h.rt().TapWorld({0, 0});  // at the end of its first frame
+  const int held = static_cast<int>(Runtime::kTapsHeldAfterLoad / Runtime::kHeadlessFrame + 0.5);
+  h.Frames(held - 1);
+  h.rt().TapWorld({0, 0});  // a frame short of the moment
+  EXPECT_EQ(taps(), (Lines{"door.tap@1"}));
+  h.Frames(1);
+  h.rt().TapWorld({0, 0});
+  EXPECT_EQ(taps(), (Lines{"door.tap@1", "room.tap@" + std::to_string(3 + held)}));
+
+  Journal().clear();
+  h.rt().LoadScene("Inside");
+  h.Frames(1);
+  h.rt().TapWorld({0, 0});
+  EXPECT_EQ(taps(), (Lines{"room.tap@" + std::to_string(4 + held)})) << "a load not asked for by a tap holds nothing";
+}
+
 TEST_F(EngineObjects, InvokeRunsAfterItsDelayInGameSeconds) {
   h.OpenInline("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
   Probe* p = h.Named("A")->Get<Probe>();
