@@ -70,6 +70,20 @@ TEST_F(SceneLoader, AnEntryFromATemplateTakesItsOwnPropertiesAndAddsItsPartsAfte
   EXPECT_EQ(Journal(), (std::vector<std::string>{"crate.created", "big.created", "mine.created", "crate.created"}));
 }
 
+// A template's references into its own tree ("Crate/Lid") lead within each object made
+// from it, whatever name the entry gives it, however many there are and wherever it sits.
+TEST_F(SceneLoader, ATemplatesReferencesLeadWithinEachObjectMadeFromIt) {
+  h.AddTemplate("Crate", R"({"name": "Crate", "components": [{"type": "Probe", "other": "Crate/Lid"}],
+      "children": [{"name": "Lid"}]})");
+  h.OpenInline("Yard", R"({"objects": [
+      {"template": "Crate"}, {"template": "Crate"}, {"template": "Crate", "name": "Mine"},
+      {"name": "Shelf", "children": [{"template": "Crate"}]}]})");
+  std::vector<Object*> crates = h.rt().Roots();
+  ASSERT_EQ(crates.size(), 4u);
+  crates[3] = crates[3]->child(0);
+  for (Object* crate : crates) EXPECT_EQ(crate->Get<Probe>()->other.get(), crate->child(0)) << crate->name();
+}
+
 // Points at another object of its file and writes, when it is created, whom it points at.
 class Pointer : public Component {
  public:
