@@ -183,6 +183,8 @@ void WindowDraw(benchmark::State& state, bool still) {
       ++frames;
     }
     state.counters["frames_drawn"] = static_cast<double>(window.framesDrawn() - drawn);
+    // Pictures drawn from a copy of the size they are drawn at.
+    state.counters["scaled_copies"] = static_cast<double>(window.cachedSizes());
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   state.counters["frame_cpu_us"] = cpu * 1e6 / static_cast<double>(frames);

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "platform/render_target.h"
 #include "platform/svg_size.h"
 
 namespace fg {
+namespace {
+// The finest step a GPU places a corner of what it draws by, in pixels.
+constexpr float kCornerPrecision = 1.0f / 256;
+}  // namespace
 
 ScaledCopies::~ScaledCopies() {
   for (auto& [_, entry] : copies_)
@@ -32,8 +37,8 @@ SDL_Texture* ScaledCopies::ScaledCopy(SDL_Texture* texture, int width, int heigh
   if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
   SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
   if (!copy) return nullptr;
-  // Copied (not blended) onto the whole of the new texture: the software renderer scales it
-  // with the filter it uses when drawing the picture at this size.
+  // Copied (not blended) onto the whole of the new texture: the renderer scales it with the
+  // filter it uses when drawing the picture at this size.
   SDL_Texture* before = SDL_GetRenderTarget(renderer);
   bool done = SDL_SetRenderTarget(renderer, copy) == 0;
   if (done) {
@@ -48,23 +53,36 @@ SDL_Texture* ScaledCopies::ScaledCopy(SDL_Texture* texture, int width, int heigh
     return nullptr;
   }
   SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);
+  // Without a GPU a copy is blitted as it is or scaled as the picture is; with one it is
+  // drawn 1:1, where nearest filtering gives the pixels linear filtering gives, for less.
+  SDL_SetTextureScaleMode(copy, target_.software() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   return copy;
 }
 
-void ScaledCopies::DrawnSize(const SDL_FRect& dst, int& w, int& h) const {
-  // A window's picture is letter-boxed into it at a scale: the software renderer draws at
-  // the whole-pixel size it truncates the scaled rectangle to.
+bool ScaledCopies::CopySize(const SDL_FRect& dst, int& w, int& h) const {
+  // A window's picture is letter-boxed into it at a scale.
   float scaleX = 1, scaleY = 1;
   target_.GetScale(scaleX, scaleY);
-  w = static_cast<int>(dst.w * scaleX);
-  h = static_cast<int>(dst.h * scaleY);
+  const float fw = dst.w * scaleX, fh = dst.h * scaleY;
+  if (target_.software()) {
+    // The software renderer draws at the whole-pixel size it truncates the scaled rectangle to.
+    w = static_cast<int>(fw);
+    h = static_cast<int>(fh);
+    return true;
+  }
+  // A GPU samples each pixel at its centre: only a copy drawn 1:1 over whole pixels, where
+  // nearest filtering finds each of its pixels as it is, shows what the picture scaled as it
+  // is drawn shows. Whole up to what a GPU places a corner by (1/256 of a pixel): a picture
+  // placed through the world's camera is off by a little float error.
+  const auto whole = [](float v) { return std::fabs(v - std::round(v)) <= kCornerPrecision; };
+  w = static_cast<int>(std::round(fw));
+  h = static_cast<int>(std::round(fh));
+  return whole(dst.x * scaleX) && whole(dst.y * scaleY) && whole(fw) && whole(fh);
 }
 
 bool ScaledCopies::Holds(const std::string& name, const SDL_FRect& dst) const {
-  if (!target_.software()) return false;
   int w = 0, h = 0;
-  DrawnSize(dst, w, h);
+  if (!CopySize(dst, w, h)) return false;
   auto it = copies_.find({name, w, h});
   return it != copies_.end() && it->second.texture != nullptr;
 }
@@ -72,13 +90,12 @@ bool ScaledCopies::Holds(const std::string& name, const SDL_FRect& dst) const {
 SDL_Texture* ScaledCopies::For(const std::string& name, int width, int height, SDL_FRect& dst, std::uint64_t frame,
                                const std::function<SDL_Texture*()>& whole, bool& copied) {
   copied = false;
-  if (!target_.software()) return whole();
   float scaleX = 1, scaleY = 1;
   target_.GetScale(scaleX, scaleY);
   const bool scaled = scaleX != 1 || scaleY != 1;
   int w = 0, h = 0;
-  DrawnSize(dst, w, h);
-  if (w <= 0 || h <= 0 || w > kMaxRaster || h > kMaxRaster || (w == width && h == height)) return whole();
+  if (!CopySize(dst, w, h) || w <= 0 || h <= 0 || w > kMaxRaster || h > kMaxRaster || (w == width && h == height))
+    return whole();
   const Key key{name, w, h};
   Entry* e = &copies_[key];
   if (e->firstAsked == 0) e->firstAsked = frame;

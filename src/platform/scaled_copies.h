@@ -1,9 +1,10 @@
 #pragma once
-// Drawing without a GPU (offscreen, or a window on SDL's software renderer): for a picture
-// drawn at the same size frame after frame, a copy scaled to that size (made on the second
-// frame it is drawn at that size), so that a frame copies pixels instead of scaling them
-// again. The copy is scaled by the same filter SDL
-// scales with, so the picture comes out the same.
+// For a picture drawn at the same size frame after frame, a copy scaled to that size (made
+// on the second frame it is drawn at that size), so that a frame copies pixels instead of
+// scaling them again. The copy is scaled by the same filter SDL scales with, so the picture
+// comes out the same. Drawing without a GPU (offscreen, or a window on SDL's software
+// renderer) any such picture has its copy; with a GPU, only a picture drawn over whole
+// pixels of the window at a whole-pixel size, which its copy fills 1:1 (the background).
 #include <SDL.h>
 
 #include <cstdint>
@@ -55,8 +56,9 @@ class ScaledCopies {
     std::uint64_t lastUsed = 0;
   };
   SDL_Texture* ScaledCopy(SDL_Texture* texture, int width, int height);
-  // The whole pixels a picture drawn at dst is drawn over (see For).
-  void DrawnSize(const SDL_FRect& dst, int& w, int& h) const;
+  // Whether a copy may stand in for a picture drawn at dst, and the whole pixels of that
+  // copy (see For).
+  bool CopySize(const SDL_FRect& dst, int& w, int& h) const;
 
   RenderTarget& target_;
   std::map<Key, Entry> copies_;
