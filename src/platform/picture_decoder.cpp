@@ -124,13 +124,13 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
     d.error = "cannot read picture " + named + ": " + IMG_GetError();
     return d;
   }
-  // An opaque picture drawn without a GPU becomes a texture in the target's own format,
-  // so that drawing it is a copy.
+  // An opaque picture is drawn without blending (and, without a GPU, becomes a texture in
+  // the target's own format, so that drawing it is a copy).
   if (tellOpaque) d.opaque = Opaque(d.surface, d.surface->w, d.surface->h);
   return d;
 }
 
-void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
+void DecodeSideBySide(const std::vector<PictureRead>& reads,
                       const std::function<void(std::size_t index, DecodedPicture& picture)>& take,
                       const std::function<void()>& meanwhile) {
   // Reading and rasterising a picture touches no renderer state: the reads run side by
@@ -153,7 +153,7 @@ void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
   Workers::Shared().Each(
       reads.size(),
       [&](std::size_t i) {
-        decoded[i] = DecodePicture(reads[i].file, reads[i].need, reads[i].held, tellOpaque, reads[i].ready);
+        decoded[i] = DecodePicture(reads[i].file, reads[i].need, reads[i].held, true, reads[i].ready);
       },
       [&](std::size_t i) { take(i, decoded[i]); }, meanwhile, largestFirst);
 }

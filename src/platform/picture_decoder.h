@@ -25,7 +25,7 @@ struct PictureNeed {
 struct DecodedPicture {
   SDL_Surface* surface = nullptr;
   bool vector = false;
-  // Told only when asked for (drawing without a GPU): every pixel is opaque.
+  // Told only when asked for: every pixel is opaque.
   bool opaque = false;
   std::string error;  // why there is no surface
 };
@@ -48,8 +48,9 @@ struct PictureRead {
 
 // Reads the pictures side by side (workers.h), and hands each to `take` on this thread in
 // the order of `reads` (with its index there), each as soon as it and those before it are
-// read; `meanwhile`, when given, is done on this thread while the first reads run.
-void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
+// read, each told whether it is opaque; `meanwhile`, when given, is done on this thread
+// while the first reads run.
+void DecodeSideBySide(const std::vector<PictureRead>& reads,
                       const std::function<void(std::size_t index, DecodedPicture& picture)>& take,
                       const std::function<void()>& meanwhile = {});
 

@@ -48,7 +48,7 @@ SDL_Texture* PictureStore::ConvertedTexture(SDL_Surface* surface) {
 SDL_Texture* PictureStore::TextureOf(DecodedPicture& d) {
   SDL_Surface* surface = std::exchange(d.surface, nullptr);
   if (!surface) return nullptr;
-  const bool convert =
+  const bool convert = target_.software() &&
       d.opaque && target_.format() != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != target_.format();
   SDL_Texture* texture = convert ? ConvertedTexture(surface) : TextureFrom(target_.sdl(), surface);
   SDL_FreeSurface(surface);
@@ -168,7 +168,7 @@ void PictureStore::Read(const std::vector<Reading>& reads, const std::function<v
   files.reserve(reads.size());
   for (const Reading& r : reads) files.push_back(r.read);
   DecodeSideBySide(
-      files, target_.software(),
+      files,
       [&](std::size_t i, DecodedPicture& d) {
         Install(reads[i].read.need.name, d, reads[i].read.need, reads[i].read.held, reads[i].again);
       },

@@ -10,9 +10,9 @@
 // at a size it has no copy of. Every read is made before the frame that needs it is drawn
 // (ToRead).
 //
-// Drawing without a GPU, a fully opaque picture becomes a texture in the target's own
-// format, so that drawing it without see-through tint is a copy rather than a blend, which
-// comes out the same.
+// A fully opaque picture is drawn without see-through tint as a copy rather than a blend,
+// which comes out the same; drawing without a GPU, it becomes a texture in the target's own
+// format for that.
 #include <SDL.h>
 
 #include <cstdint>
@@ -36,7 +36,7 @@ struct Picture {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;       // raster size
   bool vector = false;
-  // Without a GPU: every pixel is opaque (the texture is then in the target's format).
+  // Every pixel is opaque (without a GPU the texture is then in the target's format).
   bool opaque = false;
   // The texture was let go while its copies are drawn: the picture is read again from its
   // file (as it was read: `readFor`, `readFrom`) when it is wanted whole.

@@ -148,7 +148,7 @@ bool SdlRenderer::PaintPicture(const std::string& name, const SDL_FRect& rect, C
   if (p->whole()) (copied ? drawnFromCopies_ : drawnWhole_).insert(name);
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   // Blending an opaque picture (scaled or not) with an opaque tint gives its pixels as they are.
-  if (flip == SDL_FLIP_NONE && target_.software() && p->opaque && tint.a == 255) blend = SDL_BLENDMODE_NONE;
+  if (flip == SDL_FLIP_NONE && p->opaque && tint.a == 255) blend = SDL_BLENDMODE_NONE;
   SDL_SetTextureBlendMode(texture, blend);
   SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(texture, tint.a);
@@ -158,17 +158,17 @@ bool SdlRenderer::PaintPicture(const std::string& name, const SDL_FRect& rect, C
 
 bool SdlRenderer::CoversOutput(const DrawCommand& clear) {
   // Only a picture copied as it is, without blending, leaves nothing of what was under it:
-  // opaque, untinted but for an opaque colour, unflipped, drawn without a GPU.
-  if (clear.name.empty() || clear.color.a != 255 || clear.rect.w < 0 || clear.rect.h < 0 || !target_.software())
-    return false;
+  // opaque, untinted but for an opaque colour, unflipped.
+  if (clear.name.empty() || clear.color.a != 255 || clear.rect.w < 0 || clear.rect.h < 0) return false;
   const Picture* p = pictures_.Find(clear.name);
   if (!p || !p->opaque || !(p->whole() || copies_.Holds(clear.name, clear.rect))) return false;
   // Letter-boxed, the bars beside the picture are cleared.
   SDL_Rect viewport{};
   SDL_RenderGetViewport(target_.sdl(), &viewport);
   if (viewport.x != 0 || viewport.y != 0) return false;
-  // The whole pixels the software renderer draws the picture over: the rectangle scaled
-  // and cut down to whole numbers.
+  // The whole pixels the picture is drawn over: the rectangle scaled and cut down to whole
+  // numbers (the software renderer's; a GPU's, for a picture whose corners are a float
+  // error off whole pixels, are the same).
   float scaleX = 1, scaleY = 1;
   target_.GetScale(scaleX, scaleY);
   int outW = 0, outH = 0;
