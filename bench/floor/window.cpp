@@ -1,8 +1,9 @@
 // A bare SDL2 program in a player's 540 x 960 window: the level's background drawn every
 // frame, letter-boxed from the 1080 x 1920 reference as the game does, with the renderer
 // the game gets, asked for as the game asks (SDL's default one, or the one SDL_RENDER_DRIVER
-// names), and scaled with linear filtering as the game's pictures are (nearest when asked,
-// SDL's own default). A drawn frame of the game, and its memory, are set against it.
+// names; the software one handing its surface to the window system as it is), and scaled
+// with linear filtering as the game's pictures are (nearest when asked, SDL's own default).
+// A drawn frame of the game, and its memory, are set against it.
 //
 //   window BACKGROUND.jpg FRAMES [linear|nearest]
 // prints the CPU time of a frame (us), of this thread and of the whole process (with the
@@ -36,8 +37,14 @@ int main(int argc, char** argv) {
   SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* renderer = nullptr;
+  // The software renderer's surface goes to the window system as it is, as the game has it.
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (named && SDL_strcasecmp(named, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (window && !renderer) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   SDL_Texture* texture = renderer ? IMG_LoadTexture(renderer, argv[1]) : nullptr;
   if (!texture) {
     std::fprintf(stderr, "window: %s\n", SDL_GetError());
