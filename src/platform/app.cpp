@@ -9,6 +9,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/asset_dir.h"
 #include "platform/audio.h"
@@ -19,6 +20,7 @@
 #include "platform/sdl_setup.h"
 #include "platform/settings_store.h"
 #include "platform/url.h"
+#include "platform/workers.h"
 
 namespace fg {
 namespace {
@@ -138,7 +140,19 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
   runtimeOptions.assetDir = FindAssetDir(options.assetDir, game.assetsVariable);
   // Held to the end of the run, and let go of after the runtime.
   const std::shared_ptr<void> readAhead = game.prepare ? game.prepare(runtimeOptions.assetDir) : nullptr;
-  Runtime runtime(runtimeOptions);
+  // The catalog is read on the workers while this thread makes the window and its renderer,
+  // which need nothing of the game and take the longest of a start (a GL driver sets itself
+  // up); SDL's video stays on this thread. The job owns what it reads into, so that a window
+  // that cannot be made leaves it nothing to wait for.
+  const auto catalog = std::make_shared<Catalog>();
+  const Workers::Job catalogRead([catalog, dir = runtimeOptions.assetDir] { catalog->LoadFrom(dir); });
+  Workers::Shared().Start(catalogRead);
+  std::optional<SdlRenderer> window;
+  if (!headless)
+    window.emplace(SdlRenderer::Target::Window, SdlRenderer::kWindowWidth, SdlRenderer::kWindowHeight,
+                   WindowFit::Display);
+  catalogRead.Wait();
+  Runtime runtime(runtimeOptions, std::move(*catalog));
   if (game.setUp) game.setUp(runtime);
   runtime.SetAdService(std::make_unique<LocalAdService>(runtime, ads, game.adLook));
 
@@ -163,8 +177,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
     return 0;
   }
 
-  SdlRenderer renderer(SdlRenderer::Target::Window, SdlRenderer::kWindowWidth, SdlRenderer::kWindowHeight,
-                       WindowFit::Display);
+  SdlRenderer& renderer = *window;
   SDL_SetWindowTitle(renderer.window(), game.title.c_str());
   if (!game.windowIcon.empty()) SetWindowIcon(renderer.window(), runtime.catalog(), game.windowIcon);
   struct Detach {

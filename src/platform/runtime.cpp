@@ -14,11 +14,19 @@
 namespace fg {
 namespace {
 constexpr double kTimeEpsilon = 1e-6;
-}
 
-Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
+Catalog ReadCatalog(const std::filesystem::path& assetDir) {
+  Catalog catalog;
+  catalog.LoadFrom(assetDir);
+  return catalog;
+}
+}  // namespace
+
+Runtime::Runtime(RuntimeOptions options) : Runtime(options, ReadCatalog(options.assetDir)) {}
+
+Runtime::Runtime(RuntimeOptions options, Catalog catalog)
+    : options_(std::move(options)), catalog_(std::move(catalog)) {
   RegisterEngineComponents(registry_);
-  catalog_.LoadFrom(options_.assetDir);
   settings_ = std::make_unique<SettingsStore>(options_.settingsFile);
   physics_ = std::make_unique<Physics>();
   ads_ = std::make_unique<ScriptedAdService>();

@@ -47,6 +47,8 @@ class Runtime {
  public:
   friend class Component;  // tells of components found without a frame step
   explicit Runtime(RuntimeOptions options = {});
+  // With the catalog of options.assetDir read already (Catalog::LoadFrom).
+  Runtime(RuntimeOptions options, Catalog catalog);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
