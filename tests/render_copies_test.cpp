@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -509,6 +510,72 @@ TEST_F(RenderCopies, OffscreenAPictureDrawnFromItsCopiesIsReadAgainForANewSize) 
 
   h.Named("Wall")->Get<Sprite>()->size = {19.9f, 30.2f};
   ExpectWallReadAgainThenLetGo(renderer, grown, "grown");
+}
+
+// A player's window on a GPU (SDL's GL renderer in an X server; CTest runs this in one of
+// its own, bench/with-xvfb, with FG_TEST_GPU_WINDOW set, and elsewhere it is skipped): a
+// picture drawn over whole pixels of the window is drawn from a copy of that size with
+// nearest filtering, and shows what SDL shows drawing it scaled with linear filtering; one
+// at other pixels is drawn whole, as it is; an opaque picture that covers the window leaves
+// nothing to clear, and the window shows the same.
+TEST_F(RenderCopies, InAGpuWindowAPictureOverWholePixelsComesOutFromItsCopyAsSdlDrawsIt) {
+  const bool asked = std::getenv("FG_TEST_GPU_WINDOW") != nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (asked) FAIL() << "no video: " << SDL_GetError();
+    GTEST_SKIP() << "no video";
+  }
+  struct Quit {
+    ~Quit() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  } quit;
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver == "dummy" || driver == "offscreen") {
+    if (asked) FAIL() << "SDL's " << driver << " video driver has no GPU renderer";
+    GTEST_SKIP() << "needs a display with a GPU renderer (SDL's " << driver << " driver here)";
+  }
+  // 12.5 x 25 units are 480 x 960 reference pixels at (300, 480): whole window pixels at
+  // half scale, but for the float error of the world's camera; 28.125 x 50 cover the window.
+  const struct {
+    const char* what;
+    float w, h;
+    bool covers;
+  } cases[] = {{"the wall over whole pixels", 12.5f, 25, false}, {"the wall covering the window", 28.125f, 50, true}};
+  for (const auto& c : cases) {
+    h.OpenInline("Copies", json{{"objects",
+                                 {SpriteAt("Wall", "test/wall", 0, 5, 2, c.w, c.h),
+                                  SpriteAt("Pane", "test/pane", 1.5f, 6.2f, 0, 1.37f, 1.1f)}}});
+    const std::vector<std::pair<const char*, SDL_FRect>> drawn{{"wall.png", SpriteRect(0, 5, c.w, c.h)},
+                                                               {"pane.png", SpriteRect(1.5f, 6.2f, 1.37f, 1.1f)}};
+    std::vector<Uint32> expected;
+    {
+      SDL_Window* window = SDL_CreateWindow("reference", 0, 0, SdlRenderer::kWindowWidth, SdlRenderer::kWindowHeight, 0);
+      ASSERT_NE(window, nullptr) << SDL_GetError();
+      SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+      SDL_RendererInfo info{};
+      if (!r || SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) {
+        if (r) SDL_DestroyRenderer(r);
+        SDL_DestroyWindow(window);
+        if (asked) FAIL() << "no GPU renderer in the window";
+        GTEST_SKIP() << "no GPU renderer in the window";
+      }
+      SDL_RenderSetLogicalSize(r, 1080, 1920);
+      DrawStraight(r, drawn);
+      expected = test::ShownPixels(r);
+      SDL_DestroyRenderer(r);
+      SDL_DestroyWindow(window);
+    }
+    SdlRenderer window(SdlRenderer::Target::Window);
+    ASSERT_FALSE(window.software());
+    // Scaled as drawn on the first frame, copied on the second, drawn from the copy after.
+    for (int frame = 0; frame < 3; ++frame) {
+      window.Invalidate();
+      window.Draw(h.rt());
+      EXPECT_EQ(Differing(test::ShownPixels(window.sdl()), expected), 0u) << c.what << ", frame " << frame;
+      EXPECT_EQ(window.stats().cleared, !c.covers) << c.what << ", frame " << frame;
+    }
+    EXPECT_EQ(window.cachedSizes(), 1u) << c.what << ": the wall's copy, none of the pane";
+    EXPECT_FALSE(window.holdsWhole("test/wall")) << c.what << ": drawn from its copy alone";
+    EXPECT_TRUE(window.holdsWhole("test/pane")) << c.what;
+  }
 }
 
 TEST_F(RenderCopies, SizesDrawnOnOneFrameOnlyAreLetGo) {

@@ -104,6 +104,7 @@ void SdlRenderer::Paint(const Catalog& catalog, const DrawCommand& c) {
         SDL_SetRenderDrawBlendMode(target_.sdl(), SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(target_.sdl(), 0, 0, 0, 255);
         SDL_RenderClear(target_.sdl());
+        stats_.cleared = true;
       }
       SDL_SetRenderDrawBlendMode(target_.sdl(), SDL_BLENDMODE_BLEND);
       return;

@@ -59,6 +59,8 @@ class SdlRenderer : public Renderer {
   void Draw(Runtime& runtime) override;
 
   Target target() const { return target_.kind(); }
+  // Drawing without a GPU (offscreen, or SDL's software renderer in the window).
+  bool software() const { return target_.software(); }
   SDL_Window* window() const { return target_.window(); }
   SDL_Renderer* sdl() const { return target_.sdl(); }
   // The offscreen picture (1080 x 1920), nullptr for a window.
@@ -76,6 +78,7 @@ class SdlRenderer : public Renderer {
     int texts = 0;      // text labels drawn
     int particles = 0;  // particles drawn
     int missing = 0;    // pictures asked for that could not be drawn
+    bool cleared = false;  // the target was cleared first (not covered by the first sprite)
   };
   const Stats& stats() const { return stats_; }
   std::size_t cachedPictures() const { return pictures_.size(); }
