@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "../tests/solver.h"
-#include "platform/ads.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include "engine/ads.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/runtime.h"
+#include "engine/screen.h"
 #include "play/boards.h"
 #include "app/game.h"
 #include "play/glass_trigger.h"

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/scene_file.h"
+#include "engine/ads.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/scene_file.h"
 #include "app/game.h"
 #include "play/music_class.h"
 

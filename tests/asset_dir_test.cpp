@@ -7,7 +7,7 @@
 
 #include "fixture.h"
 #include "app/game.h"
-#include "platform/asset_dir.h"
+#include "engine/asset_dir.h"
 
 namespace fg {
 namespace {

@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "level_fixture.h"
-#include "platform/picture_decoder.h"
-#include "platform/pictures.h"
-#include "platform/scene_file.h"
+#include "sdl/picture_decoder.h"
+#include "engine/pictures.h"
+#include "engine/scene_file.h"
 
 namespace fg {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform/scene_file.h"
+#include "engine/scene_file.h"
 #include "app/game.h"
 #include "play/music_class.h"
 #include "play/navigation.h"

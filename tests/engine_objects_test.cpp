@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "platform/fields.h"
-#include "platform/physics.h"
-#include "platform/render.h"
-#include "platform/scene_file.h"
+#include "engine/fields.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/scene_file.h"
 
 namespace fg {
 namespace {

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "fixture.h"
-#include "platform/physics.h"
-#include "platform/screen.h"
+#include "engine/physics.h"
+#include "engine/screen.h"
 
 namespace fg {
 namespace {

@@ -15,9 +15,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
+#include "engine/ads.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
 #include "app/game.h"
 
 namespace fg::test {

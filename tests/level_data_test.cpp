@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/asset_dir.h"
+#include "engine/asset_dir.h"
 #include "play/arrangement.h"
 
 namespace fg {

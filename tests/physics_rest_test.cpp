@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform/physics.h"
+#include "engine/physics.h"
 
 namespace fg {
 namespace {

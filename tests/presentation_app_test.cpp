@@ -22,8 +22,8 @@
 
 #include "fixture.h"
 #include "level_fixture.h"
-#include "platform/app.h"
-#include "platform/url.h"
+#include "sdl/app.h"
+#include "engine/url.h"
 #include "app/game.h"
 
 namespace fg {

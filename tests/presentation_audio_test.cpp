@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "fixture.h"
-#include "platform/audio.h"
-#include "platform/sdl_renderer.h"
+#include "engine/audio.h"
+#include "sdl/sdl_renderer.h"
 #include "play/music_class.h"
 
 namespace fg {

@@ -17,9 +17,9 @@
 #include "app/game.h"
 #include "fixture.h"
 #include "program_run.h"
-#include "platform/app.h"
-#include "platform/asset_dir.h"
-#include "platform/log.h"
+#include "sdl/app.h"
+#include "engine/asset_dir.h"
+#include "engine/log.h"
 
 namespace fg {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/svg_raster.h"
-#include "platform/workers.h"
+#include "sdl/svg_raster.h"
+#include "engine/workers.h"
 
 namespace fg {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/level_dump.h"
-#include "platform/registry.h"
-#include "platform/runtime.h"
+#include "engine/registry.h"
+#include "engine/runtime.h"
 #include "play/arrangement.h"
 #include "play/check_success.h"
 #include "play/glass_trigger.h"

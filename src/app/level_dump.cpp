@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/game.h"
-#include "platform/app.h"
-#include "platform/fields.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
+#include "sdl/app.h"
+#include "engine/fields.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
 #include "play/boards.h"
 #include "play/music_class.h"
 #include "play/settings_keys.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/workers.h"
+#include "engine/workers.h"
 
 namespace fg {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene_file.h"
+#include "engine/scene_file.h"
 #include "play/boards.h"
 
 namespace fg {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/runtime.h"
+#include "engine/runtime.h"
 #include "play/glass_rules.h"
 #include "play/music_class.h"
 #include "play/settings_keys.h"

@@ -1,6 +1,6 @@
 #include "play/level_scenes.h"
 
-#include "platform/runtime.h"
+#include "engine/runtime.h"
 #include "play/arrangement.h"
 #include "play/boards.h"
 #include "play/level_setup.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.h"
+#include "sdl/app.h"
 
 namespace fg::engine_test {
 namespace {

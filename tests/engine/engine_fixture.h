@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/log.h"
-#include "platform/runtime.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
 
 namespace fg::engine_test {
 

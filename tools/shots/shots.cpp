@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
-#include "platform/sdl_renderer.h"
+#include "engine/ads.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/runtime.h"
+#include "engine/screen.h"
+#include "sdl/sdl_renderer.h"
 #include "app/game.h"
 #include "play/glass_trigger.h"
 #include "play/music_class.h"
