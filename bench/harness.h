@@ -22,6 +22,7 @@
 #include "play/glass_trigger.h"
 #include "play/music_class.h"
 #include "play/navigation.h"
+#include "sdl/sdl_audio.h"
 
 namespace fg::bench {
 
@@ -45,6 +46,7 @@ class Level {
     SetLogQuiet(true);
     RuntimeOptions options;
     options.headless = true;
+    options.audio = OpenSdlAudio;
     options.seed = seed;
     rt_ = std::make_unique<Runtime>(options);
     SetUpGame(*rt_);

@@ -19,6 +19,7 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "app/game.h"
+#include "sdl/sdl_audio.h"
 
 namespace fg::test {
 
@@ -47,6 +48,7 @@ class Headless {
     RuntimeOptions options;
     options.settingsFile = std::move(settingsFile);
     options.headless = true;
+    options.audio = OpenSdlAudio;
     options.seed = seed;
     runtime = std::make_unique<Runtime>(options);
     SetUpGame(*runtime);

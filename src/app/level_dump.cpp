@@ -15,6 +15,8 @@
 #include "play/boards.h"
 #include "play/music_class.h"
 #include "play/settings_keys.h"
+#include "sdl/sdl_system.h"
+#include "sdl/sdl_audio.h"
 
 namespace fg {
 namespace {
@@ -162,8 +164,9 @@ int RunLevelDump(const AppOptions& options) {
   try {
     RuntimeOptions runtimeOptions;
     runtimeOptions.headless = true;
+    runtimeOptions.audio = OpenSdlAudio;
     runtimeOptions.seed = options.seed;
-    runtimeOptions.assetDir = FindAssetDir(options.assetDir, kAssetsVariable);
+    runtimeOptions.assetDir = FindAssetDir(options.assetDir, kAssetsVariable, ProgramDir());
     Runtime runtime(runtimeOptions);
     SetUpGame(runtime);
     if (options.dumpLevel == AppOptions::kEveryLevel) {

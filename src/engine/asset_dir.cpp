@@ -1,7 +1,5 @@
 #include "engine/asset_dir.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <system_error>
 
@@ -13,15 +11,6 @@ namespace fs = std::filesystem;
 // What the catalog is read from; without any of these the game has nothing to open.
 constexpr const char* kRequired[] = {"catalog/scenes.json", "catalog/pictures.json", "catalog/sounds.json",
                                      "templates"};
-
-// The executable's folder, empty when SDL cannot tell.
-fs::path ProgramDir() {
-  char* base = SDL_GetBasePath();
-  if (!base) return {};
-  fs::path dir(base);
-  SDL_free(base);
-  return dir;
-}
 
 bool SameFolder(const fs::path& a, const fs::path& b) {
   std::error_code ec;
@@ -52,13 +41,13 @@ fs::path PickAssetDir(const std::vector<AssetCandidate>& candidates, const std::
                       (variable.empty() ? std::string() : " or " + variable));
 }
 
-std::vector<AssetCandidate> AssetCandidates(const fs::path& given, const std::string& variable) {
+std::vector<AssetCandidate> AssetCandidates(const fs::path& given, const std::string& variable,
+                                            const fs::path& program) {
   if (!given.empty()) return {{given, "--assets"}};
   const char* named = variable.empty() ? nullptr : std::getenv(variable.c_str());
   if (named && *named) return {{named, variable}};
 
   std::vector<AssetCandidate> out;
-  const fs::path program = ProgramDir();
   if (!program.empty()) {
     out.push_back({program / "assets", "beside the program"});
     out.push_back({(program / FG_DATA_FROM_BIN).lexically_normal(), "the program's install"});
@@ -69,8 +58,8 @@ std::vector<AssetCandidate> AssetCandidates(const fs::path& given, const std::st
   return out;
 }
 
-fs::path FindAssetDir(const fs::path& given, const std::string& variable) {
-  return PickAssetDir(AssetCandidates(given, variable), variable);
+fs::path FindAssetDir(const fs::path& given, const std::string& variable, const fs::path& program) {
+  return PickAssetDir(AssetCandidates(given, variable, program), variable);
 }
 
 }  // namespace fg

@@ -37,10 +37,13 @@ std::string MissingFromAssetDir(const std::filesystem::path& dir);
 std::filesystem::path PickAssetDir(const std::vector<AssetCandidate>& candidates, const std::string& variable);
 
 // The folders looked in, in order, for the folder given on the command line (may be empty)
-// and the game's assets variable (none when empty).
-std::vector<AssetCandidate> AssetCandidates(const std::filesystem::path& given, const std::string& variable);
+// and the game's assets variable (none when empty), for a program in the folder `program`
+// (empty when the system cannot tell, which leaves out the folders found from it).
+std::vector<AssetCandidate> AssetCandidates(const std::filesystem::path& given, const std::string& variable,
+                                            const std::filesystem::path& program);
 
-// PickAssetDir(AssetCandidates(given, variable), variable).
-std::filesystem::path FindAssetDir(const std::filesystem::path& given, const std::string& variable);
+// PickAssetDir(AssetCandidates(given, variable, program), variable).
+std::filesystem::path FindAssetDir(const std::filesystem::path& given, const std::string& variable,
+                                   const std::filesystem::path& program);
 
 }  // namespace fg

@@ -21,9 +21,9 @@ class FrameWriter {
   void Write();
 
  private:
-  void DrawPicture(const std::string& name, const SDL_FRect& rect, Color tint, bool steady = true,
+  void DrawPicture(const std::string& name, const Rect& rect, Color tint, bool steady = true,
                    Command::Counts counts = Command::Counts::None);
-  void FillRect(const SDL_FRect& rect, Color color, Command::Counts counts = Command::Counts::None);
+  void FillRect(const Rect& rect, Color color, Command::Counts counts = Command::Counts::None);
   void DrawText(const Text& text, const Rect& rect);
   void DrawParticles(const ParticleEffect& effect);
   void DrawScreenTree(const Object& object);
@@ -33,7 +33,7 @@ class FrameWriter {
   std::vector<Command>& commands_;
 };
 
-void FrameWriter::DrawPicture(const std::string& name, const SDL_FRect& rect, Color tint, bool steady,
+void FrameWriter::DrawPicture(const std::string& name, const Rect& rect, Color tint, bool steady,
                               Command::Counts counts) {
   Command c;
   c.kind = Command::Kind::Picture;
@@ -45,7 +45,7 @@ void FrameWriter::DrawPicture(const std::string& name, const SDL_FRect& rect, Co
   commands_.push_back(std::move(c));
 }
 
-void FrameWriter::FillRect(const SDL_FRect& rect, Color color, Command::Counts counts) {
+void FrameWriter::FillRect(const Rect& rect, Color color, Command::Counts counts) {
   Command c;
   c.kind = Command::Kind::Fill;
   c.counts = counts;
@@ -78,7 +78,7 @@ void FrameWriter::DrawParticles(const ParticleEffect& effect) {
     const Color color = effect.ColorOf(p);
     const Vec2 at = screen ? Vec2{origin.x + p.position.x, origin.y + p.position.y}
                            : runtime_.WorldToScreen({origin.x + p.position.x, origin.y + p.position.y});
-    const SDL_FRect rect{at.x - size / 2, at.y - size / 2, size, size};
+    const Rect rect{at.x - size / 2, at.y - size / 2, size, size};
     if (p.picture >= 0 && p.picture < static_cast<int>(effect.pictures.size())) {
       DrawPicture(effect.pictures[static_cast<std::size_t>(p.picture)].name, rect, color, false,
                   Command::Counts::Particle);
@@ -90,8 +90,7 @@ void FrameWriter::DrawParticles(const ParticleEffect& effect) {
 
 void FrameWriter::DrawScreenTree(const Object& object) {
   if (!object.activeSelf()) return;
-  const Rect r = object.ScreenRect();
-  const SDL_FRect rect{r.x, r.y, r.w, r.h};
+  const Rect rect = object.ScreenRect();
   // An element's image goes under its text, and its particles over both.
   for (const Image* image : object.GetAll<Image>()) {
     if (image->picture.name.empty()) {
@@ -102,7 +101,7 @@ void FrameWriter::DrawScreenTree(const Object& object) {
   }
   for (const Text* text : object.GetAll<Text>()) {
     if (!text->plate.name.empty() && !text->text.empty()) DrawPicture(text->plate.name, rect, Color::White());
-    DrawText(*text, r);
+    DrawText(*text, rect);
   }
   for (const ParticleEffect* effect : object.GetAll<ParticleEffect>()) DrawParticles(*effect);
   for (std::size_t i = 0; i < object.childCount(); ++i) DrawScreenTree(*object.child(i));
@@ -151,7 +150,7 @@ void FrameWriter::Write() {
   auto rectOf = [&](const WorldSprite& s) {
     const Vec2 c = runtime_.WorldToScreen({s.position.x, s.position.y});
     const float w = s.sprite->size.x * scale, h = s.sprite->size.y * scale;
-    return SDL_FRect{c.x - w / 2, c.y - h / 2, w, h};
+    return Rect{c.x - w / 2, c.y - h / 2, w, h};
   };
 
   // The frame written down: the clearing first (naming the first sprite, a background that

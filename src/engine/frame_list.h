@@ -5,8 +5,6 @@
 // front (ties in hierarchy order); the world's particle effects; then every screen that is
 // active and not nested in another screen, in ascending order, each element in hierarchy
 // order (parent before children): its image, its text, its particles.
-#include <SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,7 +24,7 @@ struct DrawCommand {
   Counts counts = Counts::None;
   // Drawn at this size on other frames too (not a particle).
   bool steady = true;
-  SDL_FRect rect{};
+  Rect rect;  // in reference pixels; a negative width or height draws the picture mirrored
   Color color;
   std::string name;  // the picture (Clear: the first sprite's, which may cover the target)
   // A label's text and looks.

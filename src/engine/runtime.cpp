@@ -22,7 +22,7 @@ Runtime::Runtime(RuntimeOptions options) : options_(std::move(options)) {
   settings_ = std::make_unique<SettingsStore>(options_.settingsFile);
   physics_ = std::make_unique<Physics>();
   ads_ = std::make_unique<ScriptedAdService>();
-  audio_ = std::make_unique<Audio>(catalog_, !options_.headless);
+  audio_ = std::make_unique<Audio>(catalog_, options_.audio ? options_.audio(catalog_, !options_.headless) : nullptr);
   pictures_ = std::make_unique<Pictures>(catalog_);
   rng_.seed(options_.seed ? options_.seed
                           : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));

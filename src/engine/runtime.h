@@ -16,6 +16,7 @@
 #include "engine/fields.h"
 #include "engine/object.h"
 #include "engine/asset_dir.h"
+#include "engine/audio.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/scene_file.h"
@@ -41,6 +42,9 @@ struct RuntimeOptions {
   std::filesystem::path settingsFile;
   bool headless = true;
   std::uint32_t seed = 0;  // 0: seeded from the clock
+  // The backend's sound, opened with a device unless headless (none: silent, every clip
+  // of unknown length).
+  AudioOpener audio;
 };
 
 class Runtime {

@@ -1,8 +1,7 @@
 #include "engine/url.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <utility>
 
 #include "engine/log.h"
 
@@ -11,6 +10,7 @@ namespace {
 
 struct UrlState {
   bool allowLaunch = false;
+  UrlLauncher launcher;
   std::string last;
 };
 
@@ -45,14 +45,16 @@ bool OpenUrl(const std::string& address) {
     return true;
   }
   LogInfo("opening " + address);
-  if (SDL_OpenURL(address.c_str()) != 0) {
-    LogWarning("cannot open " + address + ": " + SDL_GetError());
+  std::string why = "the system has no way to open it";
+  if (!s.launcher || !s.launcher(address, why)) {
+    LogWarning("cannot open " + address + ": " + why);
     return false;
   }
   return true;
 }
 
 void AllowUrlLaunch(bool allow) { State().allowLaunch = allow; }
+void SetUrlLauncher(UrlLauncher launcher) { State().launcher = std::move(launcher); }
 bool UrlLaunchAllowed() { return State().allowLaunch; }
 const std::string& LastOpenedUrl() { return State().last; }
 

@@ -1,8 +1,7 @@
 #include "engine/workers.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -10,9 +9,13 @@
 #include <system_error>
 #include <thread>
 
-#include "sdl/sdl_setup.h"
-
 namespace fg {
+namespace {
+
+// Run by each of the pool's threads as it ends (Workers::AtThreadEnd).
+std::atomic<void (*)()> threadEnd{nullptr};
+
+}  // namespace
 
 // Items of work, begun in their start order by whichever thread comes first.
 struct WorkBatch {
@@ -107,8 +110,6 @@ Workers& Workers::Shared() {
 }
 
 Workers::Workers() : state_(std::make_unique<State>()) {
-  // Before any thread starts: see sdl_setup.h.
-  SetUpSdlForWorkers();
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t wanted = std::min(kMaxThreads, std::max<std::size_t>(1, cores - 1));
   for (std::size_t i = 0; i < wanted; ++i) {
@@ -154,9 +155,11 @@ void Workers::Serve() {
     const std::lock_guard<std::mutex> hold(state_->lock);
     if (!state_->queue.empty() && state_->queue.front() == batch) state_->queue.pop_front();
   }
-  // SDL keeps an error text per thread; this thread is not SDL's own.
-  SDL_TLSCleanup();
+  // What the backend keeps per thread goes with the thread.
+  if (void (*cleanup)() = threadEnd.load()) cleanup();
 }
+
+void Workers::AtThreadEnd(void (*cleanup)()) { threadEnd.store(cleanup); }
 
 void Workers::Push(const std::shared_ptr<WorkBatch>& batch) {
   if (state_->threads.empty()) return;

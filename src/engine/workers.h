@@ -6,9 +6,10 @@
 // first fault met) is the same on any machine and at any load. How many threads there are
 // changes how soon the work is done, never what it gives.
 //
-// Work run here calls SDL only where SDL allows it off its own thread, after
-// SetUpSdlForWorkers, which the pool runs on the thread that first asks for it (the game's)
-// before its own threads start. The settings writer keeps a thread of its own.
+// The pool knows no platform. A backend whose work runs here sets up, on the game's thread
+// and before it hands any work over, what its library would otherwise set up lazily on
+// whichever thread asks first (see sdl/sdl_setup.h), and names with AtThreadEnd what each
+// thread lets go of as it ends. The settings writer keeps a thread of its own.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -57,6 +58,10 @@ class Workers {
 
   // The threads the pool has beside the caller's.
   std::size_t threads() const;
+
+  // A cleanup each of the pool's threads runs as it ends (a backend's state per thread);
+  // may be named before or after the pool starts.
+  static void AtThreadEnd(void (*cleanup)());
 
  private:
   Workers();

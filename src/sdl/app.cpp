@@ -17,8 +17,10 @@
 #include "engine/scene_file.h"
 #include "sdl/sdl_renderer.h"
 #include "sdl/sdl_setup.h"
+#include "sdl/sdl_system.h"
 #include "engine/settings_store.h"
 #include "engine/url.h"
+#include "sdl/sdl_audio.h"
 
 namespace fg {
 namespace {
@@ -132,10 +134,11 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
   RuntimeOptions runtimeOptions;
   runtimeOptions.settingsFile = options.settingsFile.empty() ? DefaultSettingsFile(game) : options.settingsFile;
   runtimeOptions.headless = headless;
+  runtimeOptions.audio = OpenSdlAudio;
   runtimeOptions.seed = options.seed;
   if (!runtimeOptions.settingsFile.empty() && !game.preferenceApp.empty())
     OpenLogFile(runtimeOptions.settingsFile.parent_path() / (game.preferenceApp + ".log"));
-  runtimeOptions.assetDir = FindAssetDir(options.assetDir, game.assetsVariable);
+  runtimeOptions.assetDir = FindAssetDir(options.assetDir, game.assetsVariable, ProgramDir());
   // Held to the end of the run, and let go of after the runtime.
   const std::shared_ptr<void> readAhead = game.prepare ? game.prepare(runtimeOptions.assetDir) : nullptr;
   Runtime runtime(runtimeOptions);
@@ -175,6 +178,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
     }
   } detach{runtime};
   runtime.SetRenderer(&renderer);
+  SetUrlLauncher(&OpenUrlWithSdl);
   AllowUrlLaunch(true);
   RunWindow(runtime, renderer);
   return 0;

@@ -11,6 +11,7 @@
 
 #include "engine/packaged_file.h"
 #include "sdl/picture_header.h"
+#include "sdl/sdl_setup.h"
 #include "sdl/svg_raster.h"
 #include "engine/svg_size.h"
 #include "engine/workers.h"
@@ -150,6 +151,8 @@ void DecodeSideBySide(const std::vector<PictureRead>& reads, bool tellOpaque,
       for (DecodedPicture& d : decoded) SDL_FreeSurface(d.surface);
     }
   } leftovers{decoded};
+  // Before SDL is called on the pool's threads: see sdl_setup.h.
+  SetUpSdlForWorkers();
   Workers::Shared().Each(
       reads.size(),
       [&](std::size_t i) {

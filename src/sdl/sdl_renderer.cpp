@@ -10,6 +10,7 @@
 #include "sdl/picture_file.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
+#include "sdl/sdl_rect.h"
 
 namespace fg {
 
@@ -56,7 +57,7 @@ void SdlRenderer::Draw(Runtime& runtime) {
     labels = labels || c.kind == DrawCommand::Kind::Label;
     if (c.kind != DrawCommand::Kind::Picture || c.name.empty() || c.color.a == 0) continue;
     const bool flipped = c.rect.w < 0 || c.rect.h < 0;
-    uses.push_back({c.name, c.rect.w, c.rect.h, flipped || !c.steady || !copies_.Holds(c.name, c.rect)});
+    uses.push_back({c.name, c.rect.w, c.rect.h, flipped || !c.steady || !copies_.Holds(c.name, ToSdl(c.rect))});
   }
   const Catalog& catalog = runtime.catalog();
   const std::vector<PictureStore::Reading> reads = pictures_.ToRead(catalog, uses);
@@ -108,11 +109,11 @@ void SdlRenderer::Paint(const Catalog& catalog, const DrawCommand& c) {
       SDL_SetRenderDrawBlendMode(target_.sdl(), SDL_BLENDMODE_BLEND);
       return;
     case DrawCommand::Kind::Picture:
-      drawn = c.name.empty() || c.color.a == 0 || PaintPicture(c.name, c.rect, c.color, c.steady);
+      drawn = c.name.empty() || c.color.a == 0 || PaintPicture(c.name, ToSdl(c.rect), c.color, c.steady);
       if (!drawn) ++stats_.missing;
       break;
     case DrawCommand::Kind::Fill:
-      PaintFill(c.rect, c.color);
+      PaintFill(ToSdl(c.rect), c.color);
       break;
     case DrawCommand::Kind::Label:
       if (texts_.Draw(catalog, c, frame_)) ++stats_.texts;
@@ -162,7 +163,7 @@ bool SdlRenderer::CoversOutput(const DrawCommand& clear) {
   if (clear.name.empty() || clear.color.a != 255 || clear.rect.w < 0 || clear.rect.h < 0 || !target_.software())
     return false;
   const Picture* p = pictures_.Find(clear.name);
-  if (!p || !p->opaque || !(p->whole() || copies_.Holds(clear.name, clear.rect))) return false;
+  if (!p || !p->opaque || !(p->whole() || copies_.Holds(clear.name, ToSdl(clear.rect)))) return false;
   // Letter-boxed, the bars beside the picture are cleared.
   SDL_Rect viewport{};
   SDL_RenderGetViewport(target_.sdl(), &viewport);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/workers.h"
+
 namespace fg {
 
 void SetUpSdlForWorkers() {
@@ -16,6 +18,8 @@ void SetUpSdlForWorkers() {
   static_cast<void>(SDL_GetSystemRAM());
   // The loaders of the bitmap pictures, which a first read sets up otherwise.
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  // SDL keeps an error text per thread; the pool's threads are not SDL's own.
+  Workers::AtThreadEnd(&SDL_TLSCleanup);
 }
 
 }  // namespace fg

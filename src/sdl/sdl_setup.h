@@ -6,9 +6,10 @@
 // process: a blend without SSE2 that gives other pixels, sound converters missing, so that
 // a clip cannot be loaded.
 //
-// SetUpSdlForWorkers asks all of it on the calling thread, the game's, before any thread of
-// the engine starts. The worker pool calls it before it starts its threads, and the picture
-// store and the sound device when they are made; it is cheap to call again.
+// SetUpSdlForWorkers asks all of it on the calling thread, the game's, before SDL is called
+// on any other, and has the worker pool's threads let go of what SDL keeps per thread as
+// they end. The app calls it at start, the picture store and the sound device when they are
+// made, and the picture reads before they go to the pool; it is cheap to call again.
 namespace fg {
 
 void SetUpSdlForWorkers();

@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/packaged_file.h"
 #include "sdl/render_target.h"
+#include "sdl/sdl_rect.h"
 #include "engine/scene_file.h"
 #include "engine/types.h"
 
@@ -68,7 +69,7 @@ TTF_Font* TextCache::Font(const Catalog& catalog, int size, bool bold) {
 }
 
 TextCache::Entry* TextCache::Made(const Catalog& catalog, const DrawCommand& label, std::uint64_t frame) {
-  const SDL_FRect& rect = label.rect;
+  const SDL_FRect rect = ToSdl(label.rect);
   const int align = AlignOf(label.align);
   // Centred text is centred on what shows: blanks at its end take no room.
   std::string trimmed;
@@ -134,7 +135,7 @@ bool TextCache::Draw(const Catalog& catalog, const DrawCommand& label, std::uint
   if (!made) return false;
   Entry& e = *made;
   shown_.push_back(&e);
-  const SDL_FRect& rect = label.rect;
+  const SDL_FRect rect = ToSdl(label.rect);
   float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
   // A word longer than the rectangle is wide is shrunk to fit rather than spill out.
   if (rect.w > 0 && w > rect.w) {

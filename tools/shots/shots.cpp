@@ -22,6 +22,7 @@
 #include "play/navigation.h"
 #include "play/time_limit.h"
 #include "solver.h"
+#include "sdl/sdl_audio.h"
 
 namespace fg {
 namespace {
@@ -33,6 +34,7 @@ class Shots {
   void Begin(const std::string& scene, const std::vector<std::pair<std::string, std::string>>& settings = {}) {
     RuntimeOptions options;
     options.headless = true;
+    options.audio = OpenSdlAudio;
     options.seed = 7;
     rt_ = std::make_unique<Runtime>(options);
     SetUpGame(*rt_);
