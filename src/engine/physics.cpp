@@ -1,5 +1,7 @@
 #include "engine/physics.h"
 
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -8,6 +10,8 @@
 #include "engine/runtime.h"
 
 namespace fg {
+static_assert(Physics::kLinearSlop == b2_linearSlop, "the slop the physics tells is Box2D's");
+
 namespace {
 
 Body* BodyFor(Object& object) {
@@ -56,6 +60,8 @@ void Body::SetVelocity(Vec2 v) {
 }
 
 bool Body::Awake() const { return body_ && body_->IsAwake(); }
+
+bool Body::MovesAsBullet() const { return body_ && body_->IsBullet(); }
 
 bool Body::InsideTrigger() const {
   if (!body_) return false;
@@ -125,18 +131,36 @@ std::unique_ptr<b2Shape> CircleCollider::MakeShape(Vec2 center) const {
 
 // ---------------------------------------------------------------- Physics
 
-Physics::Physics() : world_(b2Vec2(0, 0)) { world_.SetContactListener(this); }
+struct Physics::World {
+  // Hands Box2D's contact reports to the physics.
+  struct Listener : b2ContactListener {
+    Physics& physics;
+    explicit Listener(Physics& p) : physics(p) {}
+    void BeginContact(b2Contact* contact) override { physics.Queue(contact, true); }
+    void EndContact(b2Contact* contact) override { physics.Queue(contact, false); }
+  };
+  explicit World(Physics& physics) : world(b2Vec2(0, 0)), listener(physics) { world.SetContactListener(&listener); }
+  ~World() { world.SetContactListener(nullptr); }
 
-Physics::~Physics() { world_.SetContactListener(nullptr); }
+  b2World world;
+  Listener listener;
+  std::vector<b2AABB> reach;  // the boxes around the fast bullets in which marked bodies become bullets
+};
+
+Physics::Physics() : w_(std::make_unique<World>(*this)) {}
+
+Physics::~Physics() = default;
+
+b2World& Physics::world() { return w_->world; }
 
 Vec2 Physics::gravity() const {
-  b2Vec2 g = world_.GetGravity();
+  b2Vec2 g = w_->world.GetGravity();
   return {g.x, g.y};
 }
 
 void Physics::SetGravity(Vec2 g) {
-  world_.SetGravity({g.x, g.y});
-  for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
+  w_->world.SetGravity({g.x, g.y});
+  for (b2Body* b = w_->world.GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
 }
 
 void Physics::ApplyFilter(Collider& c) {
@@ -188,7 +212,7 @@ void Physics::AddTree(Object& root) {
     def.bullet = body->bullet;
     def.enabled = o.activeInScene();
     def.userData.pointer = reinterpret_cast<uintptr_t>(body);
-    body->body_ = world_.CreateBody(&def);
+    body->body_ = w_->world.CreateBody(&def);
     if (def.bullet && def.type == b2_dynamicBody) marked_.push_back(body->body_);
   });
   root.ForEach([&](Object& o) {
@@ -210,7 +234,7 @@ void Physics::RemoveTree(Object& root) {
         *it = marked_.back();
         marked_.pop_back();
       }
-      LeaveAll(b, [&] { world_.DestroyBody(b); });
+      LeaveAll(b, [&] { w_->world.DestroyBody(b); });
       body->body_ = nullptr;
     }
   });
@@ -268,13 +292,10 @@ void Physics::Queue(b2Contact* contact, bool enter) {
 void Physics::LeaveAll(b2Body* body, const std::function<void()>& change) {
   for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next)
     if (ce->contact->IsTouching()) Queue(ce->contact, false);
-  world_.SetContactListener(nullptr);
+  w_->world.SetContactListener(nullptr);
   change();
-  world_.SetContactListener(this);
+  w_->world.SetContactListener(&w_->listener);
 }
-
-void Physics::BeginContact(b2Contact* contact) { Queue(contact, true); }
-void Physics::EndContact(b2Contact* contact) { Queue(contact, false); }
 
 // Bodies marked as bullets get continuous collision while they move fast, and so do the
 // marked bodies near a fast one (within kBulletReach of the box it sweeps in the step): a
@@ -320,7 +341,7 @@ void Physics::ChooseBullets() {
     b->SetBullet(false);
   }
   if (fast_.empty()) return;
-  reach_.clear();
+  w_->reach.clear();
   b2AABB all;
   for (b2Body* b : fast_) {
     b->SetBullet(true);
@@ -341,21 +362,21 @@ void Physics::ChooseBullets() {
     const b2Vec2 grow(kBulletReach, kBulletReach);
     box.lowerBound = b2Min(box.lowerBound, box.lowerBound + travel) - grow;
     box.upperBound = b2Max(box.upperBound, box.upperBound + travel) + grow;
-    if (reach_.empty()) all = box; else all.Combine(box);
-    reach_.push_back(box);
+    if (w_->reach.empty()) all = box; else all.Combine(box);
+    w_->reach.push_back(box);
   }
-  if (reach_.empty()) return;
-  const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
-  BulletsNear near(broadPhase, reach_);
+  if (w_->reach.empty()) return;
+  const b2BroadPhase& broadPhase = w_->world.GetContactManager().m_broadPhase;
+  BulletsNear near(broadPhase, w_->reach);
   broadPhase.Query(&near, all);
 }
 
 void Physics::Step() {
   auto t0 = std::chrono::steady_clock::now();
   ChooseBullets();
-  world_.Step(kFixedStep, 8, 3);
+  w_->world.Step(kFixedStep, 8, 3);
   // Bodies that moved carry their objects along; z stays.
-  for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) {
+  for (b2Body* b = w_->world.GetBodyList(); b; b = b->GetNext()) {
     if (b->GetType() != b2_dynamicBody || !b->IsEnabled() || !b->IsAwake()) continue;
     Body* body = reinterpret_cast<Body*>(b->GetUserData().pointer);
     Object& o = body->object();
@@ -413,13 +434,25 @@ Collider* Physics::ColliderAt(Vec2 point) const {
   b2AABB box;
   box.lowerBound = {point.x - 0.001f, point.y - 0.001f};
   box.upperBound = {point.x + 0.001f, point.y + 0.001f};
-  world_.QueryAABB(&q, box);
+  w_->world.QueryAABB(&q, box);
   return q.best;
+}
+
+bool Physics::Overlaps(const Body& body, const Collider& area) const {
+  const b2Fixture* a = area.fixture_;
+  const b2Body* b = body.body_;
+  if (!a || !b) return false;
+  for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+    if (f->IsSensor()) continue;
+    if (b2TestOverlap(f->GetShape(), 0, a->GetShape(), 0, b->GetTransform(), a->GetBody()->GetTransform()))
+      return true;
+  }
+  return false;
 }
 
 std::vector<Body*> Physics::DynamicBodiesIn(Vec2 lo, Vec2 hi) {
   std::vector<Body*> out;
-  for (b2Body* b = world_.GetBodyList(); b; b = b->GetNext()) {
+  for (b2Body* b = w_->world.GetBodyList(); b; b = b->GetNext()) {
     if (b->GetType() != b2_dynamicBody || !b->IsEnabled()) continue;
     const b2Vec2 c = b->GetPosition();
     if (c.x < lo.x || c.x > hi.x || c.y < lo.y || c.y > hi.y) continue;

@@ -1,14 +1,19 @@
 #pragma once
 // 2D physics on Box2D: bodies, box and circle colliders, trigger colliders that report
 // what enters and leaves them, per-body gravity scale, world gravity, and taps on colliders.
-#include <box2d/box2d.h>
-
+// Box2D is the physics' own: its header is included by physics.cpp alone.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/object.h"
+
+class b2Body;
+class b2Contact;
+class b2Fixture;
+class b2Shape;
+class b2World;
 
 namespace fg {
 
@@ -46,13 +51,13 @@ class Body : public Component {
   Vec2 Velocity() const;
   void SetVelocity(Vec2 v);
   bool Awake() const;
+  // Whether the body moves as a bullet (continuous collision) in the next step.
+  bool MovesAsBullet() const;
   // Whether one of the body's colliders overlaps a trigger region (as of the last step).
   bool InsideTrigger() const;
   // The body ignores colliders on `layers` until it is next moved by code.
   void IgnoreUntilMoved(std::uint16_t layers);
   std::uint16_t ignoredLayers() const { return ignored_; }
-
-  b2Body* box2d() const { return body_; }
 
  private:
   friend class Physics;
@@ -73,7 +78,6 @@ class Collider : public Component {
   void DescribeCommon(Fields& f);
   std::uint64_t colliderId() const { return id_; }
   ColliderRef ref();
-  b2Fixture* fixture() const { return fixture_; }
   std::uint16_t layer() const { return layer_; }
   // Moves the collider to other layers (category bits).
   void SetLayer(std::uint16_t layer);
@@ -104,16 +108,20 @@ class CircleCollider : public Collider {
 // Puts every collider of the object's subtree on `layer`.
 void SetCollisionLayer(Object& root, std::uint16_t layer);
 
-class Physics : public b2ContactListener {
+class Physics {
  public:
   static constexpr float kFixedStep = 0.02f;
   // A body marked as a bullet moves as one while it travels more than this in a step, and
   // so do the marked bodies within kBulletReach of it.
   static constexpr float kBulletTravel = 0.1f;
   static constexpr float kBulletReach = 1.5f;
+  // How far bodies at rest may sink into each other, in world units (Box2D's linear slop).
+  static constexpr float kLinearSlop = 0.005f;
 
   Physics();
-  ~Physics() override;
+  ~Physics();
+  Physics(const Physics&) = delete;
+  Physics& operator=(const Physics&) = delete;
 
   Vec2 gravity() const;
   void SetGravity(Vec2 g);
@@ -139,13 +147,14 @@ class Physics : public b2ContactListener {
   Collider* ColliderAt(Vec2 worldPoint) const;
   // The enabled dynamic bodies whose centres lie in the box [lo, hi].
   std::vector<Body*> DynamicBodiesIn(Vec2 lo, Vec2 hi);
+  // Whether a solid collider of the body overlaps `area` where both stand now: the test
+  // a trigger makes of the body at the next step.
+  bool Overlaps(const Body& body, const Collider& area) const;
 
-  b2World& world() { return world_; }
+  // The Box2D world, for measuring the engine's step against Box2D's own.
+  b2World& world();
   int stepCount() const { return steps_; }
   double stepSeconds() const { return stepSeconds_; }
-
-  void BeginContact(b2Contact* contact) override;
-  void EndContact(b2Contact* contact) override;
 
  private:
   struct Report {
@@ -160,13 +169,14 @@ class Physics : public b2ContactListener {
   void CreateFixture(Collider& c);
   void ApplyFilter(Collider& c);
 
-  b2World world_;
+  // The world, its contact listener and the bullet choice's boxes.
+  struct World;
+  std::unique_ptr<World> w_;
   std::vector<Report> reports_;
   // The dynamic bodies marked as bullets, in no order: the bullet choice looks at these
   // alone, without a walk over every body and its component.
   std::vector<b2Body*> marked_;
   std::vector<b2Body*> fast_;  // the fast bullets of the step being chosen
-  std::vector<b2AABB> reach_;  // the boxes around them in which marked bodies become bullets
   std::uint64_t nextColliderId_ = 1;
   int steps_ = 0;
   double stepSeconds_ = 0;
