@@ -87,14 +87,40 @@ void OpenDirectly(Runtime& runtime, const std::string& scene) {
 
 LocalAdLook GameAdLook() { return {"Fruit/fruit1", "panel/board", "button/orange"}; }
 
+std::vector<GameOption> GameOptions() {
+  return {
+      {"--ads", "finish|skip|fail|never", "how every rewarded video ends", kAdsVariable, "--headless", {},
+       [](AppOptions& o, const std::string& v) {
+         o.ads = ParseAdBehaviour(v);
+         return o.ads ? std::string() : "takes finish, skip, fail, never or normal (not \"" + v + "\")";
+       }},
+      {"--dump-level", "N|all", "prints what level N's scene (each level's) creates at its start, as JSON lines", "",
+       "--help", {"--seed", "--assets"},
+       [](AppOptions& o, const std::string& v) {
+         int n = 0;
+         if (v != "all" && !(ReadWholeNumber(v, n) && n >= 1))
+           return "takes a level number or \"all\" (not \"" + v + "\")";
+         o.game[kDumpLevelOption] = v;
+         if (!o.seed) o.seed = 1;  // and --seed 0 later is 1 too (RunLevelDump)
+         return std::string();
+       }},
+  };
+}
+
 GameSetUp TheGame() {
   GameSetUp game;
   game.prepare = StartReadingLevels;
   game.setUp = SetUpGame;
   game.startupScene = kStartupScene;
   game.openDirectly = OpenDirectly;
-  game.dumpLevels = RunLevelDump;
+  game.options = GameOptions();
+  game.usageNote = "--dump-level goes only with --seed and --assets; the seed is 1 unless given.\n";
+  game.runInstead = [](const AppOptions& options) -> std::optional<int> {
+    if (!options.game.count(kDumpLevelOption)) return std::nullopt;
+    return RunLevelDump(options);
+  };
   game.programName = kProgramName;
+  game.version = FG_VERSION;
   game.title = "Fruitglass";
   game.windowIcon = "window_icon";
   game.preferenceOrg = "fruitglass";

@@ -165,14 +165,15 @@ int RunLevelDump(const AppOptions& options) {
     RuntimeOptions runtimeOptions;
     runtimeOptions.headless = true;
     runtimeOptions.audio = OpenSdlAudio;
-    runtimeOptions.seed = options.seed;
+    runtimeOptions.seed = options.seed ? options.seed : 1;
     runtimeOptions.assetDir = FindAssetDir(options.assetDir, kAssetsVariable, ProgramDir());
     Runtime runtime(runtimeOptions);
     SetUpGame(runtime);
-    if (options.dumpLevel == AppOptions::kEveryLevel) {
+    const std::string& which = options.game.at(kDumpLevelOption);
+    if (which == "all") {
       std::fputs(DumpAllLevels(runtime).c_str(), stdout);
     } else {
-      std::printf("%s\n", DumpLevel(runtime, options.dumpLevel.value_or(AppOptions::kEveryLevel)).c_str());
+      std::printf("%s\n", DumpLevel(runtime, std::stoi(which)).c_str());
     }
     return 0;
   } catch (const std::invalid_argument& e) {  // a level the catalog lacks

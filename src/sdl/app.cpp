@@ -185,108 +185,120 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
 }
 
 // One command-line option: its name, the shape of its value (none for a switch), what it
-// does (and the game's environment variable that does it too), whether it goes with
-// --dump-level, and how its value is read.
+// does (and the game's environment variable that does it too), the only options it goes
+// with (none: any), and how its value is read.
 struct Option {
-  const char* name;
-  const char* value;
-  const char* help;
-  std::string GameSetUp::*variable;
-  bool withDump;
-  // Stores the value in the options; returns why it is refused, or nothing.
-  std::string (*read)(AppOptions& o, const std::string& value);
+  std::string name;
+  std::string value;
+  std::string help;
+  std::string variable;
+  std::vector<std::string> goesOnlyWith;
+  std::function<std::string(AppOptions& o, const std::string& value)> read;
 };
 
-const Option kOptions[] = {
-    {"--scene", "NAME", "opens the scene NAME instead of the start-up scene", nullptr, false,
-     [](AppOptions& o, const std::string& v) {
-       o.scene = v;
-       return std::string();
-     }},
-    {"--settings", "FILE", "keeps the settings in FILE instead of the preference folder", nullptr, false,
-     [](AppOptions& o, const std::string& v) {
-       o.settingsFile = v;
-       return std::string();
-     }},
-    {"--assets", "DIR", "reads the game's assets from DIR", &GameSetUp::assetsVariable, true,
-     [](AppOptions& o, const std::string& v) {
-       o.assetDir = v;
-       return std::string();
-     }},
-    {"--ads", "finish|skip|fail|never", "how every rewarded video ends", &GameSetUp::adsVariable, false,
-     [](AppOptions& o, const std::string& v) {
-       o.ads = ParseAdBehaviour(v);
-       return o.ads ? std::string() : "takes finish, skip, fail, never or normal (not \"" + v + "\")";
-     }},
-    {"--headless", nullptr, "runs without a window (with --frames or --screenshot)", nullptr, false,
-     [](AppOptions& o, const std::string&) {
-       o.headless = true;
-       return std::string();
-     }},
-    {"--frames", "N", "runs N frames headless, then stops", nullptr, false,
-     [](AppOptions& o, const std::string& v) {
-       int n = 0;
-       if (!ParseNumber(v, n) || n < 1) return "takes a whole number of frames, at least 1 (not \"" + v + "\")";
-       o.frames = n;
-       return std::string();
-     }},
-    {"--screenshot", "FILE.png|FILE.bmp", "writes the last headless frame as a picture", nullptr, false,
-     [](AppOptions& o, const std::string& v) {
-       const std::filesystem::path file = v;
-       if (file.extension() != ".png" && file.extension() != ".bmp")
-         return "writes a .png or a .bmp picture (not \"" + v + "\")";
-       o.screenshot = file;
-       return std::string();
-     }},
-    {"--seed", "N", "fixes the random numbers", nullptr, true,
-     [](AppOptions& o, const std::string& v) {
-       std::uint32_t n = 0;
-       if (!ParseNumber(v, n)) return "takes a whole number (not \"" + v + "\")";
-       o.seed = n;
-       return std::string();
-     }},
-    {"--dump-level", "N|all", "prints what level N's scene (each level's) creates at its start, as JSON lines",
-     nullptr, true,
-     [](AppOptions& o, const std::string& v) {
-       int n = 0;
-       if (v == "all") {
-         o.dumpLevel = AppOptions::kEveryLevel;
-       } else if (ParseNumber(v, n) && n >= 1) {
-         o.dumpLevel = n;
-       } else {
-         return "takes a level number or \"all\" (not \"" + v + "\")";
-       }
-       return std::string();
-     }},
-    {"--help", nullptr, "prints this list and exits", nullptr, false,
-     [](AppOptions& o, const std::string&) {
-       o.help = true;
-       return std::string();
-     }},
-};
+// The options every game has, in the order the usage lists them.
+std::vector<Option> EngineOptions(const GameSetUp& game) {
+  return {
+      {"--scene", "NAME", "opens the scene NAME instead of the start-up scene", "", {},
+       [](AppOptions& o, const std::string& v) {
+         o.scene = v;
+         return std::string();
+       }},
+      {"--settings", "FILE", "keeps the settings in FILE instead of the preference folder", "", {},
+       [](AppOptions& o, const std::string& v) {
+         o.settingsFile = v;
+         return std::string();
+       }},
+      {"--assets", "DIR", "reads the game's assets from DIR", game.assetsVariable, {},
+       [](AppOptions& o, const std::string& v) {
+         o.assetDir = v;
+         return std::string();
+       }},
+      {"--headless", "", "runs without a window (with --frames or --screenshot)", "", {},
+       [](AppOptions& o, const std::string&) {
+         o.headless = true;
+         return std::string();
+       }},
+      {"--frames", "N", "runs N frames headless, then stops", "", {},
+       [](AppOptions& o, const std::string& v) {
+         int n = 0;
+         if (!ParseNumber(v, n) || n < 1) return "takes a whole number of frames, at least 1 (not \"" + v + "\")";
+         o.frames = n;
+         return std::string();
+       }},
+      {"--screenshot", "FILE.png|FILE.bmp", "writes the last headless frame as a picture", "", {},
+       [](AppOptions& o, const std::string& v) {
+         const std::filesystem::path file = v;
+         if (file.extension() != ".png" && file.extension() != ".bmp")
+           return "writes a .png or a .bmp picture (not \"" + v + "\")";
+         o.screenshot = file;
+         return std::string();
+       }},
+      {"--seed", "N", "fixes the random numbers", "", {},
+       [](AppOptions& o, const std::string& v) {
+         std::uint32_t n = 0;
+         if (!ParseNumber(v, n)) return "takes a whole number (not \"" + v + "\")";
+         o.seed = n;
+         return std::string();
+       }},
+      {"--help", "", "prints this list and exits", "", {},
+       [](AppOptions& o, const std::string&) {
+         o.help = true;
+         return std::string();
+       }},
+      {"--version", "", "prints the program's name and version and exits", "", {},
+       [](AppOptions& o, const std::string&) {
+         o.version = true;
+         return std::string();
+       }},
+  };
+}
 
-const Option* FindOption(const std::string& name) {
+// The one table of the program's options: the engine's, with the game's each put before
+// the option it names (or at the end).
+std::vector<Option> Options(const GameSetUp& game) {
+  std::vector<Option> table = EngineOptions(game);
+  for (const GameOption& g : game.options) {
+    const auto at = std::find_if(table.begin(), table.end(), [&](const Option& o) { return o.name == g.before; });
+    table.insert(at, Option{g.name, g.value, g.help, g.variable, g.goesOnlyWith, g.read});
+  }
+  return table;
+}
+
+const Option* FindOption(const std::vector<Option>& table, const std::string& name) {
   const std::string wanted = name == "-h" ? "--help" : name;
-  for (const Option& option : kOptions)
+  for (const Option& option : table)
     if (wanted == option.name) return &option;
   return nullptr;
 }
 
 std::string BuildUsage(const GameSetUp& game) {
+  const std::vector<Option> table = Options(game);
   auto left = [](const Option& option) {
-    return std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+    return "  " + option.name + (option.value.empty() ? std::string() : " " + option.value);
   };
   std::size_t width = 0;
-  for (const Option& option : kOptions) width = std::max(width, left(option).size() + 2);
+  for (const Option& option : table) width = std::max(width, left(option).size() + 2);
   std::string out = "usage: " + (game.programName.empty() ? std::string("PROGRAM") : game.programName) + " [OPTION]...\n";
-  for (const Option& option : kOptions) {
+  for (const Option& option : table) {
     std::string line = left(option);
     line.resize(width, ' ');
     line += option.help;
-    if (option.variable && !(game.*option.variable).empty()) line += " (also " + game.*option.variable + ")";
+    if (!option.variable.empty()) line += " (also " + option.variable + ")";
     out += line + "\n";
   }
-  out += "--dump-level goes only with --seed and --assets; the seed is 1 unless given.\n";
+  out += game.usageNote;
+  return out;
+}
+
+// "--seed N and --assets DIR": the options named, each with the shape of its value.
+std::string Listed(const std::vector<Option>& table, const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+    if (const Option* o = FindOption(table, names[i]); o && !o->value.empty()) out += " " + o->value;
+  }
   return out;
 }
 
@@ -386,42 +398,47 @@ bool WindowLoop::Handle(const SDL_Event& e) {
 
 std::string AppUsage(const GameSetUp& game) { return BuildUsage(game); }
 
-std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, std::string& error) {
+bool ReadWholeNumber(const std::string& text, int& out) { return ParseNumber(text, out); }
+
+std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, const GameSetUp& game,
+                                            std::string& error) {
+  const std::vector<Option> table = Options(game);
   AppOptions o;
   std::vector<const Option*> seen;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    const Option* option = FindOption(a);
+    const Option* option = FindOption(table, a);
     if (!option) {
       error = "unknown argument \"" + a + "\"";
       return std::nullopt;
     }
     if (std::find(seen.begin(), seen.end(), option) != seen.end()) {
-      error = std::string(option->name) + " is given twice";
+      error = option->name + " is given twice";
       return std::nullopt;
     }
     seen.push_back(option);
     std::string value;
-    if (option->value) {
+    if (!option->value.empty()) {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
-        error = std::string(option->name) + " needs a value";
+        error = option->name + " needs a value";
         return std::nullopt;
       }
       value = args[++i];
     }
     if (std::string why = option->read(o, value); !why.empty()) {
-      error = std::string(option->name) + " " + why;
+      error = option->name + " " + why;
       return std::nullopt;
     }
   }
-  if (o.dumpLevel) {
-    for (const Option* option : seen) {
-      if (!option->withDump && option->name != std::string("--help")) {
-        error = std::string("--dump-level goes only with --seed N and --assets DIR (not \"") + option->name + "\")";
-        return std::nullopt;
-      }
+  for (const Option* option : seen) {
+    if (option->goesOnlyWith.empty()) continue;
+    for (const Option* other : seen) {
+      const std::vector<std::string>& with = option->goesOnlyWith;
+      if (other == option || other->name == "--help" || std::find(with.begin(), with.end(), other->name) != with.end())
+        continue;
+      error = option->name + " goes only with " + Listed(table, with) + " (not \"" + other->name + "\")";
+      return std::nullopt;
     }
-    if (!o.seed) o.seed = 1;
   }
   if (o.headless && !o.frames && o.screenshot.empty() && !o.help) {
     error = "--headless alone does nothing: give --frames N, --screenshot FILE or both";
@@ -487,7 +504,7 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
 int AppMain(int argc, char** argv, const GameSetUp& game) {
   std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
   std::string error;
-  std::optional<AppOptions> options = ParseAppArguments(args, error);
+  std::optional<AppOptions> options = ParseAppArguments(args, game, error);
   if (!options) {
     Fail(game, error);
     std::cerr << AppUsage(game);
@@ -497,13 +514,12 @@ int AppMain(int argc, char** argv, const GameSetUp& game) {
     std::cout << AppUsage(game);
     return 0;
   }
-  if (options->dumpLevel) {
-    if (!game.dumpLevels) {
-      Fail(game, "--dump-level: this program has no levels to dump");
-      return 2;
-    }
-    return game.dumpLevels(*options);
+  if (options->version) {
+    std::cout << (game.programName.empty() ? std::string("PROGRAM") : game.programName) << " " << game.version << "\n";
+    return 0;
   }
+  if (game.runInstead)
+    if (const std::optional<int> status = game.runInstead(*options)) return *status;
   return RunApp(*options, game);
 }
 

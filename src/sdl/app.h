@@ -3,8 +3,11 @@
 // headless run of a fixed number of frames (with a screenshot of the last one).
 //
 //   PROGRAM [--scene NAME] [--settings FILE] [--assets DIR] [--frames N]
-//           [--screenshot FILE.png|FILE.bmp] [--headless] [--ads finish|skip|fail|never] [--seed N]
-//   PROGRAM --dump-level N|all [--seed N] [--assets DIR]
+//           [--screenshot FILE.png|FILE.bmp] [--headless] [--seed N] [GAME'S OPTIONS]
+//   PROGRAM --help | --version
+//
+// The game adds options of its own to the one table (GameSetUp::options); one of them may
+// ask for a run of the game's own in place of the app (GameSetUp::runInstead).
 //
 // Exit status: 0 done; 1 the game failed while running (no asset folder, a broken scene file,
 // a screenshot that could not be written, no window); 2 a bad command line, an unknown
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,20 +38,30 @@ struct AppOptions {
   std::filesystem::path screenshot;    // PNG of the last headless frame
   bool headless = false;
   std::optional<AdBehaviour> ads;      // unset: the game's ads variable, else normal
-  std::uint32_t seed = 0;              // 0: seeded from the clock (1 for a level dump)
+  std::uint32_t seed = 0;              // 0: seeded from the clock
   std::filesystem::path assetDir;      // empty: looked for (see FindAssetDir)
-  std::optional<int> dumpLevel;        // the level to dump, or kEveryLevel
   bool help = false;
-
-  static constexpr int kEveryLevel = 0;
+  bool version = false;
+  // What the game's own options read, by the option's name (see GameOption).
+  std::map<std::string, std::string> game;
 
   // A screenshot or a frame count means a headless run.
   bool runsHeadless() const { return headless || frames.has_value() || !screenshot.empty(); }
 };
 
-// Reads the arguments after the program name, each option at most once. Returns nothing and says why in `error`
-// when they make no sense.
-std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, std::string& error);
+// An option of the game's own, in the one table of the program's options.
+struct GameOption {
+  std::string name;      // "--level"
+  std::string value;     // the shape of its value ("N"); empty: a switch
+  std::string help;      // what it does
+  std::string variable;  // the game's environment variable that does it too (empty: none)
+  std::string before;    // the option the usage lists it before (none such: at the end)
+  // Given, the option goes with these alone (and --help); empty: with any.
+  std::vector<std::string> goesOnlyWith;
+  // Reads the value into the options; returns why it is refused, or "".
+  std::function<std::string(AppOptions& options, const std::string& value)> read;
+};
+
 // What the app needs from the game: how to set a runtime up, and the scene to open first.
 struct GameSetUp {
   // Runs first, with the asset folder, before the runtime reads its catalog: starts
@@ -60,10 +74,16 @@ struct GameSetUp {
   // Runs before a scene named by --scene (its catalog name) opens in place of the start-up
   // scene: makes what the start-up scene and the screens before it would have left behind.
   std::function<void(Runtime&, const std::string& scene)> openDirectly;
-  // Runs --dump-level (with the options that go with it); returns the exit status.
-  std::function<int(const AppOptions&)> dumpLevels;
+  // The game's own options, and what the usage says of them after the table.
+  std::vector<GameOption> options;
+  std::string usageNote;
+  // Runs, once the command line is read, in place of the app when the game's options ask
+  // for a run of its own: its exit status; nothing: the app runs.
+  std::function<std::optional<int>(const AppOptions&)> runInstead;
   // The program's name, on the usage line and before each error line ("NAME: …").
   std::string programName;
+  // The program's version, printed by --version.
+  std::string version;
   // The window's title.
   std::string title;
   // The catalog name of the window's icon picture (empty: none).
@@ -110,8 +130,14 @@ class WindowLoop {
   float dt_;
 };
 
+// Reads the arguments after the program name, each option at most once, by the engine's
+// options and the game's. Returns nothing and says why in `error` when they make no sense.
+std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, const GameSetUp& game,
+                                            std::string& error);
 // Every option with its value and what it does, for the game's program.
 std::string AppUsage(const GameSetUp& game);
+// Reads a whole number written out in full (an option's value).
+bool ReadWholeNumber(const std::string& text, int& out);
 // Runs the app; returns the exit status. Errors are printed as one line on stderr.
 int RunApp(const AppOptions& options, const GameSetUp& game);
 // Parses the command line and runs the app (or the game's level dump).
