@@ -18,6 +18,7 @@
 #include "engine/ads.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "engine/scene_file.h"
 #include "app/game.h"
 #include "sdl/sdl_audio.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/asset_dir.h"
+#include "engine/scene_file.h"
 #include "play/arrangement.h"
 
 namespace fg {

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/pictures.h"
 #include "engine/render.h"
+#include "engine/scene_file.h"
 #include "engine/scene_loader.h"
 #include "engine/screen.h"
 

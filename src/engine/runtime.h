@@ -19,7 +19,7 @@
 #include "engine/audio.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
-#include "engine/scene_file.h"
+#include "engine/catalog.h"
 #include "engine/settings_store.h"
 
 namespace fg {

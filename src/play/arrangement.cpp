@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/workers.h"
+#include "engine/scene_file.h"
 
 namespace fg {
 namespace {

@@ -4,6 +4,7 @@
 #include "play/arrangement.h"
 #include "play/boards.h"
 #include "play/level_setup.h"
+#include "engine/scene_file.h"
 
 namespace fg {
 namespace {
