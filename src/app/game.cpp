@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/level_dump.h"
 #include "engine/registry.h"
@@ -87,6 +88,9 @@ void OpenDirectly(Runtime& runtime, const std::string& scene) {
 
 LocalAdLook GameAdLook() { return {"Fruit/fruit1", "panel/board", "button/orange"}; }
 
+namespace {
+
+// The game's own options: how the rewarded videos end, and the level dump.
 std::vector<GameOption> GameOptions() {
   return {
       {"--ads", "finish|skip|fail|never", "how every rewarded video ends", kAdsVariable, "--headless", {},
@@ -101,11 +105,13 @@ std::vector<GameOption> GameOptions() {
          if (v != "all" && !(ReadWholeNumber(v, n) && n >= 1))
            return "takes a level number or \"all\" (not \"" + v + "\")";
          o.game[kDumpLevelOption] = v;
-         if (!o.seed) o.seed = 1;  // and --seed 0 later is 1 too (RunLevelDump)
+         if (!o.seed) o.seed = 1;  // a dump is seeded with 1 unless told (RunLevelDump: --seed 0 too)
          return std::string();
        }},
   };
 }
+
+}  // namespace
 
 GameSetUp TheGame() {
   GameSetUp game;
