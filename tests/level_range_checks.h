@@ -5,10 +5,11 @@
 // `fruits` lists and start slots, the milestones, full plays to the solved board and the
 // walk from level to level through the next-level button.
 //
-// A range's test file describes its levels in a LevelRange (which board each level stands
-// on, how the scene names are read) and keeps its own tables and the checks only its
-// levels have; each check here takes the range and one level or one case of a table. The
-// dump and the glasses reader serve the earlier levels' tests as well.
+// The table of ranges (level_ranges_test.cpp) describes each range in a LevelRange (which
+// board each level stands on, how the scene names are read) and keeps the tables of cases
+// and the checks only some levels have; each check here takes the range and one level or
+// one case of a table. The dump and the glasses reader serve the earlier levels' tests as
+// well.
 #include <gtest/gtest.h>
 
 #include <algorithm>

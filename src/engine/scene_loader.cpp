@@ -21,11 +21,22 @@ using nlohmann::json;
 // place, size or speed of the game (the largest it uses is under two thousand).
 constexpr double kLargestNumber = 1e6;
 
+// An object made from a template: a reference written in the template's file that starts
+// with the name the template's root has there leads within this object, not to a root of
+// the file being built, so that each object made from the template has its own.
+struct TemplateScope {
+  std::string file;  // the template's file
+  std::string name;  // the name of its root in that file
+  Object* object;
+};
+using Scopes = std::vector<TemplateScope>;
+
 struct PendingBind {
   Component* component;
   const json* data;
   std::string file;  // the file the component's entry is in
   std::string path;
+  Scopes scopes;  // the templates the component's object is made from or sits in
 };
 
 struct Build {
@@ -42,17 +53,17 @@ struct Build {
     throw SceneError(in, path, message);
   }
 
-  Object* Resolve(const std::string& refPath, const std::string& in, const std::string& at) const {
+  Object* Resolve(const std::string& refPath, const std::string& in, const std::string& at, const Scopes& scopes) const {
     std::vector<std::string> parts;
     std::stringstream ss(refPath);
     for (std::string part; std::getline(ss, part, '/');) parts.push_back(part);
     if (parts.empty()) Fail(in, at, "empty object reference");
     Object* found = nullptr;
-    for (Object* r : roots)
-      if (r->name() == parts[0]) {
-        found = r;
-        break;
-      }
+    // The innermost template of the file first, then the roots of the file being built.
+    for (auto s = scopes.rbegin(); !found && s != scopes.rend(); ++s)
+      if (s->file == in && s->name == parts[0]) found = s->object;
+    for (std::size_t i = 0; !found && i < roots.size(); ++i)
+      if (roots[i]->name() == parts[0]) found = roots[i];
     for (std::size_t i = 1; found && i < parts.size(); ++i) found = found->FindChild(parts[i]);
     if (!found) Fail(in, at, "no object \"" + refPath + "\" in this file");
     return found;
@@ -83,8 +94,8 @@ const std::string& Text(const Build& b, const std::string& in, const json& v, co
 
 class JsonFields : public Fields {
  public:
-  JsonFields(const Build& build, const json& data, std::string file, std::string path)
-      : b_(build), data_(data), file_(std::move(file)), path_(std::move(path)) {}
+  JsonFields(const Build& build, const json& data, std::string file, std::string path, const Scopes& scopes)
+      : b_(build), data_(data), file_(std::move(file)), path_(std::move(path)), scopes_(scopes) {}
 
   void Field(const char* name, bool& v) override {
     if (const json* j = Take(name)) {
@@ -233,7 +244,7 @@ class JsonFields : public Fields {
   ObjectRef Ref(const json& j, const std::string& at) const {
     if (j.is_null()) return {};
     if (!j.is_string()) b_.Fail(file_, at, "expected an object path");
-    return ObjectRef(b_.Resolve(j.get<std::string>(), file_, at));
+    return ObjectRef(b_.Resolve(j.get<std::string>(), file_, at, scopes_));
   }
   TemplateRef Templ(const json& j, const std::string& at) const {
     if (j.is_null()) return {};
@@ -284,6 +295,7 @@ class JsonFields : public Fields {
   const json& data_;
   std::string file_;
   std::string path_;
+  const Scopes& scopes_;
   std::set<std::string> used_;
 };
 
@@ -302,6 +314,9 @@ struct Resolved {
   std::map<std::string, Part> properties;
   std::vector<Part> components;
   std::vector<std::pair<Part, std::vector<std::string>>> children;  // with the templates they sit in
+  // The files of the templates the entry starts from, innermost first, each with the name
+  // its root has there.
+  std::vector<std::pair<std::string, std::string>> templates;
 };
 
 // An object entry may name a template it starts from: the template's object (which may
@@ -330,6 +345,10 @@ void Resolve(Build& b, const json& entry, const std::string& file, const std::st
     b.used.push_back(t);
     inside.push_back(n);
     Resolve(b, t.data->object, t.data->file, "/object", inside, out);
+    // The root's name as the template's file gives it, over the templates it starts from.
+    auto named = out.properties.find("name");
+    const bool text = named != out.properties.end() && named->second.data->is_string();
+    out.templates.emplace_back(t.data->file, text ? named->second.data->get<std::string>() : "Object");
   }
   for (const char* key : {"name", "tag", "active", "position", "rect"})
     if (entry.contains(key)) out.properties[key] = Part{&entry[key], file, path + "/" + key};
@@ -348,7 +367,7 @@ void Resolve(Build& b, const json& entry, const std::string& file, const std::st
 }
 
 std::shared_ptr<Object> BuildObject(Build& b, const json& entry, const std::string& file, const std::string& path,
-                                    const std::vector<std::string>& within) {
+                                    const std::vector<std::string>& within, const Scopes& scopes) {
   Resolved r;
   Resolve(b, entry, file, path, within, r);
   auto property = [&](const char* key) -> const Part* {
@@ -376,6 +395,8 @@ std::shared_ptr<Object> BuildObject(Build& b, const json& entry, const std::stri
     object->SetRect({Number(b, in, q[0], rect->path), Number(b, in, q[1], rect->path), Number(b, in, q[2], rect->path),
                      Number(b, in, q[3], rect->path)});
   }
+  Scopes inner = scopes;
+  for (const auto& [templateFile, rootName] : r.templates) inner.push_back({templateFile, rootName, object.get()});
   for (const Part& part : r.components) {
     const json& c = *part.data;
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) b.Fail(part.file, part.path, "a component needs a \"type\"");
@@ -384,15 +405,16 @@ std::shared_ptr<Object> BuildObject(Build& b, const json& entry, const std::stri
     if (!component) b.Fail(part.file, part.path + "/type", "unknown component \"" + type + "\"");
     Component* raw = component.get();
     b.runtime.Attach(*object, std::move(component), type);
-    b.binds.push_back({raw, &c, part.file, part.path});
+    b.binds.push_back({raw, &c, part.file, part.path, inner});
   }
-  for (const auto& [child, inside] : r.children) object->AddChild(BuildObject(b, *child.data, child.file, child.path, inside));
+  for (const auto& [child, inside] : r.children)
+    object->AddChild(BuildObject(b, *child.data, child.file, child.path, inside, inner));
   return object;
 }
 
 void BindAll(Build& b) {
   for (const PendingBind& p : b.binds) {
-    JsonFields fields(b, *p.data, p.file, p.path);
+    JsonFields fields(b, *p.data, p.file, p.path, p.scopes);
     p.component->Describe(fields);
     fields.CheckAllUsed();
   }
@@ -403,7 +425,7 @@ void BindAll(Build& b) {
 void CheckTemplates(Runtime& runtime) {
   for (const std::shared_ptr<TemplateData>& t : runtime.catalog().UncheckedTemplates()) {
     Build b{runtime, t->file, {}, {}, {}};
-    auto root = BuildObject(b, t->object, t->file, "/object", {t->name});
+    auto root = BuildObject(b, t->object, t->file, "/object", {t->name}, {});
     b.roots.push_back(root.get());
     BindAll(b);
     t->checked = true;
@@ -423,7 +445,7 @@ std::vector<Object*> BuildScene(Runtime& runtime, const json& document, const st
   std::vector<std::shared_ptr<Object>> built;
   const json& objects = document["objects"];
   for (std::size_t i = 0; i < objects.size(); ++i) {
-    built.push_back(BuildObject(b, objects[i], file, "/objects/" + std::to_string(i), {}));
+    built.push_back(BuildObject(b, objects[i], file, "/objects/" + std::to_string(i), {}, {}));
     b.roots.push_back(built.back().get());
   }
   BindAll(b);
@@ -437,7 +459,7 @@ std::vector<Object*> BuildScene(Runtime& runtime, const json& document, const st
 
 Object* BuildTemplate(Runtime& runtime, const json& object, const std::string& file, const Vec3& position) {
   Build b{runtime, file, {}, {}, {}};
-  auto root = BuildObject(b, object, file, "/object", {});
+  auto root = BuildObject(b, object, file, "/object", {}, {});
   root->SetInitialState(root->activeSelf(), position);
   b.roots.push_back(root.get());
   BindAll(b);

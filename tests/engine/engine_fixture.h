@@ -1,32 +1,90 @@
 #pragma once
 // A headless runtime of the engine alone: none of the game's components or assets, only the
 // engine suite's own small asset folder (two ball pictures as a set, a panel, a button and
-// one scene), settings in memory, fixed 1/60 s frames.
+// one scene), settings in memory, fixed 1/60 s frames. A test adds scenes and templates of
+// its own, written out as JSON text.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cctype>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/log.h"
 #include "engine/runtime.h"
+#include "engine/scene_file.h"
 
 namespace fg::engine_test {
 
 inline std::filesystem::path AssetDir() { return FG_ENGINE_TEST_ASSETS; }
 
+// A test case's name made of its description: "unknown scene property" becomes
+// "unknown_scene_property".
+inline std::string CaseName(std::string what) {
+  for (char& ch : what)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return what;
+}
+
 class Engine {
  public:
-  Engine() {
+  explicit Engine(std::filesystem::path settingsFile = {}) {
     SetLogQuiet(true);
     RuntimeOptions options;
     options.assetDir = AssetDir();
+    options.settingsFile = std::move(settingsFile);
     options.headless = true;
     options.seed = 1;
     runtime = std::make_unique<Runtime>(options);
   }
   Runtime& rt() { return *runtime; }
+  SettingsStore& settings() { return runtime->settings(); }
+
+  // A scene of the catalog, read from `text` (as the file "NAME.json") whenever it opens.
+  void AddInline(const std::string& name, const std::string& text) {
+    runtime->catalog().AddScene(name, [name, text] { return SceneSource{name + ".json", ParseJsonText(text, name + ".json")}; });
+  }
+  // Adds the scene and opens it now.
+  void OpenInline(const std::string& name, const std::string& text) {
+    AddInline(name, text);
+    runtime->OpenScene(name);
+  }
+  // A template of the catalog, from the object written in `text` (the file "NAME.json").
+  void AddTemplate(const std::string& name, const std::string& text) {
+    runtime->catalog().AddTemplate(name, ParseJsonText(text, name + ".json"), name + ".json");
+  }
+
+  void Frames(int n) { runtime->RunFrames(n); }
+  void Seconds(double s) { runtime->RunSeconds(s); }
+  Object* Named(const std::string& name) { return runtime->FindByName(name); }
 
   std::unique_ptr<Runtime> runtime;
+};
+
+// An empty folder of the running test's own (named after it and the process), removed with
+// what it holds when the test ends.
+class TempFolder {
+ public:
+  TempFolder() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "fg-engine-" + std::to_string(::getpid());
+    if (test) name += std::string("-") + test->test_suite_name() + "-" + test->name();
+    for (char& ch : name)
+      if (ch == '/') ch = '_';
+    path = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::filesystem::path path;
 };
 
 }  // namespace fg::engine_test

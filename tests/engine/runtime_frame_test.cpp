@@ -1,80 +1,31 @@
-// Objects, templates, lifecycle steps, execution order, scheduling and scene loads.
+// The runtime: objects active in the scene, the start and frame steps in execution order,
+// the order of a frame's phases (input, physics and its trigger reports, start steps, frame
+// steps, due calls, destroys, drawing, a requested scene load), objects made, shown, hidden
+// and destroyed during a frame, scheduled calls, scene loads and the settings they write.
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
 #include "engine/fields.h"
 #include "engine/physics.h"
 #include "engine/render.h"
-#include "engine/scene_file.h"
+#include "probe.h"
 
-namespace fg {
+namespace fg::engine_test {
 namespace {
 
-using nlohmann::json;
-
-std::vector<std::string>& Journal() {
-  static std::vector<std::string> journal;
-  return journal;
-}
-
-// Writes every lifecycle step it goes through into the journal.
-class Probe : public Component {
- public:
-  std::string label = "probe";
-  int number = 0;
-  float speed = 0;
-  ObjectRef other;
-  TemplateRef spawn;
-  std::string hideOnStart;  // name of an object to hide in its start step
-  std::string spawnAndHide;  // creates `spawn` in its start step and hides it at once
-
-  Probe() {
-    Expose("Ping", [this] { Journal().push_back(label + ".Ping@" + std::to_string(runtime().frameCount())); });
-    Expose("Tick", [this] { Journal().push_back(label + ".Tick@" + std::to_string(runtime().frameCount())); });
-  }
-  void Describe(Fields& f) override {
-    f.Field("label", label);
-    f.Field("number", number);
-    f.Field("speed", speed);
-    f.Field("other", other);
-    f.Field("spawn", spawn);
-    f.Field("hideOnStart", hideOnStart);
-    f.Field("spawnAndHide", spawnAndHide);
-  }
-  void Created() override { Journal().push_back(label + ".created"); }
-  void BeforeFirstFrame() override {
-    Journal().push_back(label + ".start");
-    if (!hideOnStart.empty())
-      if (Object* o = runtime().FindByName(hideOnStart)) o->SetActive(false);
-    if (!spawnAndHide.empty()) {
-      Object* o = runtime().Instantiate(spawn, {});
-      o->SetName(spawnAndHide);
-      o->SetActive(false);
-    }
-  }
-  void EveryFrame() override { ++frames; }
-  int frames = 0;
-};
-
-class Early : public Probe {};
-class Late : public Probe {};
-
-class EngineObjects : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Journal().clear();
-    h.rt().registry().Add<Probe>("Probe");
-    h.rt().registry().Add<Early>("Early", -100);
-    h.rt().registry().Add<Late>("Late", 100);
-  }
-  test::Headless h;
-};
+class EngineObjects : public ProbedEngine {};
 
 TEST_F(EngineObjects, ActiveInSceneFollowsParentsAndFindsSkipHiddenObjects) {
-  h.OpenInline("S", json::parse(R"({"objects": [
+  h.OpenInline("S", R"({"objects": [
     {"name": "A", "tag": "t", "children": [
       {"name": "B", "tag": "t", "children": [{"name": "C", "tag": "t"}]}]},
-    {"name": "D", "tag": "u", "active": false}]})"));
+    {"name": "D", "tag": "u", "active": false}]})");
   Object* a = h.Named("A");
   Object* b = a->child(0);
   Object* c = b->child(0);
@@ -94,8 +45,8 @@ TEST_F(EngineObjects, ActiveInSceneFollowsParentsAndFindsSkipHiddenObjects) {
 }
 
 TEST_F(EngineObjects, DestroyTakesEffectAtTheEndOfTheFrameAndReferencesExpire) {
-  h.OpenInline("S", json::parse(R"({"objects": [{"name": "A", "children": [{"name": "B"}]}, {"name": "K",
-      "components": [{"type": "Probe", "other": "A/B"}]}]})"));
+  h.OpenInline("S", R"({"objects": [{"name": "A", "children": [{"name": "B"}]}, {"name": "K",
+      "components": [{"type": "Probe", "other": "A/B"}]}]})");
   Object* a = h.Named("A");
   ObjectRef ra(a), rb(a->child(0));
   Probe* probe = h.Named("K")->Get<Probe>();
@@ -109,26 +60,11 @@ TEST_F(EngineObjects, DestroyTakesEffectAtTheEndOfTheFrameAndReferencesExpire) {
   EXPECT_EQ(h.Named("B"), nullptr);
 }
 
-TEST_F(EngineObjects, TemplatesAreCreatedAtAPositionWithTheirFieldsSet) {
-  h.AddTemplate("Thing", json::parse(R"({"name": "Thing", "position": [9, 9, 9],
-      "components": [{"type": "Probe", "label": "thing", "number": 7, "speed": 2.5, "other": "Thing/Child"}],
-      "children": [{"name": "Child", "position": [1, 2, 0]}]})"));
-  h.OpenInline("S", json::parse(R"({"objects": []})"));
-  Object* o = h.rt().Instantiate(h.rt().catalog().Template("Thing"), {3, 4, -1});
-  EXPECT_EQ(o->position(), (Vec3{3, 4, -1}));
-  EXPECT_EQ(o->child(0)->position(), (Vec3{4, 6, -1}));
-  Probe* p = o->Get<Probe>();
-  EXPECT_EQ(p->label, "thing");
-  EXPECT_EQ(p->number, 7);
-  EXPECT_FLOAT_EQ(p->speed, 2.5f);
-  EXPECT_EQ(p->other.get(), o->child(0));
-  EXPECT_EQ(Journal(), std::vector<std::string>{"thing.created"});
-}
 
 TEST_F(EngineObjects, HiddenObjectsAreCreatedAndStartedOnlyWhenFirstShown) {
-  h.OpenInline("S", json::parse(R"({"objects": [
+  h.OpenInline("S", R"({"objects": [
       {"name": "Shown", "components": [{"type": "Probe", "label": "shown"}]},
-      {"name": "Hidden", "active": false, "components": [{"type": "Probe", "label": "hidden"}]}]})"));
+      {"name": "Hidden", "active": false, "components": [{"type": "Probe", "label": "hidden"}]}]})");
   EXPECT_EQ(Journal(), (std::vector<std::string>{"shown.created"}));
   h.Frames(3);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"shown.created", "shown.start"}));
@@ -141,9 +77,9 @@ TEST_F(EngineObjects, HiddenObjectsAreCreatedAndStartedOnlyWhenFirstShown) {
 }
 
 TEST_F(EngineObjects, AScreenCreatedAndHiddenInOneStepStartsOnlyWhenShown) {
-  h.AddTemplate("Popup", json::parse(R"({"name": "Popup", "components": [{"type": "Probe", "label": "popup"}]})"));
-  h.OpenInline("S", json::parse(R"({"objects": [
-      {"name": "Maker", "components": [{"type": "Probe", "label": "maker", "spawn": "Popup", "spawnAndHide": "P1"}]}]})"));
+  h.AddTemplate("Popup", R"({"name": "Popup", "components": [{"type": "Probe", "label": "popup"}]})");
+  h.OpenInline("S", R"({"objects": [
+      {"name": "Maker", "components": [{"type": "Probe", "label": "maker", "spawn": "Popup", "spawnAndHide": "P1"}]}]})");
   h.Frames(5);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"maker.created", "maker.start", "popup.created"}))
       << "created at once, but never started while hidden";
@@ -153,22 +89,23 @@ TEST_F(EngineObjects, AScreenCreatedAndHiddenInOneStepStartsOnlyWhenShown) {
 }
 
 TEST_F(EngineObjects, StartStepsFollowTheExecutionOrderThenCreationOrder) {
-  h.OpenInline("S", json::parse(R"({"objects": [
+  h.OpenInline("S", R"({"objects": [
       {"name": "1", "components": [{"type": "Late", "label": "late"}]},
       {"name": "2", "components": [{"type": "Probe", "label": "p1"}]},
-      {"name": "3", "components": [{"type": "Early", "label": "early"}, {"type": "Probe", "label": "p2"}]}]})"));
+      {"name": "3", "components": [{"type": "Early", "label": "early"}, {"type": "Probe", "label": "p2"}]}]})");
   Journal().clear();
   h.Frames(1);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"early.start", "p1.start", "p2.start", "late.start"}));
 }
 
 TEST_F(EngineObjects, AStartStepCanHideAnObjectBeforeItsOwnStartRuns) {
-  h.OpenInline("S", json::parse(R"({"objects": [
+  h.OpenInline("S", R"({"objects": [
       {"name": "First", "components": [{"type": "Early", "label": "first", "hideOnStart": "Second"}]},
-      {"name": "Second", "components": [{"type": "Probe", "label": "second"}]}]})"));
+      {"name": "Second", "components": [{"type": "Probe", "label": "second"}]}]})");
   h.Frames(2);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"first.created", "second.created", "first.start"}));
 }
+
 
 // Writes its start and frame steps, with the frame number, into the journal; makes its
 // `spawn` template in its start step; a test gives it more to do in its frame steps.
@@ -263,14 +200,14 @@ class FrameSteps : public EngineObjects {
 };
 
 TEST_F(FrameSteps, ComponentsThatJoinDuringAFrameStartBeforeTheirFirstFrameStep) {
-  h.AddTemplate("Spawn", json::parse(R"({"name": "Spawn",
-      "components": [{"type": "Stepper", "label": "s1", "spawn": "Spawn2"}]})"));
-  h.AddTemplate("Spawn2", json::parse(R"({"name": "Spawn2", "components": [{"type": "Stepper", "label": "s2"}]})"));
-  h.AddTemplate("Extra", json::parse(R"({"name": "Extra", "components": [{"type": "Stepper", "label": "extra"}]})"));
-  h.OpenInline("S", json::parse(R"({"objects": [
+  h.AddTemplate("Spawn", R"({"name": "Spawn",
+      "components": [{"type": "Stepper", "label": "s1", "spawn": "Spawn2"}]})");
+  h.AddTemplate("Spawn2", R"({"name": "Spawn2", "components": [{"type": "Stepper", "label": "s2"}]})");
+  h.AddTemplate("Extra", R"({"name": "Extra", "components": [{"type": "Stepper", "label": "extra"}]})");
+  h.OpenInline("S", R"({"objects": [
       {"name": "A", "components": [{"type": "Stepper", "label": "a"}]},
       {"name": "Hidden", "active": false, "components": [{"type": "Stepper", "label": "hidden"}]},
-      {"name": "B", "components": [{"type": "Stepper", "label": "b", "spawn": "Spawn"}]}]})"));
+      {"name": "B", "components": [{"type": "Stepper", "label": "b", "spawn": "Spawn"}]}]})");
   StepperOf("A").onFrame = [](Runtime& rt, std::uint64_t frame) {
     if (frame == 2) rt.FindByName("B")->Add<Stepper>()->label = "added";
     if (frame == 3) rt.FindByName("Hidden")->SetActive(true);
@@ -291,12 +228,12 @@ TEST_F(FrameSteps, ComponentsThatJoinDuringAFrameStartBeforeTheirFirstFrameStep)
 }
 
 TEST_F(FrameSteps, ObjectsHiddenOrDestroyedDuringAFrameAreLeftOutFromThen) {
-  h.OpenInline("S", json::parse(R"({"objects": [
+  h.OpenInline("S", R"({"objects": [
       {"name": "Boss", "components": [{"type": "EarlyStepper", "label": "boss"}]},
       {"name": "X", "children": [{"name": "XChild", "components": [{"type": "Stepper", "label": "x"}]}]},
       {"name": "Y", "components": [{"type": "Stepper", "label": "y"}]},
       {"name": "W", "children": [{"name": "WChild", "components": [{"type": "Stepper", "label": "w"}]}]},
-      {"name": "Z", "components": [{"type": "LateStepper", "label": "z"}]}]})"));
+      {"name": "Z", "components": [{"type": "LateStepper", "label": "z"}]}]})");
   // Held on to, as a service may hold a component: they outlive their objects.
   const std::shared_ptr<Stepper> y = h.Named("Y")->Share(&StepperOf("Y"));
   const std::shared_ptr<Stepper> w = h.Named("WChild")->Share(&StepperOf("WChild"));
@@ -336,11 +273,11 @@ TEST_F(FrameSteps, ObjectsHiddenOrDestroyedDuringAFrameAreLeftOutFromThen) {
 }
 
 TEST_F(FrameSteps, AnObjectTakenOutOfTheTreeIsLeftOutUntilItIsPutBack) {
-  h.OpenInline("S", json::parse(R"({"objects": [
+  h.OpenInline("S", R"({"objects": [
       {"name": "Shelf", "children": [
         {"name": "One", "components": [{"type": "Stepper", "label": "one"}]},
         {"name": "Two", "components": [{"type": "Stepper", "label": "two"}]}]},
-      {"name": "Other", "components": [{"type": "Stepper", "label": "other"}]}]})"));
+      {"name": "Other", "components": [{"type": "Stepper", "label": "other"}]}]})");
   h.Frames(1);
   Object* shelf = h.Named("Shelf");
   std::shared_ptr<Object> one = shelf->DetachChild(h.Named("One"));
@@ -356,18 +293,16 @@ TEST_F(FrameSteps, AnObjectTakenOutOfTheTreeIsLeftOutUntilItIsPutBack) {
 }
 
 TEST_F(FrameSteps, AfterASceneLoadSurvivorsAndNewcomersRunInExecutionThenCreationOrder) {
-  h.rt().catalog().AddScene("Second", [] {
-    return SceneSource{"second.json", json::parse(R"({"objects": [
+  h.AddInline("Second", R"({"objects": [
         {"name": "N1", "components": [{"type": "Stepper", "label": "n1"}]},
         {"name": "N2", "components": [
-          {"type": "EarlyStepper", "label": "n2"}, {"type": "LateStepper", "label": "n3"}]}]})")};
-  });
-  h.rt().catalog().AddScene("Empty", [] { return SceneSource{"empty.json", json::parse(R"({"objects": []})")}; });
-  h.OpenInline("First", json::parse(R"({"objects": [
+          {"type": "EarlyStepper", "label": "n2"}, {"type": "LateStepper", "label": "n3"}]}]})");
+  h.AddInline("Empty", R"({"objects": []})");
+  h.OpenInline("First", R"({"objects": [
       {"name": "Old", "components": [{"type": "EarlyStepper", "label": "old"}]},
       {"name": "Shelf", "children": [
         {"name": "Keeper", "components": [
-          {"type": "LateStepper", "label": "keeper"}, {"type": "Stepper", "label": "k"}]}]}]})"));
+          {"type": "LateStepper", "label": "keeper"}, {"type": "Stepper", "label": "k"}]}]}]})");
   h.Frames(1);
   EXPECT_EQ(Frame(1),
             (Lines{"old.start@1", "k.start@1", "keeper.start@1", "old.frame@1", "k.frame@1", "keeper.frame@1"}));
@@ -390,14 +325,12 @@ TEST_F(FrameSteps, AfterASceneLoadSurvivorsAndNewcomersRunInExecutionThenCreatio
 }
 
 TEST_F(FrameSteps, ALoadRequestedByAnEarlyFrameStepWaitsForTheRestOfTheFrame) {
-  h.rt().catalog().AddScene("Second", [] {
-    return SceneSource{"second.json", json::parse(R"({"objects": [
-        {"name": "Newcomer", "components": [{"type": "Witness", "label": "newcomer"}]}]})")};
-  });
-  h.OpenInline("First", json::parse(R"({"objects": [
+  h.AddInline("Second", R"({"objects": [
+        {"name": "Newcomer", "components": [{"type": "Witness", "label": "newcomer"}]}]})");
+  h.OpenInline("First", R"({"objects": [
       {"name": "Boss", "components": [{"type": "EarlyStepper", "label": "boss"}]},
       {"name": "Clock", "components": [{"type": "Witness", "label": "clock"}]},
-      {"name": "Last", "components": [{"type": "LateStepper", "label": "last"}]}]})"));
+      {"name": "Last", "components": [{"type": "LateStepper", "label": "last"}]}]})");
   StepperOf("Boss").onFrame = [](Runtime& rt, std::uint64_t frame) {
     if (frame == 3) rt.LoadScene("Second");
   };
@@ -420,18 +353,16 @@ TEST_F(FrameSteps, ALoadRequestedByAnEarlyFrameStepWaitsForTheRestOfTheFrame) {
 // steps run; the call destroys an object and asks for another scene; the draw no longer
 // shows the destroyed object but still shows the old scene; then the new scene is made.
 TEST_F(FrameSteps, AFrameRunsInputPhysicsFrameStepsCallsDestroysDrawThenTheLoad) {
-  h.rt().catalog().AddScene("Second", [] {
-    return SceneSource{"second.json", json::parse(R"({"objects": [
-        {"name": "Newcomer", "components": [{"type": "Witness", "label": "newcomer"}]}]})")};
-  });
-  h.OpenInline("First", json::parse(R"({"objects": [
+  h.AddInline("Second", R"({"objects": [
+        {"name": "Newcomer", "components": [{"type": "Witness", "label": "newcomer"}]}]})");
+  h.OpenInline("First", R"({"objects": [
       {"name": "Cup", "components": [{"type": "BoxCollider", "size": [2, 2], "trigger": true},
                                      {"type": "Witness", "label": "cup"}]},
       {"name": "Switch", "position": [-10, 0, 0], "components": [{"type": "BoxCollider", "size": [2, 2]},
                                                                   {"type": "Witness", "label": "switch"}]},
       {"name": "Ball", "position": [10, 0, 0], "components": [{"type": "Body", "gravityScale": 0},
                                                                {"type": "CircleCollider", "radius": 0.5}]},
-      {"name": "Doomed", "components": [{"type": "Stepper", "label": "doomed"}]}]})"));
+      {"name": "Doomed", "components": [{"type": "Stepper", "label": "doomed"}]}]})");
   RecordingRenderer renderer;
   h.rt().SetRenderer(&renderer);
   WitnessOf("Switch").onTap = [](Witness& w) { w.runtime().FindByName("Ball")->SetPosition({0, 0, 0}); };
@@ -451,8 +382,46 @@ TEST_F(FrameSteps, AFrameRunsInputPhysicsFrameStepsCallsDestroysDrawThenTheLoad)
   EXPECT_EQ(h.rt().activeScene(), "Second");
 }
 
+
+// A scene that a tap opened takes no taps until it has been on screen for a moment after
+// its first frame: those taps are the rest of the player's taps on the scene before. A scene
+// opened otherwise takes taps at once.
+TEST_F(FrameSteps, ASceneATapOpenedHoldsTapsBackForAMomentAfterItsFirstFrame) {
+  h.AddInline("Inside", R"({"objects": [{"name": "Room", "components": [
+      {"type": "BoxCollider", "size": [2, 2]}, {"type": "Witness", "label": "room"}]}]})");
+  h.OpenInline("Outside", R"({"objects": [{"name": "Door", "components": [
+      {"type": "BoxCollider", "size": [2, 2]}, {"type": "Witness", "label": "door"}]}]})");
+  WitnessOf("Door").onTap = [](Witness& w) { w.runtime().LoadScene("Inside"); };
+  auto taps = [] {
+    Lines out;
+    for (const std::string& line : Journal())
+      if (line.find(".tap@") != std::string::npos) out.push_back(line);
+    return out;
+  };
+  h.Frames(1);
+  h.rt().TapWorld({0, 0});
+  h.Frames(1);  // the load applies at the end of frame 2
+  ASSERT_EQ(h.rt().activeScene(), "Inside");
+  h.rt().TapWorld({0, 0});  // before the scene's first frame
+  h.Frames(1);
+  h.rt().TapWorld({0, 0});  // at the end of its first frame
+  const int held = static_cast<int>(Runtime::kTapsHeldAfterLoad / Runtime::kHeadlessFrame + 0.5);
+  h.Frames(held - 1);
+  h.rt().TapWorld({0, 0});  // a frame short of the moment
+  EXPECT_EQ(taps(), (Lines{"door.tap@1"}));
+  h.Frames(1);
+  h.rt().TapWorld({0, 0});
+  EXPECT_EQ(taps(), (Lines{"door.tap@1", "room.tap@" + std::to_string(3 + held)}));
+
+  Journal().clear();
+  h.rt().LoadScene("Inside");
+  h.Frames(1);
+  h.rt().TapWorld({0, 0});
+  EXPECT_EQ(taps(), (Lines{"room.tap@" + std::to_string(4 + held)})) << "a load not asked for by a tap holds nothing";
+}
+
 TEST_F(EngineObjects, InvokeRunsAfterItsDelayInGameSeconds) {
-  h.OpenInline("S", json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})"));
+  h.OpenInline("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
   Probe* p = h.Named("A")->Get<Probe>();
   p->Invoke("Ping", 0.5f);            // scheduled at time 0 -> due at 0.5 s = frame 30
   p->InvokeRepeating("Tick", 0.1f, 0.25f);  // 0.1, 0.35, 0.6 s -> frames 6, 21, 36
@@ -465,7 +434,7 @@ TEST_F(EngineObjects, InvokeRunsAfterItsDelayInGameSeconds) {
 }
 
 TEST_F(EngineObjects, PendingCallsGoWithTheirObject) {
-  h.OpenInline("S", json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})"));
+  h.OpenInline("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
   Object* a = h.Named("A");
   a->Get<Probe>()->Invoke("Ping", 0.1f);
   h.rt().Destroy(a);
@@ -489,12 +458,10 @@ class Loader : public Component {
 
 TEST_F(EngineObjects, ASceneLoadAppliesAfterTheFrameAndSeesLaterWrites) {
   h.rt().registry().Add<Loader>("Loader");
-  h.rt().catalog().AddScene("Second", [] {
-    return SceneSource{"second.json", json::parse(R"({"objects": [{"name": "B", "components": [{"type": "Loader"}]}]})")};
-  });
-  h.OpenInline("First", json::parse(R"({"objects": [
+  h.AddInline("Second", R"({"objects": [{"name": "B", "components": [{"type": "Loader"}]}]})");
+  h.OpenInline("First", R"({"objects": [
       {"name": "A", "components": [{"type": "Loader"}]},
-      {"name": "Keeper"}]})"));
+      {"name": "Keeper"}]})");
   h.rt().SurviveLoads(*h.Named("Keeper"));
   h.Frames(1);
   h.Named("A")->Get<Loader>()->CallMethod("Go");
@@ -515,8 +482,8 @@ TEST_F(EngineObjects, ASceneLoadAppliesAfterTheFrameAndSeesLaterWrites) {
 }
 
 TEST_F(EngineObjects, WorldGravityOutlivesSceneLoads) {
-  h.rt().catalog().AddScene("Other", [] { return SceneSource{"o.json", json::parse(R"({"objects": []})")}; });
-  h.OpenInline("S", json::parse(R"({"objects": []})"));
+  h.AddInline("Other", R"({"objects": []})");
+  h.OpenInline("S", R"({"objects": []})");
   h.rt().physics().SetGravity({0, -15});
   h.rt().LoadScene("Other");
   h.Frames(1);
@@ -541,13 +508,13 @@ class Scribbler : public Component {
 // change, once for all the changes of that second; the file is read by a second store
 // while the runtime is still running.
 TEST(RuntimeSettings, AreWrittenOnASceneLoadAndOnceAboutASecondAfterChanges) {
-  test::TempDir dir;
+  TempFolder dir;
   const std::filesystem::path file = dir.path / "settings.json";
-  test::Headless h(file);
-  h.rt().catalog().AddScene("Second", [] { return SceneSource{"second.json", json::parse(R"({"objects": []})")}; });
-  h.OpenInline("First", json::parse(R"({"objects": [{"name": "Writer"}]})"));
+  Engine h(file);
+  h.AddInline("Second", R"({"objects": []})");
+  h.OpenInline("First", R"({"objects": [{"name": "Writer"}]})");
   h.Frames(2);
-  ASSERT_TRUE(h.settings().Flush());  // what the game's set-up stored is out of the way
+  ASSERT_TRUE(h.settings().Flush());
   const int start = h.settings().writes();
 
   h.settings().SetString("LevelNow", "Level7");
@@ -574,106 +541,6 @@ TEST(RuntimeSettings, AreWrittenOnASceneLoadAndOnceAboutASecondAfterChanges) {
   EXPECT_EQ(reread.GetString("LevelNow"), "Level7");
 }
 
-struct BadScene {
-  const char* what;
-  const char* document;
-  const char* path;
-  const char* message;
-};
-
-class SceneFileErrors : public EngineObjects, public ::testing::WithParamInterface<BadScene> {};
-
-TEST_P(SceneFileErrors, NameTheFileAndTheJsonPath) {
-  const BadScene& c = GetParam();
-  try {
-    h.OpenInline("Broken", json::parse(c.document));
-    FAIL() << "no error for " << c.what;
-  } catch (const SceneError& e) {
-    EXPECT_EQ(e.file(), "Broken.json");
-    EXPECT_EQ(e.jsonPath(), c.path) << e.what();
-    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SceneFileErrors,
-    ::testing::Values(
-        BadScene{"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
-                 "/objects/0/components/0/type", "unknown component"},
-        BadScene{"unknown field", R"({"objects": [{"components": [{"type": "Probe", "lable": "x"}]}]})",
-                 "/objects/0/components/0/lable", "unknown field"},
-        BadScene{"wrong type", R"({"objects": [{"children": [{"components": [{"type": "Probe", "number": "7"}]}]}]})",
-                 "/objects/0/children/0/components/0/number", "integer"},
-        BadScene{"missing template", R"({"objects": [{"components": [{"type": "Probe", "spawn": "Ghost"}]}]})",
-                 "/objects/0/components/0/spawn", "no template"},
-        BadScene{"broken reference", R"({"objects": [{"name": "A"}, {"components": [{"type": "Probe", "other": "A/B"}]}]})",
-                 "/objects/1/components/0/other", "no object"},
-        BadScene{"unknown object property", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour",
-                 "unknown object property"},
-        BadScene{"no objects list", R"({"things": []})", "", "objects"},
-        BadScene{"object name not a text", R"({"objects": [{"name": 5}]})", "/objects/0/name", "expected a text"},
-        BadScene{"integer out of range",
-                 R"({"objects": [{"components": [{"type": "Probe", "number": 10000000000}]}]})",
-                 "/objects/0/components/0/number", "out of range"},
-        BadScene{"negative integer out of range",
-                 R"({"objects": [{"components": [{"type": "Probe", "number": -2147483649}]}]})",
-                 "/objects/0/components/0/number", "out of range"},
-        BadScene{"colour channel out of range",
-                 R"({"objects": [{"components": [{"type": "Image", "color": [4294967306, 0, 0]}]}]})",
-                 "/objects/0/components/0/color", "0..255"},
-        BadScene{"colour text not hex", R"({"objects": [{"components": [{"type": "Image", "color": "#zz0000"}]}]})",
-                 "/objects/0/components/0/color", "colour"},
-        BadScene{"click binding component not a text", R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]},
-            {"components": [{"type": "Button", "onClick": [{"target": "A", "component": 5, "method": "Ping"}]}]}]})",
-                 "/objects/1/components/0/onClick/0/component", "expected a text"},
-        BadScene{"click binding method not a text", R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]},
-            {"components": [{"type": "Button", "onClick": [{"target": "A", "component": "Probe", "method": []}]}]}]})",
-                 "/objects/1/components/0/onClick/0/method", "expected a text"},
-        BadScene{"click binding without a target", R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]},
-            {"components": [{"type": "Button",
-                             "onClick": [{"target": null, "component": "Probe", "method": "Ping"}]}]}]})",
-                 "/objects/1/components/0/onClick/0/target", "object path"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
-
-// A template is checked when the first scene after its addition opens, before any frame,
-// not when something first makes it in the middle of play.
-TEST_F(EngineObjects, AFaultyTemplateIsReportedWhenTheNextSceneOpens) {
-  struct Case {
-    const char* object;
-    const char* path;
-    const char* message;
-  };
-  for (const Case& c : {
-           Case{R"({"name": "Bad", "components": [{"type": "Nope"}]})", "/object/components/0/type",
-                "unknown component"},
-           Case{R"({"name": "Bad", "children": [{"name": 5}]})", "/object/children/0/name", "expected a text"},
-           Case{R"({"name": "Bad", "components": [{"type": "Probe", "other": "Bad/Nobody"}]})",
-                "/object/components/0/other", "no object"},
-       }) {
-    SCOPED_TRACE(c.object);
-    h.AddTemplate("Bad", json::parse(c.object));
-    try {
-      h.OpenInline("S", json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}]})"));
-      ADD_FAILURE() << "no error for the template";
-    } catch (const SceneError& e) {
-      EXPECT_EQ(e.file(), "Bad.json");
-      EXPECT_EQ(e.jsonPath(), c.path) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(h.rt().frameCount(), 0u);
-    EXPECT_EQ(Journal(), std::vector<std::string>{}) << "nothing of the scene or the template was created";
-  }
-  // Once mended, the scene opens; the template was never made into the scene.
-  h.AddTemplate("Bad", json::parse(R"({"name": "Bad", "components": [{"type": "Probe", "label": "bad"}]})"));
-  h.OpenInline("S", json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})"));
-  EXPECT_EQ(Journal(), std::vector<std::string>{"a.created"});
-  EXPECT_EQ(h.Named("Bad"), nullptr);
-}
 
 }  // namespace
-}  // namespace fg
+}  // namespace fg::engine_test
