@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "harness.h"
-#include "platform/sdl_renderer.h"
+#include "sdl/sdl_renderer.h"
 
 namespace fg::bench {
 namespace {

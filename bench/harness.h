@@ -12,16 +12,17 @@
 #include <vector>
 
 #include "../tests/solver.h"
-#include "platform/ads.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include "engine/ads.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/runtime.h"
+#include "engine/screen.h"
 #include "play/boards.h"
 #include "app/game.h"
 #include "play/glass_trigger.h"
 #include "play/music_class.h"
 #include "play/navigation.h"
+#include "sdl/sdl_audio.h"
 
 namespace fg::bench {
 
@@ -45,6 +46,7 @@ class Level {
     SetLogQuiet(true);
     RuntimeOptions options;
     options.headless = true;
+    options.audio = OpenSdlAudio;
     options.seed = seed;
     rt_ = std::make_unique<Runtime>(options);
     SetUpGame(*rt_);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "platform/sdl_renderer.h"
+#include "sdl/sdl_renderer.h"
 
 namespace fg::bench {
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "harness.h"
-#include "platform/sdl_renderer.h"
+#include "sdl/sdl_renderer.h"
 
 namespace fg::bench {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/settings_store.h"
+#include "engine/log.h"
+#include "engine/settings_store.h"
 
 namespace fg::bench {
 namespace {

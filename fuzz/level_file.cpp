@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "platform/scene_file.h"
+#include "engine/scene_file.h"
 #include "play/arrangement.h"
 #include "play/boards.h"
 

@@ -7,12 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/scene_file.h"
+#include "engine/ads.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/scene_file.h"
 #include "app/game.h"
 #include "play/music_class.h"
+#include "sdl/sdl_audio.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ fg::Runtime& Game() {
     fg::SetLogQuiet(true);
     fg::RuntimeOptions options;
     options.headless = true;
+    options.audio = fg::OpenSdlAudio;
     auto* r = new fg::Runtime(options);
     fg::SetUpGame(*r);
     r->SetAdService(std::make_unique<fg::ScriptedAdService>());

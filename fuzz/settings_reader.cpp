@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/settings_store.h"
+#include "engine/log.h"
+#include "engine/settings_store.h"
 #include "work_folder.h"
 
 namespace {

@@ -11,9 +11,10 @@
 #include <cstring>
 
 #include "level_fixture.h"
-#include "platform/picture_decoder.h"
-#include "platform/pictures.h"
-#include "platform/scene_file.h"
+#include "sdl/picture_decoder.h"
+#include "engine/pictures.h"
+#include "engine/scene_file.h"
+#include "sdl/sdl_audio.h"
 
 namespace fg {
 namespace {
@@ -39,6 +40,7 @@ TEST(Catalog, EverySceneLoadsAndRunsItsFirstFrames) {
 TEST(Catalog, TheGameShipsNoTestScene) {
   RuntimeOptions options;
   options.headless = true;
+  options.audio = OpenSdlAudio;
   Runtime runtime(options);
   SetUpGame(runtime);
   EXPECT_FALSE(runtime.catalog().HasScene("Showcase"));

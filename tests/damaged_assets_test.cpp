@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform/asset_dir.h"
+#include "engine/asset_dir.h"
 #include "program_run.h"
 
 namespace fg {

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform/scene_file.h"
+#include "engine/scene_file.h"
 #include "app/game.h"
 #include "play/music_class.h"
 #include "play/navigation.h"
+#include "sdl/sdl_audio.h"
 
 namespace fg {
 namespace {
@@ -95,6 +96,7 @@ Outcome Load(const AssetCopy& copy, const std::vector<std::string>& scenes) {
     RuntimeOptions options;
     options.headless = true;
     options.assetDir = copy.root();
+    options.audio = OpenSdlAudio;
     Runtime runtime(options);
     SetUpGame(runtime);
     runtime.SetAdService(std::make_unique<ScriptedAdService>());

@@ -4,8 +4,8 @@
 #include <map>
 
 #include "level_fixture.h"
-#include "platform/particles.h"
-#include "platform/url.h"
+#include "engine/particles.h"
+#include "engine/url.h"
 #include "level_data_of.h"
 #include "play/check_success.h"
 #include "play/game_config.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "fixture.h"
-#include "platform/physics.h"
-#include "platform/screen.h"
+#include "engine/physics.h"
+#include "engine/screen.h"
 
 namespace fg {
 namespace {
@@ -274,16 +274,16 @@ TEST_F(EnginePhysics, BulletsAreTheFastMarkedBodiesAndTheMarkedBodiesNearThem) {
     }
     for (int round = 0; round < 2; ++round) {  // chosen afresh each step: the same twice
       h.rt().physics().ChooseBullets();
-      EXPECT_EQ(ball->Get<Body>()->box2d()->IsBullet(), c.bullet);
+      EXPECT_EQ(ball->Get<Body>()->MovesAsBullet(), c.bullet);
       for (std::size_t i = 0; i < others.size(); ++i)
-        EXPECT_EQ(others[i]->Get<Body>()->box2d()->IsBullet(), c.others[i].bullet) << c.others[i].what;
+        EXPECT_EQ(others[i]->Get<Body>()->MovesAsBullet(), c.others[i].bullet) << c.others[i].what;
     }
     // Once the balls have stopped, nothing is a bullet.
     ball->Get<Body>()->SetVelocity({0, 0});
     for (Object* o : others) o->Get<Body>()->SetVelocity({0, 0});
     h.rt().physics().ChooseBullets();
-    EXPECT_FALSE(ball->Get<Body>()->box2d()->IsBullet());
-    for (Object* o : others) EXPECT_FALSE(o->Get<Body>()->box2d()->IsBullet());
+    EXPECT_FALSE(ball->Get<Body>()->MovesAsBullet());
+    for (Object* o : others) EXPECT_FALSE(o->Get<Body>()->MovesAsBullet());
   }
 }
 

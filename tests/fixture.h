@@ -15,10 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
+#include "engine/ads.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/scene_file.h"
 #include "app/game.h"
+#include "sdl/sdl_audio.h"
 
 namespace fg::test {
 
@@ -47,6 +49,7 @@ class Headless {
     RuntimeOptions options;
     options.settingsFile = std::move(settingsFile);
     options.headless = true;
+    options.audio = OpenSdlAudio;
     options.seed = seed;
     runtime = std::make_unique<Runtime>(options);
     SetUpGame(*runtime);

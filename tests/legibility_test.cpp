@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "level_fixture.h"
-#include "platform/pictures.h"
-#include "platform/screen.h"
-#include "platform/sdl_renderer.h"
+#include "engine/pictures.h"
+#include "engine/screen.h"
+#include "sdl/sdl_renderer.h"
 #include "play/navigation.h"
 #include "play/time_limit.h"
 

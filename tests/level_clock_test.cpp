@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "level_fixture.h"
-#include "platform/local_ads.h"
+#include "engine/local_ads.h"
 #include "play/check_success.h"
 #include "play/time_limit.h"
 #include "play/undo_system.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/runtime.h"
+#include "engine/runtime.h"
 #include "play/arrangement.h"
 
 namespace fg::test {

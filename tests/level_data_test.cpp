@@ -11,7 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/asset_dir.h"
+#include "engine/asset_dir.h"
+#include "engine/scene_file.h"
 #include "play/arrangement.h"
 
 namespace fg {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform/screen.h"
+#include "engine/screen.h"
 #include "play/glass_trigger.h"
 #include "play/level_setup.h"
 #include "play/music_class.h"

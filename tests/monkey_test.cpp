@@ -16,7 +16,7 @@
 #include "bot.h"
 #include "level_fixture.h"
 #include "level_data_of.h"
-#include "platform/screen.h"
+#include "engine/screen.h"
 #include "play/boards.h"
 #include "play/glass_trigger.h"
 

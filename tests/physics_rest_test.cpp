@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform/physics.h"
+#include "engine/physics.h"
 
 namespace fg {
 namespace {
@@ -20,7 +20,7 @@ using nlohmann::json;
 constexpr float kRadius = 0.9f;  // the fruit templates' circle
 // Resting bodies may sink into each other by Box2D's slop; three times that is where it
 // stops treating them as resting and keeps them awake.
-constexpr float kAllowedSink = 3 * b2_linearSlop;
+constexpr float kAllowedSink = 3 * Physics::kLinearSlop;
 const Vec3 kGlass{-0.11f, -6.11f, -1};
 constexpr float kColumnX = -0.08f;
 constexpr float kSpawnY[] = {6.49f, 10.45f, 14.56f, 18.47f};  // lowest first

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/asset_dir.h"
-#include "platform/packaged_file.h"
-#include "platform/picture_header.h"
+#include "engine/asset_dir.h"
+#include "engine/packaged_file.h"
+#include "sdl/picture_header.h"
 
 namespace fg {
 namespace {

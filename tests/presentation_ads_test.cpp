@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "fixture.h"
-#include "platform/local_ads.h"
-#include "platform/screen.h"
+#include "engine/local_ads.h"
+#include "engine/screen.h"
 
 namespace fg {
 namespace {

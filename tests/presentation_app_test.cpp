@@ -22,8 +22,8 @@
 
 #include "fixture.h"
 #include "level_fixture.h"
-#include "platform/app.h"
-#include "platform/url.h"
+#include "sdl/app.h"
+#include "engine/url.h"
 #include "app/game.h"
 
 namespace fg {
@@ -45,7 +45,7 @@ class PresentationAppArguments : public ::testing::TestWithParam<ArgsCase> {};
 TEST_P(PresentationAppArguments, AreReadOrRefusedWithAReason) {
   const ArgsCase& c = GetParam();
   std::string error;
-  auto options = ParseAppArguments(c.args, error);
+  auto options = ParseAppArguments(c.args, TheGame(), error);
   EXPECT_EQ(options.has_value(), c.ok) << error;
   if (!c.ok) {
     EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
@@ -92,28 +92,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PresentationApp, OptionsAreReadIntoTheirPlaces) {
   std::string error;
-  auto o = ParseAppArguments({"--scene", "Showcase", "--frames", "30", "--ads", "never", "--seed", "9"}, error);
+  auto o =
+      ParseAppArguments({"--scene", "Showcase", "--frames", "30", "--ads", "never", "--seed", "9"}, TheGame(), error);
   ASSERT_TRUE(o.has_value()) << error;
   EXPECT_EQ(o->scene, "Showcase");
   EXPECT_EQ(o->frames, 30);
   EXPECT_EQ(o->ads, AdBehaviour::Never);
   EXPECT_EQ(o->seed, 9u);
   EXPECT_TRUE(o->runsHeadless()) << "a frame count means headless";
-  o = ParseAppArguments({"--screenshot", "x.png"}, error);
+  o = ParseAppArguments({"--screenshot", "x.png"}, TheGame(), error);
   EXPECT_TRUE(o->runsHeadless());
-  o = ParseAppArguments({"--scene", "Showcase"}, error);
+  o = ParseAppArguments({"--scene", "Showcase"}, TheGame(), error);
   EXPECT_FALSE(o->runsHeadless());
   EXPECT_EQ(o->assetDir, "") << "looked for unless given";
-  EXPECT_FALSE(o->dumpLevel);
+  EXPECT_FALSE(o->game.count("--dump-level"));
 
-  o = ParseAppArguments({"--dump-level", "12", "--assets", "/opt/fg"}, error);
+  o = ParseAppArguments({"--dump-level", "12", "--assets", "/opt/fg"}, TheGame(), error);
   ASSERT_TRUE(o.has_value()) << error;
-  EXPECT_EQ(o->dumpLevel, 12);
+  EXPECT_EQ(o->game.at("--dump-level"), "12");
   EXPECT_EQ(o->assetDir, "/opt/fg");
   EXPECT_EQ(o->seed, 1u) << "a level dump is seeded with 1 unless told";
-  o = ParseAppArguments({"--dump-level", "all", "--seed", "5"}, error);
+  o = ParseAppArguments({"--dump-level", "all", "--seed", "5"}, TheGame(), error);
   ASSERT_TRUE(o.has_value()) << error;
-  EXPECT_EQ(o->dumpLevel, AppOptions::kEveryLevel);
+  EXPECT_EQ(o->game.at("--dump-level"), "all");
   EXPECT_EQ(o->seed, 5u);
 }
 
@@ -133,7 +134,8 @@ TEST(PresentationApp, HelpListsEveryOption) {
                             {"--screenshot", "FILE.png", "a.png"},
                             {"--seed", "N", "3"},
                             {"--dump-level", "N|all", "all"},
-                            {"--help", "", ""}};
+                            {"--help", "", ""},
+                            {"--version", "", ""}};
   const std::string usage = AppUsage(TheGame());
   std::string error;
   for (const Listed& o : options) {
@@ -141,7 +143,7 @@ TEST(PresentationApp, HelpListsEveryOption) {
     std::vector<std::string> args{o.name};
     if (*o.sample) args.push_back(o.sample);
     if (args[0] == "--headless") args.insert(args.end(), {"--frames", "1"});
-    EXPECT_TRUE(ParseAppArguments(args, error)) << o.name << ": " << error;
+    EXPECT_TRUE(ParseAppArguments(args, TheGame(), error)) << o.name << ": " << error;
   }
   std::size_t listed = 0;
   for (std::size_t at = usage.find("\n  --"); at != std::string::npos; at = usage.find("\n  --", at + 1)) ++listed;
@@ -151,7 +153,7 @@ TEST(PresentationApp, HelpListsEveryOption) {
 // Runs the app as main would, with the game's set-up plus a broken scene.
 int RunGame(const std::vector<std::string>& args, const std::string& startup = kStartupScene) {
   std::string error;
-  auto options = ParseAppArguments(args, error);
+  auto options = ParseAppArguments(args, TheGame(), error);
   if (!options) return -1;
   GameSetUp game = TheGame();
   game.setUp = [](Runtime& runtime) {
@@ -163,7 +165,7 @@ int RunGame(const std::vector<std::string>& args, const std::string& startup = k
   };
   game.startupScene = startup;
   game.openDirectly = {};
-  game.dumpLevels = {};
+  game.runInstead = {};
   return RunApp(*options, game);
 }
 
@@ -212,7 +214,8 @@ TEST(PresentationApp, NoDisplayIsAnErrorUnlessADriverIsAskedFor) {
   auto windowWith = [&](const char* driver, bool capture) {
     test::ScopedVariable named("SDL_VIDEODRIVER", driver);
     std::string error;
-    auto options = ParseAppArguments({"--scene", "Level2", "--settings", (dir.path / "settings.json").string()}, error);
+    auto options =
+        ParseAppArguments({"--scene", "Level2", "--settings", (dir.path / "settings.json").string()}, TheGame(), error);
     Outcome out;
     if (!options) return out;
     GameSetUp game = TheGame();
@@ -271,7 +274,7 @@ TEST(PresentationApp, OnlyAScenePickedOnTheCommandLineRunsTheDirectOpening) {
     std::vector<std::string> args{"--frames", "2", "--settings", (dir.path / "settings.json").string()};
     if (direct) args.insert(args.end(), {"--scene", "level2"});
     std::string error;
-    auto options = ParseAppArguments(args, error);
+    auto options = ParseAppArguments(args, TheGame(), error);
     ASSERT_TRUE(options) << error;
     int calls = 0;
     std::string sceneAtTheCall = "none";

@@ -11,9 +11,10 @@
 #include <fstream>
 
 #include "fixture.h"
-#include "platform/audio.h"
-#include "platform/sdl_renderer.h"
+#include "engine/audio.h"
+#include "sdl/sdl_renderer.h"
 #include "play/music_class.h"
+#include "sdl/sdl_audio.h"
 
 namespace fg {
 namespace {
@@ -25,7 +26,7 @@ class PresentationAudio : public ::testing::Test {
 };
 
 TEST_F(PresentationAudio, ASilentClipPlaysForItsLengthALoopUntilStopped) {
-  Audio audio(catalog(), false);
+  Audio audio(catalog(), OpenSdlAudio(catalog(), false));
   ASSERT_FALSE(audio.deviceOpen());
   const double length = audio.Length("button");
   ASSERT_GT(length, 0.01);
@@ -53,7 +54,7 @@ TEST_F(PresentationAudio, ASilentClipPlaysForItsLengthALoopUntilStopped) {
 
 TEST_F(PresentationAudio, ASoundDeviceLoadsTheMixerAndPlaysOnIt) {
   ASSERT_EQ(SDL_setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
-  Audio audio(catalog(), true);
+  Audio audio(catalog(), OpenSdlAudio(catalog(), true));
   ASSERT_TRUE(audio.deviceOpen()) << "the mixer library or the dummy sound driver is missing";
   const int channel = audio.AllocateChannel();
   ASSERT_TRUE(audio.Play(channel, "win", true, 0));
@@ -71,7 +72,7 @@ TEST_F(PresentationAudio, EveryClipLoadsOnTheDeviceAndOneThatCannotIsAnError) {
   test::TempDir dir;
   std::ofstream(dir.path / "broken.wav") << "RIFF, but no sound in it";
   h.rt().catalog().AddSound("test/broken", dir.path / "broken.wav");
-  Audio audio(catalog(), true);
+  Audio audio(catalog(), OpenSdlAudio(catalog(), true));
   ASSERT_TRUE(audio.deviceOpen());
   const int channel = audio.AllocateChannel();
   const std::vector<std::string> clips = catalog().SoundNames();
@@ -107,6 +108,7 @@ TEST(LevelSound, ALevelLaunchedWithSoundLoadsEverySoundItPlays) {
   ClearRecentLogLines();
   RuntimeOptions options;
   options.headless = false;
+  options.audio = OpenSdlAudio;
   options.seed = 5;
   Runtime rt(options);
   SetUpGame(rt);

@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "fixture.h"
-#include "platform/particles.h"
+#include "engine/particles.h"
 
 namespace fg {
 namespace {

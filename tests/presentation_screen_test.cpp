@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "platform/screen.h"
+#include "engine/screen.h"
 
 namespace fg {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace fg {
 namespace {

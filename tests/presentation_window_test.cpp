@@ -12,9 +12,9 @@
 
 #include "fixture.h"
 #include "level_fixture.h"
-#include "platform/app.h"
-#include "platform/audio.h"
-#include "platform/sdl_renderer.h"
+#include "sdl/app.h"
+#include "engine/audio.h"
+#include "sdl/sdl_renderer.h"
 #include "play/time_limit.h"
 
 namespace fg {

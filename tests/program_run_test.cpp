@@ -17,9 +17,9 @@
 #include "app/game.h"
 #include "fixture.h"
 #include "program_run.h"
-#include "platform/app.h"
-#include "platform/asset_dir.h"
-#include "platform/log.h"
+#include "sdl/app.h"
+#include "engine/asset_dir.h"
+#include "engine/log.h"
 
 namespace fg {
 namespace {
@@ -33,7 +33,7 @@ using test::ReadFileText;
 // The app run in this process, as the program's main runs it.
 Outcome RunHere(const std::vector<std::string>& args) {
   std::string error;
-  auto options = ParseAppArguments(args, error);
+  auto options = ParseAppArguments(args, TheGame(), error);
   Outcome out;
   if (!options) return out;
   testing::internal::CaptureStderr();
@@ -180,7 +180,7 @@ TEST(ProgramRun, WhatIsReadAheadIsLetGoOfBeforeTheRunReturns) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--settings", (dir.path / "settings.json").string()});
     std::string error;
-    auto options = ParseAppArguments(args, error);
+    auto options = ParseAppArguments(args, TheGame(), error);
     ASSERT_TRUE(options) << error;
     GameSetUp game = TheGame();
     int held = 0;

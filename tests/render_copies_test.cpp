@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform/picture_decoder.h"
-#include "platform/pictures.h"
-#include "platform/sdl_renderer.h"
-#include "platform/svg_raster.h"
+#include "sdl/picture_decoder.h"
+#include "engine/pictures.h"
+#include "sdl/sdl_renderer.h"
+#include "sdl/svg_raster.h"
 
 namespace fg {
 namespace {

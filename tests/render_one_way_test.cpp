@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "level_fixture.h"
-#include "platform/sdl_renderer.h"
+#include "sdl/sdl_renderer.h"
 
 namespace fg {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "fixture.h"
-#include "platform/particles.h"
-#include "platform/pictures.h"
-#include "platform/screen.h"
-#include "platform/sdl_renderer.h"
+#include "engine/particles.h"
+#include "engine/pictures.h"
+#include "engine/screen.h"
+#include "sdl/sdl_renderer.h"
 
 namespace fg {
 namespace {

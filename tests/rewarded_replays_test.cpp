@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "level_fixture.h"
-#include "platform/local_ads.h"
+#include "engine/local_ads.h"
 #include "play/ad_messages.h"
 #include "play/boards.h"
 #include "play/arrangement.h"

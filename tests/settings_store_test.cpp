@@ -1,4 +1,4 @@
-#include "platform/settings_store.h"
+#include "engine/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,7 +23,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/log.h"
+#include "engine/log.h"
 
 namespace fg {
 namespace {

@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/svg_raster.h"
-#include "platform/workers.h"
+#include "sdl/sdl_setup.h"
+#include "sdl/svg_raster.h"
+#include "engine/workers.h"
 
 namespace fg {
 namespace {
@@ -155,6 +156,7 @@ TEST(SvgFill, AStretchedPictureIsThePictureScaledIntoItsBox) {
 // The same picture rasterised on the pool's threads, several at once and again and again,
 // comes out byte for byte as it does alone on this thread.
 TEST(SvgFill, APictureComesOutTheSameOnAnyThreadAndAnyNumberAtOnce) {
+  SetUpSdlForWorkers();  // as the picture reads do before they go to the pool
   const std::string text = Panel(kPlain);
   SDL_Surface* alone = RasteriseSvgToFill(text, {200, 200}, 410, 530);
   ASSERT_NE(alone, nullptr);

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "level_fixture.h"
-#include "platform/pictures.h"
+#include "engine/pictures.h"
 
 namespace fg {
 namespace {

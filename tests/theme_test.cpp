@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "level_fixture.h"
-#include "platform/pictures.h"
+#include "engine/pictures.h"
 #include "play/ad_messages.h"
 #include "play/music_class.h"
 #include "play/undo_system.h"

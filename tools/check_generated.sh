@@ -7,7 +7,7 @@ PYTHON=${1:-python3}
 src=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The rasteriser reads pictures through the game's own reader (src/platform).
+# The rasteriser reads pictures through the game's own reader (src/sdl).
 cp -r "$src/tools" "$src/assets" "$src/src" "$src/dist" "$work/"
 FRUITGLASS_RASTERISE="$work/rasterise" "$PYTHON" "$work/tools/art/gen_art.py" >/dev/null
 "$PYTHON" "$work/tools/sound/gen_sounds.py" >/dev/null

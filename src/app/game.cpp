@@ -3,10 +3,11 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/level_dump.h"
-#include "platform/registry.h"
-#include "platform/runtime.h"
+#include "engine/registry.h"
+#include "engine/runtime.h"
 #include "play/arrangement.h"
 #include "play/check_success.h"
 #include "play/glass_trigger.h"
@@ -87,14 +88,45 @@ void OpenDirectly(Runtime& runtime, const std::string& scene) {
 
 LocalAdLook GameAdLook() { return {"Fruit/fruit1", "panel/board", "button/orange"}; }
 
+namespace {
+
+// The game's own options: how the rewarded videos end, and the level dump.
+std::vector<GameOption> GameOptions() {
+  return {
+      {"--ads", "finish|skip|fail|never", "how every rewarded video ends", kAdsVariable, "--headless", {},
+       [](AppOptions& o, const std::string& v) {
+         o.ads = ParseAdBehaviour(v);
+         return o.ads ? std::string() : "takes finish, skip, fail, never or normal (not \"" + v + "\")";
+       }},
+      {"--dump-level", "N|all", "prints what level N's scene (each level's) creates at its start, as JSON lines", "",
+       "--help", {"--seed", "--assets"},
+       [](AppOptions& o, const std::string& v) {
+         int n = 0;
+         if (v != "all" && !(ReadWholeNumber(v, n) && n >= 1))
+           return "takes a level number or \"all\" (not \"" + v + "\")";
+         o.game[kDumpLevelOption] = v;
+         if (!o.seed) o.seed = 1;  // a dump is seeded with 1 unless told (RunLevelDump: --seed 0 too)
+         return std::string();
+       }},
+  };
+}
+
+}  // namespace
+
 GameSetUp TheGame() {
   GameSetUp game;
   game.prepare = StartReadingLevels;
   game.setUp = SetUpGame;
   game.startupScene = kStartupScene;
   game.openDirectly = OpenDirectly;
-  game.dumpLevels = RunLevelDump;
+  game.options = GameOptions();
+  game.usageNote = "--dump-level goes only with --seed and --assets; the seed is 1 unless given.\n";
+  game.runInstead = [](const AppOptions& options) -> std::optional<int> {
+    if (!options.game.count(kDumpLevelOption)) return std::nullopt;
+    return RunLevelDump(options);
+  };
   game.programName = kProgramName;
+  game.version = FG_VERSION;
   game.title = "Fruitglass";
   game.windowIcon = "window_icon";
   game.preferenceOrg = "fruitglass";

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "app/game.h"
-#include "platform/app.h"
-#include "platform/fields.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
+#include "sdl/app.h"
+#include "engine/fields.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
 #include "play/boards.h"
 #include "play/music_class.h"
 #include "play/settings_keys.h"
+#include "sdl/sdl_system.h"
+#include "sdl/sdl_audio.h"
 
 namespace fg {
 namespace {
@@ -162,14 +164,16 @@ int RunLevelDump(const AppOptions& options) {
   try {
     RuntimeOptions runtimeOptions;
     runtimeOptions.headless = true;
-    runtimeOptions.seed = options.seed;
-    runtimeOptions.assetDir = FindAssetDir(options.assetDir, kAssetsVariable);
+    runtimeOptions.audio = OpenSdlAudio;
+    runtimeOptions.seed = options.seed ? options.seed : 1;
+    runtimeOptions.assetDir = FindAssetDir(options.assetDir, kAssetsVariable, ProgramDir());
     Runtime runtime(runtimeOptions);
     SetUpGame(runtime);
-    if (options.dumpLevel == AppOptions::kEveryLevel) {
+    const std::string& which = options.game.at(kDumpLevelOption);
+    if (which == "all") {
       std::fputs(DumpAllLevels(runtime).c_str(), stdout);
     } else {
-      std::printf("%s\n", DumpLevel(runtime, options.dumpLevel.value_or(AppOptions::kEveryLevel)).c_str());
+      std::printf("%s\n", DumpLevel(runtime, std::stoi(which)).c_str());
     }
     return 0;
   } catch (const std::invalid_argument& e) {  // a level the catalog lacks

@@ -27,9 +27,13 @@ std::string DumpLevel(Runtime& runtime, int level);
 // One line (newline-terminated) per level from 2 to 400 that the catalog has, in order.
 std::string DumpAllLevels(Runtime& runtime);
 
+// The game's option that asks for a level dump; its value (AppOptions::game) is a level
+// number or "all".
+inline constexpr const char* kDumpLevelOption = "--dump-level";
+
 // fruitglass --dump-level N|all [--seed N] [--assets DIR]: prints the dump of level N (of
 // every level) on stdout and returns the exit status: 0, 2 for a level the catalog lacks,
-// 1 when the game cannot start (the reason on stderr).
+// 1 when the game cannot start (the reason on stderr). The seed is 1 unless given.
 int RunLevelDump(const AppOptions& options);
 
 // The dump's number format: rounded to four decimals, trailing zeros and point left off,

@@ -7,7 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "platform/workers.h"
+#include "engine/workers.h"
+#include "engine/scene_file.h"
 
 namespace fg {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-#include "platform/scene_file.h"
+#include "engine/catalog.h"
 #include "play/boards.h"
 
 namespace fg {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/types.h"
+#include "engine/types.h"
 
 namespace fg {
 

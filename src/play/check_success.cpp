@@ -1,6 +1,6 @@
 #include "play/check_success.h"
 
-#include "platform/runtime.h"
+#include "engine/runtime.h"
 #include "play/navigation.h"
 #include "play/settings_keys.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The solved-board check: the first frame in which every kind key of the board reads 1
 // shows the success screen and the confetti; every such frame stores the next level.
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "engine/fields.h"
+#include "engine/object.h"
 #include "play/boards.h"
 
 namespace fg {

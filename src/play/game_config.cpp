@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/scene_file.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/scene_file.h"
 
 namespace fg {
 
@@ -32,7 +32,7 @@ const GameConfig& Config(const Runtime& runtime) {
 
 }  // namespace fg
 
-#include "platform/url.h"
+#include "engine/url.h"
 
 namespace fg {
 void OpenStorePage(Runtime& runtime) { OpenUrl(Config(runtime).storeUrl); }

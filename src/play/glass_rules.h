@@ -2,7 +2,7 @@
 // The rules that every glass script follows, the levels' and the tutorial's alike.
 #include <cstddef>
 
-#include "platform/object.h"
+#include "engine/object.h"
 
 namespace fg {
 

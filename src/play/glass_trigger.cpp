@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/runtime.h"
+#include "engine/runtime.h"
 #include "play/glass_rules.h"
 #include "play/music_class.h"
 #include "play/settings_keys.h"
@@ -154,20 +154,6 @@ Region RegionOf(const Object& glass, const BoxCollider& box) {
           {g.x + box.offset.x + box.size.x / 2, g.y + box.offset.y + box.size.y / 2}};
 }
 
-// Whether a solid collider of the fruit overlaps the trigger where both stand now: the
-// test the trigger itself makes at the next step.
-bool Overlaps(const Body& fruit, const BoxCollider& trigger) {
-  const b2Fixture* t = trigger.fixture();
-  const b2Body* fb = fruit.box2d();
-  if (!t || !fb) return false;
-  for (const b2Fixture* f = fb->GetFixtureList(); f; f = f->GetNext()) {
-    if (f->IsSensor()) continue;
-    if (b2TestOverlap(f->GetShape(), 0, t->GetShape(), 0, fb->GetTransform(), t->GetBody()->GetTransform()))
-      return true;
-  }
-  return false;
-}
-
 bool Lists(const std::vector<ColliderRef>& listed, const Object* fruit) {
   return std::any_of(listed.begin(), listed.end(), [&](const ColliderRef& c) { return c.object() == fruit; });
 }
@@ -196,7 +182,7 @@ bool FruitOnItsWay(const Object& glass, const std::vector<ColliderRef>& listed) 
   for (const ColliderRef& c : listed) {
     const Object* fruit = c.object();
     const Body* b = fruit ? fruit->Get<Body>() : nullptr;
-    if (b && b->GravityScale() != 0 && !Overlaps(*b, *inside)) return true;
+    if (b && b->GravityScale() != 0 && !glass.runtime().physics().Overlaps(*b, *inside)) return true;
   }
   Runtime& rt = glass.runtime();
   std::vector<OtherGlass> others;
@@ -215,7 +201,7 @@ bool FruitOnItsWay(const Object& glass, const std::vector<ColliderRef>& listed) 
     const Vec3 at = fruit->position();
     const bool elsewhere = std::any_of(others.begin(), others.end(), [&](const OtherGlass& h) {
       // Settled in another glass higher up the column.
-      if (Lists(*h.listed, fruit) && Overlaps(*b, *h.trigger)) return true;
+      if (Lists(*h.listed, fruit) && rt.physics().Overlaps(*b, *h.trigger)) return true;
       // Above the bottom of a glass higher up the column: that glass catches it.
       return h.region.lo.y > mine.lo.y && at.x >= h.region.lo.x && at.x <= h.region.hi.x && at.y >= h.region.lo.y;
     });

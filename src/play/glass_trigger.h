@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/physics.h"
+#include "engine/physics.h"
 
 namespace fg {
 

@@ -1,9 +1,10 @@
 #include "play/level_scenes.h"
 
-#include "platform/runtime.h"
+#include "engine/runtime.h"
 #include "play/arrangement.h"
 #include "play/boards.h"
 #include "play/level_setup.h"
+#include "engine/scene_file.h"
 
 namespace fg {
 namespace {

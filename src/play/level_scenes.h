@@ -4,7 +4,7 @@
 // assets/levels/: its set-up and reveal, its time limit and its extra screens.
 #include <filesystem>
 
-#include "platform/scene_file.h"
+#include "engine/catalog.h"
 
 namespace fg {
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "platform/physics.h"
-#include "platform/registry.h"
-#include "platform/runtime.h"
+#include "engine/physics.h"
+#include "engine/registry.h"
+#include "engine/runtime.h"
 
 namespace fg {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "engine/fields.h"
+#include "engine/object.h"
 #include "play/arrangement.h"
 #include "play/boards.h"
 

@@ -1,6 +1,6 @@
 #include "play/music_class.h"
 
-#include "platform/runtime.h"
+#include "engine/runtime.h"
 
 namespace fg {
 

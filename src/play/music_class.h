@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "engine/audio.h"
+#include "engine/fields.h"
+#include "engine/object.h"
 
 namespace fg {
 

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <limits>
 
-#include "platform/ads.h"
-#include "platform/runtime.h"
+#include "engine/ads.h"
+#include "engine/runtime.h"
 #include "play/game_config.h"
 #include "play/music_class.h"
 #include "play/settings_keys.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "engine/fields.h"
+#include "engine/object.h"
 
 namespace fg {
 

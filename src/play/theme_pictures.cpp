@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/pictures.h"
-#include "platform/runtime.h"
+#include "engine/pictures.h"
+#include "engine/runtime.h"
 #include "play/boards.h"
 #include "play/settings_keys.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Applies the chosen skins when a level starts: the background picture at once, the fruit
 // picture set to every fruit 0.6 s later (after the reveal has shown them all).
-#include "platform/object.h"
+#include "engine/object.h"
 
 namespace fg {
 

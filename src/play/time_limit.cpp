@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/log.h"
-#include "platform/registry.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include "engine/log.h"
+#include "engine/registry.h"
+#include "engine/runtime.h"
+#include "engine/screen.h"
 #include "play/ad_messages.h"
 #include "play/check_success.h"
 #include "play/game_config.h"

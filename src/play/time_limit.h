@@ -4,10 +4,10 @@
 // rewarded video gives the full time back; otherwise the level is lost.
 #include <string>
 
-#include "platform/ads.h"
-#include "platform/fields.h"
-#include "platform/object.h"
-#include "platform/runtime.h"
+#include "engine/ads.h"
+#include "engine/fields.h"
+#include "engine/object.h"
+#include "engine/runtime.h"
 #include "play/boards.h"
 #include "play/check_success.h"
 #include "play/placements.h"

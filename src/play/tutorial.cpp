@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/ads.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include "engine/ads.h"
+#include "engine/runtime.h"
+#include "engine/screen.h"
 #include "play/game_config.h"
 #include "play/glass_rules.h"
 #include "play/glass_trigger.h"

@@ -3,8 +3,8 @@
 // take it and let the player go on moving until a fruit lands on its own kind.
 #include <vector>
 
-#include "platform/fields.h"
-#include "platform/physics.h"
+#include "engine/fields.h"
+#include "engine/physics.h"
 
 namespace fg {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/runtime.h"
+#include "engine/screen.h"
 #include "play/ad_messages.h"
 #include "play/game_config.h"
 #include "play/music_class.h"

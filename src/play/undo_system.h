@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "engine/ads.h"
+#include "engine/fields.h"
+#include "engine/object.h"
 #include "play/placements.h"
 
 namespace fg {

@@ -1,7 +1,7 @@
 #include "screens/canvas_start_controller.h"
 
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include "engine/runtime.h"
+#include "engine/screen.h"
 #include "play/music_class.h"
 #include "play/navigation.h"
 #include "play/settings_keys.h"

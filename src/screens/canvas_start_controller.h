@@ -2,7 +2,7 @@
 // The start screen: the level badge with this level's number and the next, the theme
 // button and the start button. It writes the digit-count flags in Level2, Level10 and
 // Level100.
-#include "platform/object.h"
+#include "engine/object.h"
 
 namespace fg {
 

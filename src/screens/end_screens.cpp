@@ -1,9 +1,9 @@
 #include "screens/end_screens.h"
 
-#include "platform/ads.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include "engine/ads.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/screen.h"
 #include "play/game_config.h"
 #include "play/music_class.h"
 #include "play/game_config.h"
@@ -136,7 +136,7 @@ void AdsManager::InitialAds() {
 
 }  // namespace fg
 
-#include "platform/particles.h"
+#include "engine/particles.h"
 
 namespace fg {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fields.h"
-#include "platform/object.h"
+#include "engine/fields.h"
+#include "engine/object.h"
 
 namespace fg {
 

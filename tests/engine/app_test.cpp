@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.h"
+#include "sdl/app.h"
 
 namespace fg::engine_test {
 namespace {
@@ -21,6 +21,12 @@ GameSetUp BallGame() {
   game.startupScene = "Court";
   game.adsVariable = "BALLGAME_ADS";
   game.assetsVariable = "BALLGAME_ASSETS";
+  game.options = {{"--court", "NAME", "plays on the court NAME", "BALLGAME_COURT", "--headless", {"--seed"},
+                   [](AppOptions& o, const std::string& v) {
+                     o.game["--court"] = v;
+                     return v == "mud" ? std::string("takes a court with lines (not \"mud\")") : std::string();
+                   }}};
+  game.version = "2.5.1";
   return game;
 }
 
@@ -47,13 +53,46 @@ TEST(EngineApp, TheUsageNamesTheProgramAndTheGamesVariables) {
   const std::string usage = AppUsage(BallGame());
   EXPECT_EQ(usage.rfind("usage: ballgame [OPTION]...\n", 0), 0u) << usage;
   EXPECT_NE(usage.find("reads the game's assets from DIR (also BALLGAME_ASSETS)\n"), std::string::npos) << usage;
-  EXPECT_NE(usage.find("how every rewarded video ends (also BALLGAME_ADS)\n"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("\n  --assets DIR"), std::string::npos) << usage;
+  EXPECT_LT(usage.find("\n  --assets DIR"), usage.find("\n  --court NAME")) << usage;
+  EXPECT_LT(usage.find("\n  --court NAME"), usage.find("\n  --headless")) << "the game's option where it asks:\n" << usage;
+  EXPECT_NE(usage.find("plays on the court NAME (also BALLGAME_COURT)\n"), std::string::npos) << usage;
+  EXPECT_EQ(usage.find("--ads"), std::string::npos) << "the engine's table holds no game's option:\n" << usage;
 
   GameSetUp plain = BallGame();
-  plain.adsVariable.clear();
+  plain.options[0].variable.clear();
   plain.assetsVariable.clear();
   const std::string without = AppUsage(plain);
   EXPECT_EQ(without.find("(also"), std::string::npos) << "no variable, none named:\n" << without;
+}
+
+// The game's options are read as the engine's are, into the options' place for the game,
+// and one that goes with a few others alone refuses the rest by name.
+TEST(EngineApp, TheGamesOptionsAreReadByTheOneTable) {
+  std::string error;
+  std::optional<AppOptions> o = ParseAppArguments({"--seed", "4", "--court", "grass"}, BallGame(), error);
+  ASSERT_TRUE(o.has_value()) << error;
+  EXPECT_EQ(o->game.at("--court"), "grass");
+  EXPECT_EQ(o->seed, 4u);
+  EXPECT_FALSE(ParseAppArguments({"--court", "mud"}, BallGame(), error));
+  EXPECT_EQ(error, "--court takes a court with lines (not \"mud\")");
+  EXPECT_FALSE(ParseAppArguments({"--court", "grass", "--scene", "Court"}, BallGame(), error));
+  EXPECT_EQ(error, "--court goes only with --seed N (not \"--scene\")");
+  EXPECT_TRUE(ParseAppArguments({"--court", "grass", "--help"}, BallGame(), error)) << error;
+  EXPECT_FALSE(ParseAppArguments({"--court", "grass"}, GameSetUp{}, error)) << "another game has no such option";
+  EXPECT_EQ(error, "unknown argument \"--court\"");
+}
+
+TEST(EngineApp, TheVersionIsTheGamesNameAndVersion) {
+  std::vector<std::string> args{"ballgame", "--version"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  std::ostringstream out;
+  std::streambuf* before = std::cout.rdbuf(out.rdbuf());
+  const int status = AppMain(static_cast<int>(argv.size()), argv.data(), BallGame());
+  std::cout.rdbuf(before);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out.str(), "ballgame 2.5.1\n");
 }
 
 TEST(EngineApp, ErrorsStartWithTheProgramsName) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "noise_picture.h"
-#include "platform/blend_fill.h"
+#include "sdl/blend_fill.h"
 
 namespace fg::engine_test {
 namespace {

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/scene_file.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/scene_file.h"
 
 namespace fg::engine_test {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine_fixture.h"
-#include "platform/local_ads.h"
-#include "platform/pictures.h"
-#include "platform/screen.h"
+#include "engine/local_ads.h"
+#include "engine/pictures.h"
+#include "engine/screen.h"
 
 namespace fg::engine_test {
 namespace {

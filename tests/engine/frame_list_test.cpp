@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "platform/frame_list.h"
-#include "platform/particles.h"
+#include "engine/frame_list.h"
+#include "engine/particles.h"
 
 namespace fg::engine_test {
 namespace {

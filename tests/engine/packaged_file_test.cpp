@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/packaged_file.h"
-#include "platform/picture_header.h"
+#include "engine/packaged_file.h"
+#include "sdl/picture_header.h"
 
 namespace fg::engine_test {
 namespace {

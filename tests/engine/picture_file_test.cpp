@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "noise_picture.h"
-#include "platform/log.h"
-#include "platform/picture_file.h"
+#include "engine/log.h"
+#include "sdl/picture_file.h"
 
 namespace fg::engine_test {
 namespace {

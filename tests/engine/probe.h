@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "platform/fields.h"
+#include "engine/fields.h"
 
 namespace fg::engine_test {
 

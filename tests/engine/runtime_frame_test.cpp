@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "platform/fields.h"
-#include "platform/physics.h"
-#include "platform/render.h"
+#include "engine/fields.h"
+#include "engine/physics.h"
+#include "engine/render.h"
 #include "probe.h"
 
 namespace fg::engine_test {

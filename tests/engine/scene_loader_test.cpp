@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "platform/fields.h"
-#include "platform/scene_file.h"
+#include "engine/fields.h"
+#include "engine/scene_file.h"
 #include "probe.h"
 
 namespace fg::engine_test {

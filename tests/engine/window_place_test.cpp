@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "platform/render_target.h"
+#include "sdl/render_target.h"
 
 namespace fg::engine_test {
 namespace {

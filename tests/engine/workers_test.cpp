@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/workers.h"
+#include "engine/workers.h"
 
 namespace fg {
 namespace {

@@ -81,13 +81,14 @@ WINDOW_ICON = ("window_icon", (128, 128))
 # committed outputs builds its own).
 RASTERISE = os.environ.get("FRUITGLASS_RASTERISE", os.path.join("/tmp", "fruitglass_rasterise"))
 # The game's picture reader, which --as-drawn reads through.
-READER = ["picture_decoder", "svg_raster", "svg_size", "workers", "sdl_setup", "packaged_file", "picture_header"]
+READER = ["sdl/picture_decoder", "sdl/svg_raster", "engine/svg_size", "engine/workers", "sdl/sdl_setup",
+          "engine/packaged_file", "sdl/picture_header"]
 
 
 def build_rasteriser():
     flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2", "SDL2_image"],
                            check=True, capture_output=True, text=True).stdout.split()
-    sources = [os.path.join(ROOT, "src", "platform", name + ".cpp") for name in READER]
+    sources = [os.path.join(ROOT, "src", name + ".cpp") for name in READER]
     subprocess.run(["g++", "-O2", "-std=c++20", "-pthread", "-I", os.path.join(ROOT, "src"),
                     os.path.join(HERE, "rasterise.cpp")] + sources + ["-o", RASTERISE] + flags, check=True)
 

@@ -2,7 +2,8 @@
 // rasteriser the game uses, so a shipped raster looks exactly like the vector drawn live.
 //
 // Build (done by gen_art.py), with the game's picture reader:
-//   g++ -O2 -std=c++20 -pthread -Isrc rasterise.cpp src/platform/{picture_decoder,svg_raster,svg_size,workers,sdl_setup}.cpp \
+//   g++ -O2 -std=c++20 -pthread -Isrc rasterise.cpp src/sdl/{picture_decoder,svg_raster,sdl_setup,picture_header}.cpp \
+//       src/engine/{svg_size,workers,packaged_file}.cpp \
 //       -o /tmp/fruitglass_rasterise $(pkg-config --cflags --libs sdl2 SDL2_image)
 //
 // Usage:  rasterise IN.svg WIDTH HEIGHT OUT.png|OUT.jpg
@@ -19,7 +20,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/picture_decoder.h"
+#include "sdl/picture_decoder.h"
 
 int main(int argc, char** argv) {
   const bool asDrawn = argc == 6 && std::string(argv[1]) == "--as-drawn";

@@ -10,18 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
-#include "platform/sdl_renderer.h"
+#include "engine/ads.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/runtime.h"
+#include "engine/screen.h"
+#include "sdl/sdl_renderer.h"
 #include "app/game.h"
 #include "play/glass_trigger.h"
 #include "play/music_class.h"
 #include "play/navigation.h"
 #include "play/time_limit.h"
 #include "solver.h"
+#include "sdl/sdl_audio.h"
 
 namespace fg {
 namespace {
@@ -33,6 +34,7 @@ class Shots {
   void Begin(const std::string& scene, const std::vector<std::pair<std::string, std::string>>& settings = {}) {
     RuntimeOptions options;
     options.headless = true;
+    options.audio = OpenSdlAudio;
     options.seed = 7;
     rt_ = std::make_unique<Runtime>(options);
     SetUpGame(*rt_);

@@ -12,12 +12,13 @@
 #include <string>
 
 #include "app/game.h"
-#include "platform/ads.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/sdl_renderer.h"
+#include "engine/ads.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
 #include "play/music_class.h"
 #include "play/navigation.h"
+#include "sdl/sdl_audio.h"
+#include "sdl/sdl_renderer.h"
 
 namespace fg {
 namespace {
@@ -39,6 +40,7 @@ bool SaveShown(SDL_Renderer* renderer, const std::filesystem::path& file) {
 bool Shoot(const std::filesystem::path& dir, const std::string& scene) {
   RuntimeOptions options;
   options.headless = true;
+  options.audio = OpenSdlAudio;
   options.seed = 7;
   Runtime runtime(options);
   SetUpGame(runtime);

@@ -1,0 +1,59 @@
+#include "engine/log.h"
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+
+namespace fg {
+namespace {
+
+struct LogState {
+  std::deque<LogLine> recent;
+  std::ofstream file;
+  bool quiet = false;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+void Write(LogLevel level, const std::string& message) {
+  LogState& s = State();
+  const char* prefix = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error";
+  if (!s.quiet) std::cerr << "[" << prefix << "] " << message << "\n";
+  if (s.file.is_open()) s.file << "[" << prefix << "] " << message << "\n" << std::flush;
+  s.recent.push_back({level, message});
+  while (s.recent.size() > 512) s.recent.pop_front();
+}
+
+}  // namespace
+
+void LogInfo(const std::string& message) { Write(LogLevel::Info, message); }
+void LogWarning(const std::string& message) { Write(LogLevel::Warning, message); }
+void LogError(const std::string& message) { Write(LogLevel::Error, message); }
+
+void OpenLogFile(const std::filesystem::path& file) {
+  LogState& s = State();
+  if (s.file.is_open()) s.file.close();
+  s.file.open(file, std::ios::app);
+}
+
+void CloseLogFile() {
+  LogState& s = State();
+  if (s.file.is_open()) s.file.close();
+}
+
+void SetLogQuiet(bool quiet) { State().quiet = quiet; }
+
+std::vector<LogLine> RecentLogLines() { return {State().recent.begin(), State().recent.end()}; }
+void ClearRecentLogLines() { State().recent.clear(); }
+
+int CountLogLines(const std::string& text) {
+  int n = 0;
+  for (const LogLine& line : State().recent) n += line.text == text ? 1 : 0;
+  return n;
+}
+
+}  // namespace fg

@@ -1,0 +1,178 @@
+#include "sdl/picture_store.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "engine/log.h"
+#include "sdl/render_target.h"
+#include "sdl/scaled_copies.h"
+#include "engine/scene_file.h"
+#include "sdl/sdl_setup.h"
+#include "engine/svg_size.h"
+#include "engine/types.h"
+
+namespace fg {
+PictureStore::PictureStore(RenderTarget& target, ScaledCopies& copies) : target_(target), copies_(copies) {
+  // Before pictures are read on other threads: see sdl_setup.h.
+  SetUpSdlForWorkers();
+}
+
+PictureStore::~PictureStore() {
+  for (auto& [name, picture] : pictures_) Free(name, picture);
+}
+
+SDL_Texture* PictureStore::ConvertedTexture(SDL_Surface* surface) {
+  // Converted straight into the texture's pixels: no converted copy of the surface first.
+  SDL_Texture* texture = SDL_CreateTexture(target_.sdl(), target_.format(), SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+  if (!texture) return TextureFrom(target_.sdl(), surface);
+  void* pixels = nullptr;
+  int pitch = 0;
+  const bool done = SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0 &&
+                    SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                                      target_.format(), pixels, pitch) == 0;
+  if (pixels) SDL_UnlockTexture(texture);
+  if (!done) {
+    SDL_DestroyTexture(texture);
+    return TextureFrom(target_.sdl(), surface);
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+SDL_Texture* PictureStore::TextureOf(DecodedPicture& d) {
+  SDL_Surface* surface = std::exchange(d.surface, nullptr);
+  if (!surface) return nullptr;
+  const bool convert = target_.software() &&
+      d.opaque && target_.format() != SDL_PIXELFORMAT_UNKNOWN && surface->format->format != target_.format();
+  SDL_Texture* texture = convert ? ConvertedTexture(surface) : TextureFrom(target_.sdl(), surface);
+  SDL_FreeSurface(surface);
+  return texture;
+}
+
+Picture* PictureStore::Install(const std::string& name, DecodedPicture& d, const PictureNeed& need,
+                              const std::optional<std::pair<int, int>>& from, bool keepCopies) {
+  auto it = pictures_.find(name);
+  Picture fresh;
+  if (d.surface) {
+    fresh.width = d.surface->w;
+    fresh.height = d.surface->h;
+    fresh.vector = d.vector;
+    fresh.opaque = d.opaque;
+    fresh.readFor = need;
+    fresh.readFrom = from;
+    fresh.texture = TextureOf(d);
+  } else {
+    LogWarning(d.error);
+  }
+  // What cannot be read is remembered as such; a picture held already stays as it was.
+  if (!fresh.whole()) {
+    if (it != pictures_.end()) return it->second.whole() ? &it->second : nullptr;
+    pictures_[name] = {};
+    return nullptr;
+  }
+  Picture& slot = pictures_[name];
+  if (keepCopies) {
+    if (slot.texture) SDL_DestroyTexture(slot.texture);
+  } else {
+    Free(name, slot);
+  }
+  slot = std::move(fresh);
+  return &slot;
+}
+
+void PictureStore::Release(const std::string& name) {
+  auto it = pictures_.find(name);
+  if (it == pictures_.end() || !it->second.texture) return;
+  SDL_DestroyTexture(it->second.texture);
+  it->second.texture = nullptr;
+  it->second.released = true;
+}
+
+void PictureStore::Free(const std::string& name, Picture& picture) {
+  if (picture.texture) SDL_DestroyTexture(picture.texture);
+  picture = {};
+  copies_.Forget(name);
+}
+
+PictureNeed PictureStore::NeedFor(const std::string& name, float w, float h) const {
+  float scaleX = 1, scaleY = 1;
+  target_.GetScale(scaleX, scaleY);
+  PictureNeed n;
+  n.name = name;
+  // The whole pixels SDL's software renderer draws the picture over (it cuts the scaled
+  // size down to a whole number): rasterised at that size, it is drawn without scaling.
+  n.width = std::clamp(static_cast<int>(std::fabs(w) * scaleX), 1, kMaxRaster);
+  n.height = std::clamp(static_cast<int>(std::fabs(h) * scaleY), 1, kMaxRaster);
+  n.screenSide = kReferenceHeight * std::max(scaleX, scaleY);
+  return n;
+}
+
+Picture* PictureStore::Find(const std::string& name) {
+  auto it = pictures_.find(name);
+  return it == pictures_.end() || (!it->second.whole() && !it->second.released) ? nullptr : &it->second;
+}
+
+std::vector<PictureStore::Reading> PictureStore::ToRead(const Catalog& catalog, const std::vector<PictureUse>& uses) const {
+  // Each picture once, at the largest size the frame draws it, wanted whole when any of its
+  // draws wants it so, in the order the frame first draws it.
+  struct Wanted {
+    PictureNeed need;
+    bool whole;
+  };
+  std::vector<Wanted> wanted;
+  std::map<std::string, std::size_t> index;
+  for (const PictureUse& use : uses) {
+    // Only catalog names reach the file system.
+    if (use.name.empty() || catalog.PictureFile(use.name).empty()) continue;
+    const PictureNeed need = NeedFor(use.name, use.w, use.h);
+    auto [it, added] = index.emplace(use.name, wanted.size());
+    if (added) {
+      wanted.push_back({need, use.whole});
+    } else {
+      Wanted& w = wanted[it->second];
+      w.need.width = std::max(w.need.width, need.width);
+      w.need.height = std::max(w.need.height, need.height);
+      w.whole = w.whole || use.whole;
+    }
+  }
+  std::vector<Reading> reads;
+  for (const Wanted& w : wanted) {
+    const std::string& name = w.need.name;
+    const std::filesystem::path file = catalog.PictureFile(name);
+    auto it = pictures_.find(name);
+    if (it == pictures_.end()) {
+      reads.push_back({{file, w.need, std::nullopt, catalog.ReadyRaster(name, w.need.width, w.need.height)}, false});
+      continue;
+    }
+    const Picture& p = it->second;
+    if (!p.whole() && !p.released) continue;  // it cannot be read
+    const bool atMax = p.width >= kMaxRaster || p.height >= kMaxRaster;
+    if (p.vector && !atMax && (w.need.width > p.width || w.need.height > p.height)) {
+      reads.push_back({{file, w.need, std::make_pair(p.width, p.height), {}}, false});
+    } else if (p.released && w.whole) {
+      // Read again as it was, so that it comes out as the picture its copies were made of.
+      reads.push_back({{file, p.readFor, p.readFrom, {}}, true});
+    }
+  }
+  return reads;
+}
+
+void PictureStore::Read(const std::vector<Reading>& reads, const std::function<void()>& meanwhile) {
+  std::vector<PictureRead> files;
+  files.reserve(reads.size());
+  for (const Reading& r : reads) files.push_back(r.read);
+  DecodeSideBySide(
+      files,
+      [&](std::size_t i, DecodedPicture& d) {
+        Install(reads[i].read.need.name, d, reads[i].read.need, reads[i].read.held, reads[i].again);
+      },
+      meanwhile);
+}
+
+}  // namespace fg
