@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "../tests/solver.h"
+#include "app/game.h"
 #include "engine/ads.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/runtime.h"
 #include "engine/screen.h"
 #include "play/boards.h"
-#include "app/game.h"
 #include "play/glass_trigger.h"
 #include "play/music_class.h"
 #include "play/navigation.h"

@@ -17,9 +17,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/svg_size.h"
 #include "sdl/picture_decoder.h"
 #include "sdl/picture_header.h"
-#include "engine/svg_size.h"
 #include "work_folder.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "app/game.h"
 #include "engine/ads.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
-#include "app/game.h"
 #include "play/music_class.h"
 #include "sdl/sdl_audio.h"
 

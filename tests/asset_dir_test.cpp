@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "fixture.h"
 #include "app/game.h"
 #include "engine/asset_dir.h"
+#include "fixture.h"
 #include "sdl/sdl_system.h"
 
 namespace fg {

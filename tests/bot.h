@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "level_fixture.h"
 #include "level_data_of.h"
+#include "level_fixture.h"
 #include "play/boards.h"
 #include "play/check_success.h"
 #include "play/glass_trigger.h"

@@ -10,10 +10,10 @@
 
 #include <cstring>
 
-#include "level_fixture.h"
-#include "sdl/picture_decoder.h"
 #include "engine/pictures.h"
 #include "engine/scene_file.h"
+#include "level_fixture.h"
+#include "sdl/picture_decoder.h"
 #include "sdl/sdl_audio.h"
 
 namespace fg {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
-#include "engine/scene_file.h"
 #include "app/game.h"
+#include "engine/scene_file.h"
+#include "fixture.h"
 #include "play/music_class.h"
 #include "play/navigation.h"
 #include "sdl/sdl_audio.h"

@@ -3,10 +3,10 @@
 
 #include <map>
 
-#include "level_fixture.h"
 #include "engine/particles.h"
 #include "engine/url.h"
 #include "level_data_of.h"
+#include "level_fixture.h"
 #include "play/check_success.h"
 #include "play/game_config.h"
 #include "play/level_scenes.h"

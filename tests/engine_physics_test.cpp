@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "fixture.h"
 #include "engine/physics.h"
 #include "engine/screen.h"
+#include "fixture.h"
 
 namespace fg {
 namespace {

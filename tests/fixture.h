@@ -15,11 +15,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/game.h"
 #include "engine/ads.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
-#include "app/game.h"
 #include "sdl/sdl_audio.h"
 
 namespace fg::test {

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "level_fixture.h"
 #include "engine/pictures.h"
 #include "engine/screen.h"
-#include "sdl/sdl_renderer.h"
+#include "level_fixture.h"
 #include "play/navigation.h"
 #include "play/time_limit.h"
+#include "sdl/sdl_renderer.h"
 
 namespace fg {
 namespace {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "level_fixture.h"
 #include "engine/local_ads.h"
+#include "level_fixture.h"
 #include "play/check_success.h"
 #include "play/time_limit.h"
 #include "play/undo_system.h"

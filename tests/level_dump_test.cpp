@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "fixture.h"
-#include "program_run.h"
-#include "level_fixture.h"
-#include "level_data_of.h"
 #include "app/level_dump.h"
+#include "fixture.h"
+#include "level_data_of.h"
+#include "level_fixture.h"
+#include "program_run.h"
 
 namespace fg {
 namespace {

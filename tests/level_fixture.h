@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "engine/screen.h"
+#include "fixture.h"
 #include "play/glass_trigger.h"
 #include "play/level_setup.h"
 #include "play/music_class.h"

@@ -1,8 +1,8 @@
 // Level scenes played through real taps and real physics.
 #include <gtest/gtest.h>
 
-#include "level_fixture.h"
 #include "level_data_of.h"
+#include "level_fixture.h"
 #include "play/arrangement.h"
 #include "play/boards.h"
 

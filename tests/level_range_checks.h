@@ -28,11 +28,11 @@
 #include <utility>
 #include <vector>
 
-#include "level_fixture.h"
+#include "app/level_dump.h"
 #include "level_data_of.h"
+#include "level_fixture.h"
 #include "play/boards.h"
 #include "play/check_success.h"
-#include "app/level_dump.h"
 #include "play/level_setup.h"
 #include "screens/end_screens.h"
 #include "solver.h"

@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "level_fixture.h"
 #include "level_data_of.h"
+#include "level_fixture.h"
 #include "play/check_success.h"
 #include "play/level_scenes.h"
 #include "play/level_setup.h"

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bot.h"
-#include "level_fixture.h"
-#include "level_data_of.h"
 #include "engine/screen.h"
+#include "level_data_of.h"
+#include "level_fixture.h"
 #include "play/boards.h"
 #include "play/glass_trigger.h"
 

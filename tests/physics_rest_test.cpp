@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "engine/physics.h"
+#include "fixture.h"
 
 namespace fg {
 namespace {

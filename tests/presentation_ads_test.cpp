@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <optional>
 
-#include "fixture.h"
 #include "engine/local_ads.h"
 #include "engine/screen.h"
+#include "fixture.h"
 
 namespace fg {
 namespace {

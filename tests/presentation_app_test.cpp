@@ -20,11 +20,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/game.h"
+#include "engine/url.h"
 #include "fixture.h"
 #include "level_fixture.h"
 #include "sdl/app.h"
-#include "engine/url.h"
-#include "app/game.h"
 
 namespace fg {
 namespace {

@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <fstream>
 
-#include "fixture.h"
 #include "engine/audio.h"
-#include "sdl/sdl_renderer.h"
+#include "fixture.h"
 #include "play/music_class.h"
 #include "sdl/sdl_audio.h"
+#include "sdl/sdl_renderer.h"
 
 namespace fg {
 namespace {

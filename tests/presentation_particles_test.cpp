@@ -5,8 +5,8 @@
 #include <set>
 #include <tuple>
 
-#include "fixture.h"
 #include "engine/particles.h"
+#include "fixture.h"
 
 namespace fg {
 namespace {

@@ -11,10 +11,10 @@
 
 #include <set>
 
-#include "fixture.h"
 #include "engine/particles.h"
 #include "engine/pictures.h"
 #include "engine/screen.h"
+#include "fixture.h"
 #include "sdl/sdl_renderer.h"
 
 namespace fg {

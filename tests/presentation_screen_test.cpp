@@ -2,8 +2,8 @@
 // a point of the screen lands on across nested, hidden and ordered screens.
 #include <gtest/gtest.h>
 
-#include "fixture.h"
 #include "engine/screen.h"
+#include "fixture.h"
 
 namespace fg {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "engine/log.h"
+#include "fixture.h"
 
 namespace fg {
 namespace {

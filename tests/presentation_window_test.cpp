@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio.h"
 #include "fixture.h"
 #include "level_fixture.h"
-#include "sdl/app.h"
-#include "engine/audio.h"
-#include "sdl/sdl_renderer.h"
 #include "play/time_limit.h"
+#include "sdl/app.h"
+#include "sdl/sdl_renderer.h"
 
 namespace fg {
 namespace {

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "app/game.h"
+#include "engine/asset_dir.h"
+#include "engine/log.h"
 #include "fixture.h"
 #include "program_run.h"
 #include "sdl/app.h"
-#include "engine/asset_dir.h"
-#include "engine/log.h"
 
 namespace fg {
 namespace {

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/pictures.h"
 #include "fixture.h"
 #include "sdl/picture_decoder.h"
-#include "engine/pictures.h"
 #include "sdl/sdl_renderer.h"
 #include "sdl/svg_raster.h"
 

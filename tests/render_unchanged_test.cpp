@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "fixture.h"
 #include "engine/particles.h"
 #include "engine/pictures.h"
 #include "engine/screen.h"
+#include "fixture.h"
 #include "sdl/sdl_renderer.h"
 
 namespace fg {

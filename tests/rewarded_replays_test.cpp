@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "level_fixture.h"
-#include "engine/local_ads.h"
-#include "play/ad_messages.h"
-#include "play/boards.h"
-#include "play/arrangement.h"
-#include "play/check_success.h"
 #include "app/game.h"
-#include "play/time_limit.h"
+#include "engine/local_ads.h"
+#include "level_fixture.h"
+#include "play/ad_messages.h"
+#include "play/arrangement.h"
+#include "play/boards.h"
+#include "play/check_success.h"
 #include "play/level_scenes.h"
+#include "play/time_limit.h"
 #include "play/undo_system.h"
 #include "screens/end_screens.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "engine/asset_dir.h"
+#include "fixture.h"
 #include "program_run.h"
 
 namespace fg {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/workers.h"
 #include "sdl/sdl_setup.h"
 #include "sdl/svg_raster.h"
-#include "engine/workers.h"
 
 namespace fg {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "level_fixture.h"
 #include "engine/pictures.h"
+#include "level_fixture.h"
 
 namespace fg {
 namespace {

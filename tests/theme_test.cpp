@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "level_fixture.h"
 #include "engine/pictures.h"
+#include "level_fixture.h"
 #include "play/ad_messages.h"
 #include "play/music_class.h"
 #include "play/undo_system.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Sets a runtime up for the game: registers every component class (with the execution
 // orders that level start relies on) and adds the level scenes to the catalog.
-#include "sdl/app.h"
 #include "engine/runtime.h"
+#include "sdl/app.h"
 
 namespace fg {
 class Registry;

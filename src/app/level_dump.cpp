@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "app/game.h"
-#include "sdl/app.h"
 #include "engine/fields.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "play/boards.h"
 #include "play/music_class.h"
 #include "play/settings_keys.h"
-#include "sdl/sdl_system.h"
+#include "sdl/app.h"
 #include "sdl/sdl_audio.h"
+#include "sdl/sdl_system.h"
 
 namespace fg {
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/audio.h"
 #include "engine/particles.h"
-#include "engine/pictures.h"
 #include "engine/physics.h"
+#include "engine/pictures.h"
 #include "engine/registry.h"
 #include "engine/screen.h"
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/fields.h"
-#include "engine/object.h"
 #include "engine/asset_dir.h"
 #include "engine/audio.h"
+#include "engine/catalog.h"
+#include "engine/fields.h"
+#include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
-#include "engine/catalog.h"
 #include "engine/settings_store.h"
 
 namespace fg {

@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "engine/workers.h"
 #include "engine/scene_file.h"
+#include "engine/workers.h"
 
 namespace fg {
 namespace {

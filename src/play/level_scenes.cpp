@@ -1,10 +1,10 @@
 #include "play/level_scenes.h"
 
 #include "engine/runtime.h"
+#include "engine/scene_file.h"
 #include "play/arrangement.h"
 #include "play/boards.h"
 #include "play/level_setup.h"
-#include "engine/scene_file.h"
 
 namespace fg {
 namespace {

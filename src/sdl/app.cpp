@@ -16,13 +16,13 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
-#include "sdl/sdl_renderer.h"
-#include "sdl/sdl_setup.h"
-#include "sdl/sdl_system.h"
 #include "engine/settings_store.h"
 #include "engine/url.h"
 #include "engine/workers.h"
 #include "sdl/sdl_audio.h"
+#include "sdl/sdl_renderer.h"
+#include "sdl/sdl_setup.h"
+#include "sdl/sdl_system.h"
 
 namespace fg {
 namespace {

@@ -10,11 +10,11 @@
 #include <utility>
 
 #include "engine/packaged_file.h"
+#include "engine/svg_size.h"
+#include "engine/workers.h"
 #include "sdl/picture_header.h"
 #include "sdl/sdl_setup.h"
 #include "sdl/svg_raster.h"
-#include "engine/svg_size.h"
-#include "engine/workers.h"
 
 namespace fg {
 namespace {

@@ -9,12 +9,12 @@
 #include <utility>
 
 #include "engine/log.h"
-#include "sdl/render_target.h"
-#include "sdl/scaled_copies.h"
 #include "engine/scene_file.h"
-#include "sdl/sdl_setup.h"
 #include "engine/svg_size.h"
 #include "engine/types.h"
+#include "sdl/render_target.h"
+#include "sdl/scaled_copies.h"
+#include "sdl/sdl_setup.h"
 
 namespace fg {
 PictureStore::PictureStore(RenderTarget& target, ScaledCopies& copies) : target_(target), copies_(copies) {

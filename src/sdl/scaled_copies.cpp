@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 
-#include "sdl/render_target.h"
 #include "engine/svg_size.h"
+#include "sdl/render_target.h"
 
 namespace fg {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "sdl/blend_fill.h"
 #include "engine/log.h"
-#include "sdl/picture_file.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
+#include "sdl/blend_fill.h"
+#include "sdl/picture_file.h"
 #include "sdl/sdl_rect.h"
 
 namespace fg {

@@ -29,12 +29,12 @@
 #include <vector>
 
 #include "engine/frame_list.h"
-#include "sdl/picture_store.h"
 #include "engine/render.h"
+#include "engine/types.h"
+#include "sdl/picture_store.h"
 #include "sdl/render_target.h"
 #include "sdl/scaled_copies.h"
 #include "sdl/text_cache.h"
-#include "engine/types.h"
 
 namespace fg {
 

@@ -8,10 +8,10 @@
 #include "engine/frame_list.h"
 #include "engine/log.h"
 #include "engine/packaged_file.h"
-#include "sdl/render_target.h"
-#include "sdl/sdl_rect.h"
 #include "engine/scene_file.h"
 #include "engine/types.h"
+#include "sdl/render_target.h"
+#include "sdl/sdl_rect.h"
 
 namespace fg {
 namespace {

@@ -6,10 +6,10 @@
 #include <ostream>
 #include <string>
 
-#include "engine_fixture.h"
 #include "engine/local_ads.h"
 #include "engine/pictures.h"
 #include "engine/screen.h"
+#include "engine_fixture.h"
 
 namespace fg::engine_test {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
 #include "engine/frame_list.h"
 #include "engine/particles.h"
+#include "engine_fixture.h"
 
 namespace fg::engine_test {
 namespace {

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "noise_picture.h"
 #include "engine/log.h"
+#include "noise_picture.h"
 #include "sdl/picture_file.h"
 
 namespace fg::engine_test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
 #include "engine/fields.h"
+#include "engine_fixture.h"
 
 namespace fg::engine_test {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
 #include "engine/fields.h"
 #include "engine/physics.h"
 #include "engine/render.h"
+#include "engine_fixture.h"
 #include "probe.h"
 
 namespace fg::engine_test {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
 #include "engine/fields.h"
 #include "engine/scene_file.h"
+#include "engine_fixture.h"
 #include "probe.h"
 
 namespace fg::engine_test {

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "engine/ads.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/runtime.h"
 #include "engine/screen.h"
-#include "sdl/sdl_renderer.h"
-#include "app/game.h"
 #include "play/glass_trigger.h"
 #include "play/music_class.h"
 #include "play/navigation.h"
 #include "play/time_limit.h"
-#include "solver.h"
 #include "sdl/sdl_audio.h"
+#include "sdl/sdl_renderer.h"
+#include "solver.h"
 
 namespace fg {
 namespace {
