@@ -10,18 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
-#include "engine/ads.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/runtime.h"
 #include "engine/screen.h"
 #include "play/glass_trigger.h"
-#include "play/music_class.h"
 #include "play/navigation.h"
 #include "play/time_limit.h"
-#include "sdl/sdl_audio.h"
 #include "sdl/sdl_renderer.h"
+#include "shot_runtime.h"
 #include "solver.h"
 
 namespace fg {
@@ -32,17 +29,7 @@ class Shots {
   explicit Shots(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
   void Begin(const std::string& scene, const std::vector<std::pair<std::string, std::string>>& settings = {}) {
-    RuntimeOptions options;
-    options.headless = true;
-    options.audio = OpenSdlAudio;
-    options.seed = 7;
-    rt_ = std::make_unique<Runtime>(options);
-    SetUpGame(*rt_);
-    auto ads = std::make_unique<ScriptedAdService>();
-    ads->readyOnLoad = true;
-    rt_->SetAdService(std::move(ads));
-    for (auto& [k, v] : settings) rt_->settings().SetString(k, v);
-    EnsureMusic(*rt_);
+    rt_ = ShotRuntime(settings);
     rt_->OpenScene(scene);
     rt_->RunFrames(1);
   }

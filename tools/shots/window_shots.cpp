@@ -9,16 +9,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include "app/game.h"
-#include "engine/ads.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
-#include "play/music_class.h"
 #include "play/navigation.h"
-#include "sdl/sdl_audio.h"
 #include "sdl/sdl_renderer.h"
+#include "shot_runtime.h"
 
 namespace fg {
 namespace {
@@ -38,16 +36,8 @@ bool SaveShown(SDL_Renderer* renderer, const std::filesystem::path& file) {
 // Opens the scene in a new window, lets it play as a player would (the start tapped on a
 // level), and writes what the window shows after the reveal and once the fruits have settled.
 bool Shoot(const std::filesystem::path& dir, const std::string& scene) {
-  RuntimeOptions options;
-  options.headless = true;
-  options.audio = OpenSdlAudio;
-  options.seed = 7;
-  Runtime runtime(options);
-  SetUpGame(runtime);
-  auto ads = std::make_unique<ScriptedAdService>();
-  ads->readyOnLoad = true;
-  runtime.SetAdService(std::move(ads));
-  EnsureMusic(runtime);
+  const std::unique_ptr<Runtime> shot = ShotRuntime();
+  Runtime& runtime = *shot;
   SdlRenderer window(SdlRenderer::Target::Window);
   runtime.SetRenderer(&window);
   runtime.OpenScene(scene);
