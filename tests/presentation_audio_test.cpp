@@ -27,7 +27,8 @@ class PresentationAudio : public ::testing::Test {
 
 TEST_F(PresentationAudio, ASilentClipPlaysForItsLengthALoopUntilStopped) {
   Audio audio(catalog(), OpenSdlAudio(catalog(), false));
-  ASSERT_FALSE(audio.deviceOpen());
+  audio.OpenDevice(0);
+  ASSERT_FALSE(audio.deviceOpen()) << "a run without sound opens no device";
   const double length = audio.Length("button");
   ASSERT_GT(length, 0.01);
   const int once = audio.AllocateChannel();
@@ -55,6 +56,7 @@ TEST_F(PresentationAudio, ASilentClipPlaysForItsLengthALoopUntilStopped) {
 TEST_F(PresentationAudio, ASoundDeviceLoadsTheMixerAndPlaysOnIt) {
   ASSERT_EQ(SDL_setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
   Audio audio(catalog(), OpenSdlAudio(catalog(), true));
+  audio.OpenDevice(0);
   ASSERT_TRUE(audio.deviceOpen()) << "the mixer library or the dummy sound driver is missing";
   const int channel = audio.AllocateChannel();
   ASSERT_TRUE(audio.Play(channel, "win", true, 0));
@@ -65,6 +67,38 @@ TEST_F(PresentationAudio, ASoundDeviceLoadsTheMixerAndPlaysOnIt) {
   EXPECT_FALSE(audio.Play(channel, "no/such/clip", false, 0));
 }
 
+// The device opens after the first frame: what was started before it and still plays then
+// starts on it, and what had ended or was stopped does not.
+TEST_F(PresentationAudio, WhatPlaysAsTheDeviceOpensStartsOnIt) {
+  ASSERT_EQ(SDL_setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
+  Audio audio(catalog(), OpenSdlAudio(catalog(), true));
+  EXPECT_FALSE(audio.deviceOpen()) << "opened only when asked";
+  const double length = audio.Length("button");
+  ASSERT_GT(length, 0.01);
+  const int looped = audio.AllocateChannel();
+  const int ended = audio.AllocateChannel();
+  const int stopped = audio.AllocateChannel();
+  const int started = audio.AllocateChannel();
+  const int later = audio.AllocateChannel();
+  ASSERT_TRUE(audio.Play(looped, "win", true, 0));
+  ASSERT_TRUE(audio.Play(ended, "button", false, 0));
+  ASSERT_TRUE(audio.Play(stopped, "win", true, 0));
+  audio.Stop(stopped);
+  const double now = length * 2;
+  ASSERT_TRUE(audio.Play(started, "button", false, now - length / 2));
+
+  audio.OpenDevice(now);
+  ASSERT_TRUE(audio.deviceOpen()) << "the mixer library or the dummy sound driver is missing";
+  EXPECT_TRUE(audio.Playing(looped, now)) << "the looped clip plays on the mixer";
+  EXPECT_TRUE(audio.Playing(started, now)) << "a clip within its length plays on the mixer";
+  EXPECT_FALSE(audio.Playing(ended, now));
+  EXPECT_FALSE(audio.Playing(stopped, now));
+  EXPECT_FALSE(audio.Playing(later, now)) << "a channel never played";
+  ASSERT_TRUE(audio.Play(later, "button", false, now)) << "channels made before the opening play on it";
+  EXPECT_TRUE(audio.Playing(later, now));
+  EXPECT_EQ(audio.playCount(), 5) << "what starts again at the opening is not played again";
+}
+
 // On a sound device every clip of the catalog loads; one that cannot be loaded is an error,
 // said once, and stays silent.
 TEST_F(PresentationAudio, EveryClipLoadsOnTheDeviceAndOneThatCannotIsAnError) {
@@ -73,6 +107,7 @@ TEST_F(PresentationAudio, EveryClipLoadsOnTheDeviceAndOneThatCannotIsAnError) {
   std::ofstream(dir.path / "broken.wav") << "RIFF, but no sound in it";
   h.rt().catalog().AddSound("test/broken", dir.path / "broken.wav");
   Audio audio(catalog(), OpenSdlAudio(catalog(), true));
+  audio.OpenDevice(0);
   ASSERT_TRUE(audio.deviceOpen());
   const int channel = audio.AllocateChannel();
   const std::vector<std::string> clips = catalog().SoundNames();
@@ -113,13 +148,15 @@ TEST(LevelSound, ALevelLaunchedWithSoundLoadsEverySoundItPlays) {
   Runtime rt(options);
   SetUpGame(rt);
   rt.SetAdService(std::make_unique<ScriptedAdService>());
-  ASSERT_TRUE(rt.audio().deviceOpen()) << "the mixer library or the dummy sound driver is missing";
+  EXPECT_FALSE(rt.audio().deviceOpen()) << "the device opens after the first frame";
   {
     SdlRenderer target(SdlRenderer::Target::Offscreen);
     rt.SetRenderer(&target);
     OpenDirectly(rt, "Level2");
     rt.OpenScene("Level2");
-    rt.RunFrames(3);
+    rt.RunFrames(1);
+    ASSERT_TRUE(rt.audio().deviceOpen()) << "the mixer library or the dummy sound driver is missing";
+    rt.RunFrames(2);
     EXPECT_EQ(target.stats().missing, 0);
     MusicClass* music = FindMusic(rt);
     ASSERT_NE(music, nullptr);

@@ -19,6 +19,15 @@ int Audio::AllocateChannel() {
   return channel;
 }
 
+void Audio::OpenDevice(double now) {
+  if (open_ || !device_ || !device_->Open()) return;
+  open_ = true;
+  if (channels_ > 0) device_->SetChannels(channels_);
+  for (const auto& [channel, s] : state_)
+    if (s.playing && (s.loop || now - s.started < s.length)) device_->Play(channel, s.clip, s.loop);
+  if (paused_) device_->Pause(true);
+}
+
 double Audio::Length(const std::string& clip) { return device_ ? device_->Length(clip) : 0; }
 
 bool Audio::Play(int channel, const std::string& clip, bool loop, double now) {

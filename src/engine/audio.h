@@ -20,6 +20,9 @@ class Catalog;
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
+  // Opens the sound device, once: true when it is open (sound is heard). A device made for
+  // a run without sound never opens.
+  virtual bool Open() = 0;
   // Whether a sound device is open (sound is heard).
   virtual bool open() const = 0;
   // Channels 0 .. count-1 can be played on.
@@ -36,18 +39,23 @@ class AudioDevice {
   virtual int failedLoads() const = 0;
 };
 
-// Makes the backend's sound device for a catalog; `openDevice` false: one that plays
-// nothing (a headless run).
+// Makes the backend's sound device for a catalog, not yet open; `openDevice` false: one that
+// plays nothing and never opens (a headless run).
 using AudioOpener = std::function<std::unique_ptr<AudioDevice>(const Catalog& catalog, bool openDevice)>;
 
 class Audio {
  public:
-  // Without a device nothing is heard and every clip is of unknown length.
+  // Without a device nothing is heard and every clip is of unknown length. Until the device
+  // is opened the channels keep their state, silent.
   Audio(const Catalog& catalog, std::unique_ptr<AudioDevice> device);
   ~Audio();
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
 
+  // Opens the sound device (the runtime does, once its first frame is shown): what plays at
+  // `now` (a looped clip, or one within its length) starts on it from its beginning, and a
+  // pause holds it. Nothing when there is no device or it is open already.
+  void OpenDevice(double now);
   bool deviceOpen() const { return open_; }
   int AllocateChannel();
   // Plays a clip on a channel from its start; false when the clip is not in the catalog.

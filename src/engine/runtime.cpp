@@ -385,6 +385,9 @@ void Runtime::Frame(float dt) {
   RunDueCalls();
   RunDestroys();
   if (renderer_) renderer_->Draw(*this);
+  // The sound device opens once the first frame is shown: its mixer library and codecs take
+  // longer to load than that frame to draw, and what the frame started to play starts now.
+  if (frames_ == 1) audio_->OpenDevice(time_);
   if (tapsHeld_ && firstShown_ < 0) firstShown_ = time_;
   settings_->Tick(time_);
   ApplyPendingLoad();

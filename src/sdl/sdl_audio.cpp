@@ -66,25 +66,30 @@ struct SdlAudioDevice::Mixer {
   // made to be unloaded.
 };
 
-SdlAudioDevice::SdlAudioDevice(const Catalog& catalog, bool openDevice) : catalog_(catalog) {
-  if (!openDevice) return;
+SdlAudioDevice::SdlAudioDevice(const Catalog& catalog, bool openDevice)
+    : catalog_(catalog), openable_(openDevice) {}
+
+bool SdlAudioDevice::Open() {
+  if (!openable_) return open_;
+  openable_ = false;
   // The mixer converts the clips with converters SDL picks by the processor's features.
   SetUpSdlForWorkers();
   mixer_ = Mixer::Load();
   if (!mixer_) {
     LogWarning(std::string("no sound: cannot load ") + Mixer::kLibrary + ": " + SDL_GetError());
-    return;
+    return false;
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     LogWarning(std::string("no sound device: ") + SDL_GetError());
-    return;
+    return false;
   }
   if (mixer_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     LogWarning(std::string("no sound device: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
+    return false;
   }
   open_ = true;
+  return true;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
@@ -135,8 +140,9 @@ double SdlAudioDevice::Length(const std::string& clip) {
     const int frameBytes = (SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
     if (frameBytes > 0 && format.freq > 0) length = double(bytes) / frameBytes / format.freq;
     SDL_FreeWAV(buffer);
-  } else if (!open_) {
-    // Without a sound device nothing else reads it: said here (with one, where it is loaded).
+  } else if (!open_ && !openable_) {
+    // Without a sound device nothing else reads it: said here (with one, or one still to be
+    // opened, where it is loaded).
     LogWarning(SoundFault(clip, file, SDL_GetError()));
   }
   lengths_[clip] = length;

@@ -1,7 +1,7 @@
 #pragma once
 // The sound device on SDL's mixer: each channel of the engine's audio a mixer channel. The
-// mixer library is loaded with the sound device: a run without one never loads it or its
-// codecs, and reads a clip's length from its file alone.
+// mixer library is loaded as the sound device opens: a run without one never loads it or
+// its codecs, and reads a clip's length from its file alone.
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +19,7 @@ class SdlAudioDevice : public AudioDevice {
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
+  bool Open() override;
   bool open() const override { return open_; }
   void SetChannels(int count) override;
   void Play(int channel, const std::string& clip, bool loop) override;
@@ -34,6 +35,7 @@ class SdlAudioDevice : public AudioDevice {
 
   const Catalog& catalog_;
   std::unique_ptr<Mixer> mixer_;
+  bool openable_ = false;
   bool open_ = false;
   int failedLoads_ = 0;
   std::map<std::string, Mix_Chunk*> chunks_;
