@@ -101,10 +101,20 @@ class PictureStore {
  private:
   // Makes the texture of a decoded picture and keeps it under its name.
   // `keepCopies`: the picture read again as it was, whose copies still hold.
+  // `ahead`: the texture made for it while it was read (TextureAhead), or nullptr.
   Picture* Install(const std::string& name, DecodedPicture& d, const PictureNeed& need,
-                   const std::optional<std::pair<int, int>>& from, bool keepCopies = false);
-  // The texture of a decoded picture (which is emptied), or nullptr.
-  SDL_Texture* TextureOf(DecodedPicture& d);
+                   const std::optional<std::pair<int, int>>& from, bool keepCopies, SDL_Texture* ahead);
+  // The texture of a decoded picture (which is emptied): `ahead` filled with its pixels
+  // when it fits them, else one made for them; nullptr when there is none.
+  SDL_Texture* TextureOf(DecodedPicture& d, SDL_Texture* ahead);
+  // The texture of a large photograph about to be read, made from its header (the size it
+  // states) before it is decoded; nullptr for any other picture.
+  SDL_Texture* TextureAhead(const PictureRead& read) const;
+  // A texture made ahead, filled with an opaque surface's pixels; nullptr (and the texture
+  // let go) when they do not fit it.
+  static SDL_Texture* FillAhead(SDL_Texture* texture, SDL_Surface* surface);
+  // The format an opaque picture's texture is made in.
+  std::uint32_t OpaqueTextureFormat() const;
   // A texture in the target's format made from a surface in another.
   SDL_Texture* ConvertedTexture(SDL_Surface* surface);
   void Free(const std::string& name, Picture& picture);
