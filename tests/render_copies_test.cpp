@@ -43,6 +43,21 @@ void WriteRamp(const std::filesystem::path& file, int w, int h, bool opaque) {
   SDL_FreeSurface(s);
 }
 
+// A photograph (a JPEG, of the size whose texture is made while it is read) of a colour ramp.
+void WritePhoto(const std::filesystem::path& file, int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 3;
+      p[0] = static_cast<Uint8>(255 * x / (w - 1));
+      p[1] = static_cast<Uint8>(255 * y / (h - 1));
+      p[2] = static_cast<Uint8>((x ^ y) % 256);
+    }
+  ASSERT_EQ(IMG_SaveJPG(s, file.string().c_str(), 90), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+}
+
 json SpriteAt(const char* name, const char* picture, float x, float y, float z, float w, float h) {
   return {{"name", name},
           {"position", {x, y, z}},
@@ -70,7 +85,9 @@ class RenderCopies : public ::testing::Test {
   void SetUp() override {
     WriteRamp(dir.path / "wall.png", 300, 500, true);
     WriteRamp(dir.path / "pane.png", 64, 48, false);
+    WritePhoto(dir.path / "photo.jpg", 600, 800);
     h.rt().catalog().AddPicture("test/wall", dir.path / "wall.png");
+    h.rt().catalog().AddPicture("test/photo", dir.path / "photo.jpg");
     h.rt().catalog().AddPicture("test/pane", dir.path / "pane.png");
   }
 
@@ -168,6 +185,37 @@ TEST_F(RenderCopies, ScaledAndOpaquePicturesComeOutAsSdlDrawsThem) {
     }
   }
   EXPECT_EQ(renderer.cachedSizes(), 3u) << "the wall and the pane at two sizes";
+}
+
+// A photograph, whose texture is made while it is decoded, comes out as SDL draws it from
+// the picture it reads, offscreen and in a window, scaled, covering the screen and not.
+TEST_F(RenderCopies, APhotographComesOutAsSdlDrawsIt) {
+  test::DummyWindowVideo video;
+  ASSERT_TRUE(video.ok()) << SDL_GetError();
+  const struct {
+    const char* what;
+    float w, h;
+  } cases[] = {{"over part of the screen", 17.3f, 29.1f}, {"covering the screen", 28.125f, 50}};
+  for (const auto& c : cases) {
+    h.OpenInline("Photo", json{{"objects",
+                                {SpriteAt("Photo", "test/photo", 0, 5, 2, c.w, c.h),
+                                 SpriteAt("Pane", "test/pane", 1.5f, 6.2f, 0, 1.37f, 1.1f)}}});
+    const std::vector<std::pair<const char*, SDL_FRect>> drawn{{"photo.jpg", SpriteRect(0, 5, c.w, c.h)},
+                                                               {"pane.png", SpriteRect(1.5f, 6.2f, 1.37f, 1.1f)}};
+    const std::vector<Uint32> offscreen = Reference(drawn);
+    const std::vector<Uint32> inWindow = ReferenceWindow(SdlRenderer::kWindowWidth, SdlRenderer::kWindowHeight, drawn);
+    SdlRenderer fresh(SdlRenderer::Target::Offscreen);
+    SdlRenderer window(SdlRenderer::Target::Window);
+    for (int frame = 0; frame < 3; ++frame) {
+      fresh.Invalidate();
+      fresh.Draw(h.rt());
+      EXPECT_EQ(Differing(Pixels(fresh.surface()), offscreen), 0u) << c.what << ", offscreen, frame " << frame;
+      window.Invalidate();
+      window.Draw(h.rt());
+      EXPECT_EQ(Differing(test::ShownPixels(window.sdl()), inWindow), 0u) << c.what << ", in a window, frame " << frame;
+      EXPECT_EQ(window.stats().missing, 0) << c.what;
+    }
+  }
 }
 
 // A large vector picture comes out as its raster, read as the renderer reads it, drawn by
@@ -534,16 +582,21 @@ TEST_F(RenderCopies, InAGpuWindowAPictureOverWholePixelsComesOutFromItsCopyAsSdl
   }
   // 12.5 x 25 units are 480 x 960 reference pixels at (300, 480): whole window pixels at
   // half scale, but for the float error of the world's camera; 28.125 x 50 cover the window.
+  // A photograph has its texture made while it is read.
   const struct {
     const char* what;
+    const char* picture;
+    const char* file;
     float w, h;
     bool covers;
-  } cases[] = {{"the wall over whole pixels", 12.5f, 25, false}, {"the wall covering the window", 28.125f, 50, true}};
+  } cases[] = {{"the wall over whole pixels", "test/wall", "wall.png", 12.5f, 25, false},
+               {"the wall covering the window", "test/wall", "wall.png", 28.125f, 50, true},
+               {"a photograph covering the window", "test/photo", "photo.jpg", 28.125f, 50, true}};
   for (const auto& c : cases) {
     h.OpenInline("Copies", json{{"objects",
-                                 {SpriteAt("Wall", "test/wall", 0, 5, 2, c.w, c.h),
+                                 {SpriteAt("Wall", c.picture, 0, 5, 2, c.w, c.h),
                                   SpriteAt("Pane", "test/pane", 1.5f, 6.2f, 0, 1.37f, 1.1f)}}});
-    const std::vector<std::pair<const char*, SDL_FRect>> drawn{{"wall.png", SpriteRect(0, 5, c.w, c.h)},
+    const std::vector<std::pair<const char*, SDL_FRect>> drawn{{c.file, SpriteRect(0, 5, c.w, c.h)},
                                                                {"pane.png", SpriteRect(1.5f, 6.2f, 1.37f, 1.1f)}};
     std::vector<Uint32> expected;
     {
@@ -573,7 +626,7 @@ TEST_F(RenderCopies, InAGpuWindowAPictureOverWholePixelsComesOutFromItsCopyAsSdl
       EXPECT_EQ(window.stats().cleared, !c.covers) << c.what << ", frame " << frame;
     }
     EXPECT_EQ(window.cachedSizes(), 1u) << c.what << ": the wall's copy, none of the pane";
-    EXPECT_FALSE(window.holdsWhole("test/wall")) << c.what << ": drawn from its copy alone";
+    EXPECT_FALSE(window.holdsWhole(c.picture)) << c.what << ": drawn from its copy alone";
     EXPECT_TRUE(window.holdsWhole("test/pane")) << c.what;
   }
 }
