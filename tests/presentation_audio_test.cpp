@@ -131,6 +131,35 @@ TEST_F(PresentationAudio, EveryClipLoadsOnTheDeviceAndOneThatCannotIsAnError) {
   EXPECT_EQ(said, 1);
 }
 
+// A clip that cannot be read, found out while its length is taken before the device opens,
+// is said once: where it is loaded once the device is open, or as the opening fails.
+TEST_F(PresentationAudio, AClipFoundBrokenBeforeTheOpeningIsSaidOnce) {
+  test::TempDir dir;
+  std::ofstream(dir.path / "broken.wav") << "RIFF, but no sound in it";
+  h.rt().catalog().AddSound("test/broken", dir.path / "broken.wav");
+  const auto saidOfIt = [] {
+    const std::vector<LogLine> lines = RecentLogLines();
+    return std::count_if(lines.begin(), lines.end(), [](const LogLine& l) {
+      return l.text.rfind("cannot load sound test/broken (", 0) == 0;
+    });
+  };
+  struct Restore {
+    ~Restore() { SDL_setenv("SDL_AUDIODRIVER", "dummy", 1); }
+  } restore;
+  for (const char* driver : {"dummy", "no-such-sound-driver"}) {
+    ASSERT_EQ(SDL_setenv("SDL_AUDIODRIVER", driver, 1), 0);
+    ClearRecentLogLines();
+    Audio audio(catalog(), OpenSdlAudio(catalog(), true));
+    const int channel = audio.AllocateChannel();
+    EXPECT_TRUE(audio.Play(channel, "test/broken", false, 0)) << driver;
+    EXPECT_EQ(saidOfIt(), 0) << driver << ": not yet";
+    audio.OpenDevice(0);
+    EXPECT_EQ(audio.deviceOpen(), std::string(driver) == "dummy");
+    EXPECT_TRUE(audio.Play(channel, "test/broken", false, 1)) << driver;
+    EXPECT_EQ(saidOfIt(), 1) << driver;
+  }
+}
+
 // A launch of a level with its sound device: the level's first frames drawn (its pictures
 // read on the workers), then every sound the game plays, each loaded as it is first played:
 // none fails, and nothing is logged as an error. Drawn offscreen: a window on SDL's dummy

@@ -74,22 +74,25 @@ bool SdlAudioDevice::Open() {
   openable_ = false;
   // The mixer converts the clips with converters SDL picks by the processor's features.
   SetUpSdlForWorkers();
+  std::string fault;
   mixer_ = Mixer::Load();
   if (!mixer_) {
-    LogWarning(std::string("no sound: cannot load ") + Mixer::kLibrary + ": " + SDL_GetError());
-    return false;
-  }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    LogWarning(std::string("no sound device: ") + SDL_GetError());
-    return false;
-  }
-  if (mixer_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-    LogWarning(std::string("no sound device: ") + SDL_GetError());
+    fault = std::string("no sound: cannot load ") + Mixer::kLibrary + ": " + SDL_GetError();
+  } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    fault = std::string("no sound device: ") + SDL_GetError();
+  } else if (mixer_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    fault = std::string("no sound device: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+  } else {
+    open_ = true;
   }
-  open_ = true;
-  return true;
+  if (!open_) {
+    LogWarning(fault);
+    // Nothing will load these clips now: what was found wrong with them is said here.
+    for (const std::string& untold : untold_) LogWarning(untold);
+  }
+  untold_.clear();
+  return open_;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
@@ -140,9 +143,11 @@ double SdlAudioDevice::Length(const std::string& clip) {
     const int frameBytes = (SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
     if (frameBytes > 0 && format.freq > 0) length = double(bytes) / frameBytes / format.freq;
     SDL_FreeWAV(buffer);
-  } else if (!open_ && !openable_) {
-    // Without a sound device nothing else reads it: said here (with one, or one still to be
-    // opened, where it is loaded).
+  } else if (openable_) {
+    // Said where it is loaded, once the device is open (or as its opening fails).
+    untold_.push_back(SoundFault(clip, file, SDL_GetError()));
+  } else if (!open_) {
+    // Without a sound device nothing else reads it: said here (with one, where it is loaded).
     LogWarning(SoundFault(clip, file, SDL_GetError()));
   }
   lengths_[clip] = length;

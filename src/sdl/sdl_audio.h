@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio.h"
 
@@ -38,6 +39,8 @@ class SdlAudioDevice : public AudioDevice {
   bool openable_ = false;
   bool open_ = false;
   int failedLoads_ = 0;
+  // What was found wrong with clips while the device was still to be opened.
+  std::vector<std::string> untold_;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::map<std::string, double> lengths_;
 };
