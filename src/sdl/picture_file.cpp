@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -176,6 +177,13 @@ bool WritePng(SDL_Surface& picture, const std::filesystem::path& file, FileWrite
     return false;
   }
   return write(file, {{encoded.data(), static_cast<std::size_t>(size)}});
+}
+
+std::string LowerExtension(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
 }
 
 }  // namespace fg

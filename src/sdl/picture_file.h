@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -41,5 +42,8 @@ inline constexpr FileWriter kWriteFile =
 bool WriteBmp(const SDL_Surface& picture, const std::filesystem::path& file, FileWriter write = kWriteFile);
 // A PNG, encoded in memory first and then written as the BMP is.
 bool WritePng(SDL_Surface& picture, const std::filesystem::path& file, FileWriter write = kWriteFile);
+
+// A picture file's extension, dot and all, in lower case (".jpg" for "Photo.JPG").
+std::string LowerExtension(const std::filesystem::path& file);
 
 }  // namespace fg

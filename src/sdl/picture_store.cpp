@@ -3,7 +3,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "engine/scene_file.h"
 #include "engine/svg_size.h"
 #include "engine/types.h"
+#include "sdl/picture_file.h"
 #include "sdl/picture_header.h"
 #include "sdl/render_target.h"
 #include "sdl/scaled_copies.h"
@@ -76,9 +76,7 @@ std::uint32_t PictureStore::OpaqueTextureFormat() const {
 SDL_Texture* PictureStore::TextureAhead(const PictureRead& read) const {
   // Only a photograph: its decoded pixels are opaque, in a format without alpha, at the
   // size its header states (any other comes out otherwise, and the texture is let go).
-  std::string extension = read.file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  const std::string extension = LowerExtension(read.file);
   if (extension != ".jpg" && extension != ".jpeg") return nullptr;
   std::string why;
   const std::optional<std::string> bytes = ReadPackagedFile(read.file, kLargestPictureFile, why);

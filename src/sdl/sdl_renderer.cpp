@@ -1,7 +1,6 @@
 #include "sdl/sdl_renderer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <stdexcept>
 
@@ -64,12 +63,7 @@ void SdlRenderer::Draw(Runtime& runtime) {
   // In a window, a frame that reads a bitmap (a photograph, whose decoded pixels and
   // full-size texture are held at once) makes its labels afterwards, so that their pictures
   // do not add to the peak of the window's memory, which that frame makes.
-  const auto bitmap = [](const PictureStore::Reading& r) {
-    std::string extension = r.read.file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return extension != ".svg";
-  };
+  const auto bitmap = [](const PictureStore::Reading& r) { return LowerExtension(r.read.file) != ".svg"; };
   if (target_.window() && std::any_of(reads.begin(), reads.end(), bitmap)) labels = false;
   if (reads.empty()) labels = false;
   pictures_.Read(reads, [&] {
@@ -217,10 +211,7 @@ int SdlRenderer::WatchWindow(void* self, SDL_Event* event) {
 bool SdlRenderer::SavePicture(const std::filesystem::path& file) const {
   SDL_Surface* const surface = target_.surface();
   if (!surface) return false;
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == ".bmp") return WriteBmp(*surface, file);
+  if (LowerExtension(file) == ".bmp") return WriteBmp(*surface, file);
   return WritePng(*surface, file);
 }
 
