@@ -19,6 +19,7 @@
 #include "engine/settings_store.h"
 #include "engine/url.h"
 #include "engine/workers.h"
+#include "sdl/picture_file.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_renderer.h"
 #include "sdl/sdl_setup.h"
@@ -242,7 +243,8 @@ std::vector<Option> EngineOptions(const GameSetUp& game) {
       {"--screenshot", "FILE.png|FILE.bmp", "writes the last headless frame as a picture", "", {},
        [](AppOptions& o, const std::string& v) {
          const std::filesystem::path file = v;
-         if (file.extension() != ".png" && file.extension() != ".bmp")
+         // The writer reads the extension in any case (shot.PNG is a PNG).
+         if (const std::string extension = LowerExtension(file); extension != ".png" && extension != ".bmp")
            return "writes a .png or a .bmp picture (not \"" + v + "\")";
          o.screenshot = file;
          return std::string();

@@ -113,7 +113,7 @@ TEST(EngineApp, ACommandLineThatWouldMisleadExitsWith2) {
   };
   const Refused cases[] = {
       {{"--frames", "1", "--screenshot", jpeg.string()}, "ballgame: --screenshot writes a .png or a .bmp picture"},
-      {{"--screenshot", "shot.PNG"}, "ballgame: --screenshot writes a .png or a .bmp picture (not \"shot.PNG\")"},
+      {{"--screenshot", "shot.JPG"}, "ballgame: --screenshot writes a .png or a .bmp picture (not \"shot.JPG\")"},
       {{"--headless"}, "ballgame: --headless alone does nothing: give --frames N, --screenshot FILE or both"},
   };
   for (const Refused& c : cases) {
