@@ -125,6 +125,26 @@ TEST(EngineApp, ACommandLineThatWouldMisleadExitsWith2) {
   EXPECT_FALSE(std::filesystem::exists(jpeg));
 }
 
+// A message box is as wide as its longest line: long lines are broken at a space, within
+// 80 characters, and nothing of the text is lost or changed but those spaces.
+TEST(EngineApp, AMessageBoxBreaksLongLinesAtSpaces) {
+  const std::string words80 = std::string(39, 'a') + " " + std::string(40, 'b');
+  const std::string path(100, 'p');
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"short", "short"},
+      {words80, words80},
+      {words80 + " c", words80 + "\nc"},
+      {"one\n" + words80 + " tail end\ntwo", "one\n" + words80 + "\ntail end\ntwo"},
+      {"in " + path + " lies", "in\n" + path + "\nlies"},
+      {path, path},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MessageBoxText(c.text), c.shown) << c.text;
+}
+
 TEST(EngineApp, AMissingAssetFolderNamesTheGamesVariable) {
   const char* old = std::getenv("BALLGAME_ASSETS");
   ASSERT_EQ(old, nullptr);
