@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The game's windows on a desktop, each check in X servers of its own with a window manager
-# (openbox). Skipped (77) where Xvfb, openbox, xdotool or xprop is missing.
+# (openbox). Skipped (77) where Xvfb, openbox, xdotool, xprop, xwininfo, ImageMagick's
+# import or Python is missing.
 #
 #   tests/x_window_test.sh least-size PROGRAM
 #     On a 1920 x 1080 and on a 1366 x 768 screen, the game's window tells the window
 #     manager its least size (WM_NORMAL_HINTS): the smallest window, 432 x 768
 #     (kSmallestWindow* in src/sdl/render_target.h), or the size the window has where the
-#     screen holds less; and a resize to less than that ends at that size.
+#     screen holds less; and a resize to less than that ends at that size. In the smallest
+#     window the theme screen's smallest labels ("Level 50") are drawn at least 9 pixels
+#     tall (measured on a picture of the window taken with ImageMagick's import).
 #   tests/x_window_test.sh failure-box PROGRAM
 #     On a 1366 x 768 screen, a start that finds no assets shows a message box that lies
 #     wholly on the screen, its frame and title bar included, and SIGTERM ends the program
@@ -16,7 +19,7 @@ if [ $# -ne 2 ] || { [ "$1" != least-size ] && [ "$1" != failure-box ]; }; then
   echo "usage: $0 least-size|failure-box PROGRAM" >&2
   exit 2
 fi
-for tool in Xvfb openbox xdotool xprop xwininfo; do
+for tool in Xvfb openbox xdotool xprop xwininfo import python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "$tool is not installed"
     exit 77
@@ -33,7 +36,7 @@ one_screen() {
   dir=$(mktemp -d)
   wm="" game=""
   # A game that a check found at fault may not end when asked: it is killed.
-  trap '[ -n "$game" ] && kill -KILL "$game" 2>/dev/null; [ -n "$wm" ] && kill "$wm" 2>/dev/null; wait $game $wm; rm -rf "$dir"' EXIT
+  trap '{ [ -n "$game" ] && kill -KILL "$game"; [ -n "$wm" ] && kill "$wm"; wait $game $wm; } 2>/dev/null; rm -rf "$dir"' EXIT
   fail() {
     echo "FAILED on $screen: $*"
     [ -s "$dir/game.log" ] && sed 's/^/  game: /' "$dir/game.log"
@@ -57,7 +60,8 @@ one_screen() {
 }
 
 least_size() {
-  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" --settings "$dir/settings.json" >"$dir/game.log" 2>&1 &
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" --scene Theme --settings "$dir/settings.json" \
+    >"$dir/game.log" 2>&1 &
   game=$!
   find_window() { window=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n 1); [ -n "$window" ]; }
   until_true find_window || fail "no window"
@@ -86,7 +90,41 @@ least_size() {
   read_window || fail "the window is gone"
   [ "$w" -eq "$min_w" ] && [ "$h" -eq "$min_h" ] ||
     fail "a resize to $((min_w - 100)) x $((min_h - 100)) made the window $w x $h, its least size being $min_w x $min_h"
-  echo "ok on $screen: least size $min_w x $min_h; a resize to less kept $w x $h"
+  local label=""
+  if [ "$min_w" -eq 432 ]; then
+    # The picture is drawn again for the new size within a few frames.
+    drawn() {
+      import -window "$window" -depth 8 "$dir/window.ppm" 2>/dev/null && label=$(label_height "$dir/window.ppm") &&
+        [ "${label:-0}" -ge 9 ]
+    }
+    until_true drawn || fail "the \"Level 50\" label is ${label:-not found} pixels tall in the $w x $h window, not 9"
+    label=", its \"Level 50\" label $label pixels tall"
+  fi
+  echo "ok on $screen: least size $min_w x $min_h; a resize to less kept $w x $h$label"
+}
+
+# The height in pixels of the "Level 50" label on a picture (PPM) of the theme screen at
+# any size: the rows, in that card's dark bottom bar right of its lock, holding light ink.
+label_height() {
+  python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+fields, at = [], 0
+while len(fields) < 4:  # P6, width, height, maximum
+    while data[at:at + 1].isspace():
+        at += 1
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+w, h, px = int(fields[1]), int(fields[2]), data[at + 1:]
+pixel = lambda x, y: px[3 * (y * w + x):3 * (y * w + x) + 3]
+# The card's bar: the dark rows at its right end, below the light face of the card.
+bar = [y for y in range(int(0.58 * h), int(0.67 * h)) if max(pixel(int(0.87 * w), y)) < 130]
+ink = [y for y in bar if any(min(pixel(x, y)) > 160 for x in range(int(0.767 * w), int(0.889 * w)))]
+print(max(ink) - min(ink) + 1 if ink else 0)
+PY
 }
 
 failure_box() {
@@ -125,7 +163,7 @@ failure_box() {
   until_true box_gone || fail "the box stayed after the program ended"
   echo "ok on $1: the box is $w x $h at $x, $y (frame $frame), and went with SIGTERM"
 }
-export -f one_screen least_size failure_box
+export -f one_screen least_size label_height failure_box
 export program
 
 case "$check" in
