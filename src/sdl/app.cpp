@@ -55,7 +55,7 @@ constexpr std::size_t kBoxLine = 80;
 // ours and waits for it, reading no request to end, so the children are ended first, then
 // this process as the signal would have ended it without SDL (a start that failed has
 // nothing left to save). Only calls that are safe in a signal handler.
-void EndWithTheBox(int signal) {
+void EndWithTheBox(int number) {
   // /proc/self/task/<this thread, the main one, whose id is the process's>/children
   char path[64] = "/proc/self/task/";
   std::size_t at = std::strlen(path);
@@ -73,15 +73,15 @@ void EndWithTheBox(int signal) {
       if (i < got && list[i] >= '0' && list[i] <= '9') {
         child = child * 10 + (list[i] - '0');
       } else if (child > 0) {
-        kill(child, signal);
+        kill(child, number);
         child = 0;
       }
     }
   }
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
-  sigaction(signal, &plain, nullptr);
-  raise(signal);
+  sigaction(number, &plain, nullptr);
+  raise(number);
 }
 
 // Shows the box until it is closed, or until SIGTERM or SIGINT ends the program.
