@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -46,9 +47,14 @@ TEST(SharedSettings, TwoCopiesOfTheGameOnOneFileLeaveItWholeEveryTime) {
     std::vector<std::string> broken;
     std::thread reader([&] {
       while (running.load()) {
-        const std::string text = test::ReadFileText(settings);
+        std::ifstream in(settings, std::ios::binary);
+        if (!in) {
+          // Not there yet (before the first save of all), or never gone once there.
+          if (round > 0 && broken.size() < 3) broken.push_back("(no file)");
+          continue;
+        }
+        const std::string text(std::istreambuf_iterator<char>(in), {});
         ++roundReadings;
-        if (text.empty() && round == 0 && !fs::exists(settings)) continue;
         if (!WholeSettings(text) && broken.size() < 3) broken.push_back(text);
       }
     });
