@@ -1,17 +1,16 @@
 // A bare SDL2 program in a player's 540 x 960 window: the level's background drawn every
 // frame, letter-boxed from the 1080 x 1920 reference as the game does, with the renderer
-// the game gets, asked for as the game asks (SDL's default one, but SDL's software one where
-// the display's OpenGL draws in software, or the one SDL_RENDER_DRIVER names; the software
-// one handing its surface to the window system as it is), and scaled
-// with linear filtering as the game's pictures are (nearest when asked, SDL's own default).
-// A drawn frame of the game, and its memory, are set against it.
+// SDL_RENDER_DRIVER names (bench/run names the one the game made; unnamed, SDL's default
+// one), asking nothing about the machine, the software one handing its surface to the
+// window system as it is, and scaled with linear filtering as the game's pictures are
+// (nearest when asked, SDL's own default). A drawn frame of the game, and its memory, are
+// set against it, with what the game's choice of renderer costs on the game's side.
 //
 //   window BACKGROUND.jpg FRAMES [linear|nearest]
 // prints the CPU time of a frame (us), of this thread and of the whole process (with the
 // GL driver's threads), and the peak resident memory (MB).
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_syswm.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -25,21 +24,6 @@ double Seconds(clockid_t clock) {
   clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-// Whether the OpenGL of the window's X display draws in software, as Mesa's GLX names its
-// renderer (false where it cannot tell).
-bool SoftwareGl(SDL_Window* window) {
-  SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11 || SDL_GL_LoadLibrary(nullptr) != 0)
-    return false;
-  using Query = const char* (*)(Display*, int, int, int);
-  const auto query = reinterpret_cast<Query>(SDL_GL_GetProcAddress("glXQueryRendererStringMESA"));
-  const char* name = query ? query(wm.info.x11.display, DefaultScreen(wm.info.x11.display), 0, 0x8184) : nullptr;
-  const bool software = name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe"));
-  SDL_GL_UnloadLibrary();
-  return software;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,11 +40,8 @@ int main(int argc, char** argv) {
   SDL_Renderer* renderer = nullptr;
   // The software renderer's surface goes to the window system as it is, as the game has it.
   const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  const bool software = named && *named ? SDL_strcasecmp(named, "software") == 0 : window && SoftwareGl(window);
-  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (window)
-    renderer = software && !(named && *named) ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)
-                                              : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (named && SDL_strcasecmp(named, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (window && !renderer) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
