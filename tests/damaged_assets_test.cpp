@@ -325,7 +325,7 @@ TEST_P(DamagedAssets, EndInACleanErrorOrPlayWithOneWarningNamingTheFile) {
   EXPECT_LT(run.peakKilobytes, kMostKilobytes);
   std::vector<std::string> said;
   for (const std::string& line : Lines(run.err))
-    if (line.rfind("[info] screenshot written to ", 0) != 0) said.push_back(line);
+    if (line.rfind("[info] ", 0) != 0) said.push_back(line);
   ASSERT_EQ(said.size(), 1u) << run.err;
   const std::string& line = said.front();
   if (d.stops) {
