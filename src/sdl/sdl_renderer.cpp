@@ -209,8 +209,7 @@ int SdlRenderer::WatchWindow(void* self, SDL_Event* event) {
 bool SdlRenderer::SavePicture(const std::filesystem::path& file) const {
   SDL_Surface* const surface = target_.surface();
   if (!surface) return false;
-  if (LowerExtension(file) == ".bmp") return WriteBmp(*surface, file);
-  return WritePng(*surface, file);
+  return WritePicture(*surface, file);
 }
 
 Color SdlRenderer::PixelAt(int x, int y) const {
