@@ -29,6 +29,14 @@ nlohmann::json ParseJsonText(std::string_view text, const std::string& label) {
   }
 }
 
+const nlohmann::json& Member(const std::string& file, const nlohmann::json& j, const std::string& path,
+                             const char* key) {
+  if (!j.is_object()) throw SceneError(file, path, "expected an object");
+  auto it = j.find(key);
+  if (it == j.end()) throw SceneError(file, path + "/" + key, "missing");
+  return *it;
+}
+
 nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& label) {
   return ReadNamedJsonFile(file, label, {});
 }
@@ -49,14 +57,7 @@ namespace {
 using nlohmann::json;
 
 // The pieces of a catalog file, each checked where it is read so that a fault names the
-// file and the JSON path.
-const json& Member(const std::string& file, const json& j, const std::string& path, const char* key) {
-  if (!j.is_object()) throw SceneError(file, path, "expected an object");
-  auto it = j.find(key);
-  if (it == j.end()) throw SceneError(file, path + "/" + key, "missing");
-  return *it;
-}
-
+// file and the JSON path, as Member() does.
 const json& Table(const std::string& file, const json& j, const std::string& path) {
   if (!j.is_object()) throw SceneError(file, path, "expected an object of names");
   return j;
