@@ -217,47 +217,61 @@ TEST_F(RenderCopies, APhotographComesOutAsSdlDrawsIt) {
   }
 }
 
-// A screen with the pane as an image at each of the rectangles.
-json PaneScreen(const std::vector<SDL_FRect>& rects) {
+// A screen with a picture as an image at each of the rectangles.
+json ImageScreen(const char* picture, const std::vector<SDL_FRect>& rects) {
   json children = json::array();
   for (std::size_t i = 0; i < rects.size(); ++i)
-    children.push_back({{"name", "Pane" + std::to_string(i)},
+    children.push_back({{"name", "Image" + std::to_string(i)},
                         {"rect", {rects[i].x, rects[i].y, rects[i].w, rects[i].h}},
-                        {"components", {{{"type", "Image"}, {"picture", "test/pane"}}}}});
+                        {"components", {{{"type", "Image"}, {"picture", picture}}}}});
   return json{{"objects", {{{"name", "Ui"}, {"components", {{{"type", "Screen"}}}}, {"children", children}}}}};
 }
 
-// A picture is held at the size its file holds, whatever size it is drawn at (larger,
-// smaller, stretched into a box of other proportions, at two sizes in one frame, grown after
-// it was read), and comes out as SDL draws that picture scaled, on the frame it is read and
-// after.
-TEST_F(RenderCopies, APictureIsHeldAtItsFilesSizeAndDrawnScaledFromIt) {
+using Size = std::pair<int, int>;
+
+// A small picture (the 64 x 48 pane) is held at the size its file holds, whatever size it
+// is drawn at; a large one (the 300 x 500 wall) drawn smaller than its file is held at the
+// whole pixels it is drawn over, read again larger when it is drawn larger, and held whole
+// when drawn larger than its file on a side. Either way it comes out as SDL draws its file scaled (larger, smaller,
+// stretched into a box of other proportions, over part pixels, grown after it was read),
+// on the frame it is read and after.
+TEST_F(RenderCopies, APictureIsHeldAtTheSizeItIsDrawnUpToItsFileAndComesOutAsSdlDrawsIt) {
   struct Case {
     const char* what;
+    bool large;
     std::vector<SDL_FRect> rects;
-    SDL_FRect grown;  // where it is drawn after two frames; empty: where it was
+    Size held;
+    SDL_FRect grown;  // where it is drawn from the third frame on; empty: where it was
+    Size heldGrown;
   } cases[] = {
-      {"larger and taller than it is", {{90, 100, 900, 1170}}, {}},
-      {"smaller than it is", {{10, 20, 40, 30}}, {}},
-      {"over part pixels", {{10.5f, 20.25f, 101.7f, 80.9f}}, {}},
-      {"two sizes in one frame", {{90, 100, 900, 1170}, {90, 300, 300, 88}}, {}},
-      {"at its size, then grown", {{100, 100, 64, 48}}, {100, 100, 640, 480}},
+      {"small, larger and taller than it is", false, {{90, 100, 900, 1170}}, {64, 48}, {}, {}},
+      {"small, smaller than it is", false, {{10, 20, 40, 30}}, {64, 48}, {}, {}},
+      {"small, over part pixels", false, {{10.5f, 20.25f, 101.7f, 80.9f}}, {64, 48}, {}, {}},
+      {"small, at two sizes in one frame", false, {{90, 100, 900, 1170}, {90, 300, 30, 88}}, {64, 48}, {}, {}},
+      {"large, smaller than it is", true, {{10, 20, 150, 200}}, {150, 200}, {}, {}},
+      {"large, narrower and taller: whole", true, {{10, 20, 120, 900}}, {300, 500}, {}, {}},
+      {"large, over part pixels", true, {{10.5f, 20.25f, 101.7f, 80.9f}}, {101, 80}, {}, {}},
+      {"large, grown within its file", true, {{100, 100, 100, 120}}, {100, 120}, {100, 100, 200, 400}, {200, 400}},
+      {"large, grown past its file: whole", true, {{100, 100, 100, 120}}, {100, 120}, {100, 100, 200, 900}, {300, 500}},
   };
   for (const Case& c : cases) {
-    h.OpenInline("Pane", PaneScreen(c.rects));
+    const char* picture = c.large ? "test/wall" : "test/pane";
+    const char* file = c.large ? "wall.png" : "pane.png";
+    h.OpenInline("Images", ImageScreen(picture, c.rects));
     std::vector<std::pair<const char*, SDL_FRect>> drawn;
-    for (const SDL_FRect& r : c.rects) drawn.push_back({"pane.png", r});
+    for (const SDL_FRect& r : c.rects) drawn.push_back({file, r});
     SdlRenderer r(SdlRenderer::Target::Offscreen);
     for (int frame = 0; frame < 4; ++frame) {
-      if (frame == 2 && c.grown.w > 0) {
-        h.Named("Pane0")->SetRect({c.grown.x, c.grown.y, c.grown.w, c.grown.h});
+      const bool grown = frame >= 2 && c.grown.w > 0;
+      if (frame == 2 && grown) {
+        h.Named("Image0")->SetRect({c.grown.x, c.grown.y, c.grown.w, c.grown.h});
         drawn[0].second = c.grown;
       }
       r.Invalidate();
       r.Draw(h.rt());
       EXPECT_EQ(r.stats().missing, 0) << c.what;
       EXPECT_EQ(Differing(Pixels(r.surface()), Reference(drawn)), 0u) << c.what << ", frame " << frame;
-      EXPECT_EQ(r.pictureSize("test/pane"), std::optional(std::make_pair(64, 48))) << c.what << ", frame " << frame;
+      EXPECT_EQ(r.pictureSize(picture), std::optional(grown ? c.heldGrown : c.held)) << c.what << ", frame " << frame;
     }
   }
 }

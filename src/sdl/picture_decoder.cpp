@@ -36,6 +36,9 @@ bool Opaque(SDL_Surface* surface, int width, int rows) {
   return opaque;
 }
 
+// The most pixels a picture has to be small (see DecodePicture).
+constexpr long long kSmallPicture = 256 * 256;
+
 }  // namespace
 
 DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need, bool tellOpaque) {
@@ -68,6 +71,26 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
   if (!d.surface) {
     d.error = "cannot read picture " + named + ": " + IMG_GetError();
     return d;
+  }
+  d.fileWidth = d.surface->w;
+  d.fileHeight = d.surface->h;
+  // Drawn without a GPU, a large picture drawn smaller than its file holds it (the start
+  // panel in a window smaller than the reference screen) is held at the size drawn: scaled
+  // down here with the filter SDL's software renderer draws with, it comes out as drawn
+  // scaled, and holds no more pixels than it shows. One drawn larger on either side is held
+  // whole, so that it is scaled once, as it is drawn; a small one (a fruit, an icon) costs
+  // little whole. (A GPU scales with a filter of its own: there each is held whole.)
+  const int w = need.width, h = need.height;
+  const bool large = static_cast<long long>(d.surface->w) * d.surface->h > kSmallPicture;
+  const bool smaller = w <= d.surface->w && h <= d.surface->h && (w < d.surface->w || h < d.surface->h);
+  if (need.scaleAsDrawn && large && smaller && d.surface->format->BytesPerPixel == 4) {
+    SDL_Surface* shrunk = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, d.surface->format->format);
+    if (shrunk && SDL_SoftStretchLinear(d.surface, nullptr, shrunk, nullptr) == 0) {
+      SDL_FreeSurface(d.surface);
+      d.surface = shrunk;
+    } else {
+      SDL_FreeSurface(shrunk);
+    }
   }
   // An opaque picture is drawn without blending (and, without a GPU, becomes a texture in
   // the target's own format, so that drawing it is a copy).

@@ -1,7 +1,8 @@
 #pragma once
 // Reading pictures from their files into surfaces, on any thread: nothing here touches a
-// renderer. The game's pictures are rasters (PNG, and JPEG for photographs), read at the
-// size they were made at and scaled as they are drawn.
+// renderer. The game's pictures are rasters (PNG, and JPEG for photographs), made at the
+// size they are drawn at on the reference screen; a large one drawn smaller is held at the
+// size it is drawn.
 #include <SDL.h>
 
 #include <filesystem>
@@ -16,18 +17,25 @@ namespace fg {
 struct PictureNeed {
   std::string name;
   int width = 1, height = 1;
+  // Drawn without a GPU, where SDL scales with the filter the reader can scale with: a
+  // large picture drawn smaller is scaled down as it is read (see DecodePicture).
+  bool scaleAsDrawn = false;
 };
 
 // A picture read from its file, not yet a texture. The surface is the taker's to free.
 struct DecodedPicture {
   SDL_Surface* surface = nullptr;
+  int fileWidth = 0, fileHeight = 0;  // the size its file holds
   // Told only when asked for: every pixel is opaque.
   bool opaque = false;
   std::string error;  // why there is no surface
 };
 
-// Reads a picture's file for `need` (whose name its messages give); `tellOpaque`, whether
-// to find out if it is opaque. A file whose name is of no kind the game reads (".png",
+// Reads a picture's file for `need` (whose name its messages give); with the need's
+// `scaleAsDrawn`, a large one that the need is smaller than is scaled down to the need (a
+// small one, one the need is larger than on a side, and one whose pixels are not of 32
+// bits, a photograph, is kept as its file holds it); `tellOpaque`, whether to find out if
+// it is opaque. A file whose name is of no kind the game reads (".png",
 // ".jpg", ".jpeg") is refused unread, and one whose bytes are of another kind than its
 // name says is refused undecoded.
 DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need, bool tellOpaque);

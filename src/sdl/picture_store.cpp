@@ -130,13 +130,17 @@ SDL_Texture* PictureStore::TextureOf(DecodedPicture& d, SDL_Texture* ahead) {
   return texture;
 }
 
-Picture* PictureStore::Install(const std::string& name, DecodedPicture& d, bool keepCopies, SDL_Texture* ahead) {
+Picture* PictureStore::Install(const std::string& name, DecodedPicture& d, const PictureNeed& need, bool keepCopies,
+                              SDL_Texture* ahead) {
   auto it = pictures_.find(name);
   Picture fresh;
   if (d.surface) {
     fresh.width = d.surface->w;
     fresh.height = d.surface->h;
+    fresh.fileWidth = d.fileWidth;
+    fresh.fileHeight = d.fileHeight;
     fresh.opaque = d.opaque;
+    fresh.readFor = need;
     fresh.texture = TextureOf(d, ahead);
   } else {
     if (ahead) SDL_DestroyTexture(ahead);
@@ -181,6 +185,7 @@ PictureNeed PictureStore::NeedFor(const std::string& name, float w, float h) con
   // size down to a whole number).
   n.width = std::clamp(static_cast<int>(std::fabs(w) * scaleX), 1, kMaxPictureSide);
   n.height = std::clamp(static_cast<int>(std::fabs(h) * scaleY), 1, kMaxPictureSide);
+  n.scaleAsDrawn = target_.software();
   return n;
 }
 
@@ -221,9 +226,20 @@ std::vector<PictureStore::Reading> PictureStore::ToRead(const Catalog& catalog, 
       reads.push_back({{file, w.need}, false});
       continue;
     }
-    // Read again, it comes out as the picture its copies were made of.
     const Picture& p = it->second;
-    if (p.released && w.whole) reads.push_back({{file, w.need}, true});
+    if (!p.whole() && !p.released) continue;  // it cannot be read
+    const bool larger = (w.need.width > p.width && p.width < p.fileWidth) ||
+                        (w.need.height > p.height && p.height < p.fileHeight);
+    if (larger) {
+      // Never smaller than it is held on either side.
+      PictureNeed grown = w.need;
+      grown.width = std::max(grown.width, p.width);
+      grown.height = std::max(grown.height, p.height);
+      reads.push_back({{file, grown}, false});
+    } else if (p.released && w.whole) {
+      // Read again as it was, so that it comes out as the picture its copies were made of.
+      reads.push_back({{file, p.readFor}, true});
+    }
   }
   return reads;
 }
@@ -246,7 +262,7 @@ void PictureStore::Read(const std::vector<Reading>& reads, const std::function<v
   DecodeSideBySide(
       files,
       [&](std::size_t i, DecodedPicture& d) {
-        Install(reads[i].read.need.name, d, reads[i].again, std::exchange(ahead[i], nullptr));
+        Install(reads[i].read.need.name, d, reads[i].read.need, reads[i].again, std::exchange(ahead[i], nullptr));
       },
       [&] {
         for (std::size_t i = 0; i < reads.size(); ++i) ahead[i] = TextureAhead(reads[i].read);

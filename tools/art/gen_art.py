@@ -61,10 +61,12 @@ JPEG = {"background/default", "background/background1", "background/background2"
         "background/background3", "background/background4", "background/background5"}
 # The pictures drawn on the 1080 x 1920 screen at another size than their own: catalog
 # name -> the size they are rasterised at, the size they are drawn at there (the largest,
-# where they are drawn at more than one, so that none is drawn scaled up: the start panel,
-# 900 x 1170 on the start screen, is 1020 x 1770 on the theme screen). A small picture (a
-# fruit, an icon) drawn smaller than it is stays at its own size, where art drawn on a
-# grid of its own has its shapes' edges on whole pixels, and is scaled down as it is drawn.
+# where they are drawn at more than one). The start panel is the one exception: it is made
+# at the 900 x 1170 of the start screen, the first a launch draws, and drawn scaled up to
+# the 1020 x 1770 of the theme screen; made at that size, reading it on the first frame
+# held 3 MB more. A small picture (a fruit, an icon) drawn smaller than it is stays at its
+# own size, where art drawn on a grid of its own has its shapes' edges on whole pixels,
+# and is scaled down as it is drawn.
 REFERENCE_SIZES = {
     "glass": (92, 330),
     "glass_done": (92, 330),
@@ -80,7 +82,7 @@ REFERENCE_SIZES = {
     "icon/check": (100, 100),
     "icon/close": (140, 140),
     "icon/star": (300, 300),
-    "panel/board": (1020, 1770),
+    "panel/board": (900, 1170),
     "panel/tab": (440, 140),
     "panel/tab_active": (440, 140),
 }
