@@ -229,12 +229,12 @@ json ImageScreen(const char* picture, const std::vector<SDL_FRect>& rects) {
 
 using Size = std::pair<int, int>;
 
-// A small picture (the 64 x 48 pane) is held at the size its file holds, whatever size it
-// is drawn at; a large one (the 300 x 500 wall) drawn smaller than its file is held at the
-// whole pixels it is drawn over, read again larger when it is drawn larger, and held whole
-// when drawn larger than its file on a side. Either way it comes out as SDL draws its file scaled (larger, smaller,
-// stretched into a box of other proportions, over part pixels, grown after it was read),
-// on the frame it is read and after.
+// Offscreen (no GPU), a small picture (the 64 x 48 pane) is held at the size its file
+// holds, whatever size it is drawn at; a large one (the 300 x 500 wall) drawn smaller than
+// its file is held at the whole pixels it is drawn over, read again larger when it is drawn
+// larger, and held whole when drawn larger than its file on a side. Either way it comes out
+// as SDL draws its file scaled (larger, smaller, stretched into a box of other proportions,
+// over part pixels, grown after it was read), on the frame it is read and after.
 TEST_F(RenderCopies, APictureIsHeldAtTheSizeItIsDrawnUpToItsFileAndComesOutAsSdlDrawsIt) {
   struct Case {
     const char* what;
