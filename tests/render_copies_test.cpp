@@ -229,11 +229,11 @@ json ImageScreen(const char* picture, const std::vector<SDL_FRect>& rects) {
 
 using Size = std::pair<int, int>;
 
-// Offscreen (no GPU), a small picture (the 64 x 48 pane) is held at the size its file
-// holds, whatever size it is drawn at; a large one (the 300 x 500 wall) drawn smaller than
-// its file is held at the whole pixels it is drawn over, read again larger when it is drawn
-// larger, and held whole when drawn larger than its file on a side. Either way it comes out
-// as SDL draws its file scaled (larger, smaller, stretched into a box of other proportions,
+// A small picture (the 64 x 48 pane) is held at the size its file holds, whatever size it
+// is drawn at; a large one (the 300 x 500 wall) drawn smaller than its file is held at the
+// whole pixels it is drawn over, read again larger when it is drawn larger, and held whole
+// when drawn larger than its file on a side. Drawn offscreen, either way it comes out as
+// SDL draws its file scaled (larger, smaller, stretched into a box of other proportions,
 // over part pixels, grown after it was read), on the frame it is read and after.
 TEST_F(RenderCopies, APictureIsHeldAtTheSizeItIsDrawnUpToItsFileAndComesOutAsSdlDrawsIt) {
   struct Case {
@@ -382,14 +382,17 @@ TEST_F(RenderCopies, InAGpuWindowAPictureOverWholePixelsComesOutFromItsCopyAsSdl
   }
   // 12.5 x 25 units are 480 x 960 reference pixels at (300, 480): whole window pixels at
   // half scale, but for the float error of the world's camera; 28.125 x 50 cover the window.
-  // A photograph has its texture made while it is read.
+  // The tower (200 x 400) is drawn larger there than its file holds it, so that it is held
+  // whole. A photograph has its texture made while it is read.
+  WriteRamp(dir.path / "tower.png", 200, 400, true);
+  h.rt().catalog().AddPicture("test/tower", dir.path / "tower.png");
   const struct {
     const char* what;
     const char* picture;
     const char* file;
     float w, h;
     bool covers;
-  } cases[] = {{"the wall over whole pixels", "test/wall", "wall.png", 12.5f, 25, false},
+  } cases[] = {{"the tower over whole pixels", "test/tower", "tower.png", 12.5f, 25, false},
                {"the wall covering the window", "test/wall", "wall.png", 28.125f, 50, true},
                {"a photograph covering the window", "test/photo", "photo.jpg", 28.125f, 50, true}};
   for (const auto& c : cases) {

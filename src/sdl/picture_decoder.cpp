@@ -74,16 +74,16 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
   }
   d.fileWidth = d.surface->w;
   d.fileHeight = d.surface->h;
-  // Drawn without a GPU, a large picture drawn smaller than its file holds it (the start
-  // panel in a window smaller than the reference screen) is held at the size drawn: scaled
-  // down here with the filter SDL's software renderer draws with, it comes out as drawn
-  // scaled, and holds no more pixels than it shows. One drawn larger on either side is held
-  // whole, so that it is scaled once, as it is drawn; a small one (a fruit, an icon) costs
-  // little whole. (A GPU scales with a filter of its own: there each is held whole.)
+  // A large picture drawn smaller than its file holds it (the start panel in a window
+  // smaller than the reference screen) is held at the size drawn: scaled down here with the
+  // filter SDL's software renderer draws with (without a GPU it comes out as drawn scaled),
+  // it holds no more pixels than it shows. One drawn larger on either side is held whole,
+  // so that it is scaled once, as it is drawn; a small one (a fruit, an icon) costs little
+  // whole.
   const int w = need.width, h = need.height;
   const bool large = static_cast<long long>(d.surface->w) * d.surface->h > kSmallPicture;
   const bool smaller = w <= d.surface->w && h <= d.surface->h && (w < d.surface->w || h < d.surface->h);
-  if (need.scaleAsDrawn && large && smaller && d.surface->format->BytesPerPixel == 4) {
+  if (large && smaller && d.surface->format->BytesPerPixel == 4) {
     SDL_Surface* shrunk = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, d.surface->format->format);
     if (shrunk && SDL_SoftStretchLinear(d.surface, nullptr, shrunk, nullptr) == 0) {
       SDL_FreeSurface(d.surface);

@@ -17,9 +17,6 @@ namespace fg {
 struct PictureNeed {
   std::string name;
   int width = 1, height = 1;
-  // Drawn without a GPU, where SDL scales with the filter the reader can scale with: a
-  // large picture drawn smaller is scaled down as it is read (see DecodePicture).
-  bool scaleAsDrawn = false;
 };
 
 // A picture read from its file, not yet a texture. The surface is the taker's to free.
@@ -31,11 +28,10 @@ struct DecodedPicture {
   std::string error;  // why there is no surface
 };
 
-// Reads a picture's file for `need` (whose name its messages give); with the need's
-// `scaleAsDrawn`, a large one that the need is smaller than is scaled down to the need (a
-// small one, one the need is larger than on a side, and one whose pixels are not of 32
-// bits, a photograph, is kept as its file holds it); `tellOpaque`, whether to find out if
-// it is opaque. A file whose name is of no kind the game reads (".png",
+// Reads a picture's file for `need` (whose name its messages give); a large one that the
+// need is smaller than is scaled down to the need (a small one, one the need is larger
+// than on a side, and one whose pixels are not of 32 bits, a photograph, is kept as its
+// file holds it); `tellOpaque`, whether to find out if it is opaque. A file whose name is of no kind the game reads (".png",
 // ".jpg", ".jpeg") is refused unread, and one whose bytes are of another kind than its
 // name says is refused undecoded.
 DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need, bool tellOpaque);

@@ -185,7 +185,6 @@ PictureNeed PictureStore::NeedFor(const std::string& name, float w, float h) con
   // size down to a whole number).
   n.width = std::clamp(static_cast<int>(std::fabs(w) * scaleX), 1, kMaxPictureSide);
   n.height = std::clamp(static_cast<int>(std::fabs(h) * scaleY), 1, kMaxPictureSide);
-  n.scaleAsDrawn = target_.software();
   return n;
 }
 

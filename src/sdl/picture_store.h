@@ -1,9 +1,9 @@
 #pragma once
 // The pictures drawn, read by catalog name and kept as textures. A name the catalog does
-// not know draws nothing; a picture that cannot be read is remembered as such. Drawn
-// without a GPU, a large picture is held at the whole pixels it is first drawn over where
-// that is smaller than its file, so that drawn at rest it is copied rather than scaled; it
-// is read again, larger, when it is drawn larger than it is held, up to its file's size.
+// not know draws nothing; a picture that cannot be read is remembered as such. A large
+// picture is held at the whole pixels it is first drawn over where that is smaller than its
+// file, so that drawn at rest it is copied rather than scaled; it is read again, larger,
+// when it is drawn larger than it is held, up to its file's size.
 //
 // A picture drawn only through its scaled copies need not keep its full-size texture: it is
 // let go (Release), and read again from its file, as it was read, when a frame next wants it
