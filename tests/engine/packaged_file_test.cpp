@@ -1,7 +1,7 @@
 // Reading packaged files and the headers of pictures: only regular files are read, within
-// their bound, and anything else is refused by name without being waited on; a picture's
-// kind and stated size come from its header, and sizes and vector pictures past the bounds
-// are refused before a decoder sees them.
+// their bound, and anything else is refused by name without being waited on, each refusal
+// told apart; a picture's kind and stated size come from its header, and sizes past the
+// bounds are refused before a decoder sees them.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -39,11 +39,13 @@ struct Folder {
   }
 };
 
+using R = ReadRefusal;
 struct ReadCase {
   const char* what;
   std::function<void(const fs::path& file)> make;
   std::size_t largest;
   const char* refused;  // nullptr: read, holding "0123456789"
+  R refusal = R::Missing;
 };
 
 TEST(PackagedFile, ReadsOnlyARegularFileWithinItsBound) {
@@ -52,16 +54,18 @@ TEST(PackagedFile, ReadsOnlyARegularFileWithinItsBound) {
   const std::vector<ReadCase> cases = {
       {"a regular file", text, 100, nullptr},
       {"a file at its bound", text, 10, nullptr},
-      {"a file past its bound", text, 9, "larger than 9 bytes"},
+      {"a file past its bound", text, 9, "larger than 9 bytes", R::TooLarge},
       {"a link to a regular file", [&](const fs::path& f) {
          text(fs::path(f) += ".real");
          fs::create_symlink(fs::path(f) += ".real", f);
        }, 100, nullptr},
-      {"nothing", [](const fs::path&) {}, 100, "no such file"},
-      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, 100, "is a folder, not a regular file"},
-      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, 100, "is a FIFO, not a regular file"},
+      {"nothing", [](const fs::path&) {}, 100, "no such file", R::Missing},
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, 100, "is a folder, not a regular file",
+       R::NotRegular},
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, 100, "is a FIFO, not a regular file",
+       R::NotRegular},
       {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, 100,
-       "is a character device, not a regular file"},
+       "is a character device, not a regular file", R::NotRegular},
       {"a socket", [](const fs::path& f) {
          sockaddr_un address{};
          address.sun_family = AF_UNIX;
@@ -69,8 +73,9 @@ TEST(PackagedFile, ReadsOnlyARegularFileWithinItsBound) {
          const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
          ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
          ::close(s);
-       }, 100, "is a socket, not a regular file"},
-      {"a link to itself", [](const fs::path& f) { fs::create_symlink(f, f); }, 100, "Too many levels of symbolic links"},
+       }, 100, "is a socket, not a regular file", R::NotRegular},
+      {"a link to itself", [](const fs::path& f) { fs::create_symlink(f, f); }, 100, "Too many levels of symbolic links",
+       R::Unreadable},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,13 +83,15 @@ TEST(PackagedFile, ReadsOnlyARegularFileWithinItsBound) {
     const fs::path file = dir.path / "f";
     c.make(file);
     std::string why;
-    const std::optional<std::string> bytes = ReadPackagedFile(file, c.largest, why);
+    ReadRefusal refusal = c.refusal == R::Missing ? R::Unreadable : R::Missing;  // not the one expected
+    const std::optional<std::string> bytes = ReadPackagedFile(file, c.largest, why, &refusal);
     if (!c.refused) {
       ASSERT_TRUE(bytes) << why;
       EXPECT_EQ(*bytes, ten);
     } else {
       EXPECT_FALSE(bytes);
       EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+      EXPECT_EQ(refusal, c.refusal) << why;
     }
   }
 }
