@@ -147,14 +147,16 @@ std::size_t TextSize(const std::map<std::string, Value>& values) {
   return size;
 }
 
-// The file's text, {"version":1,"values":{...}} with the values in key order, written by
-// the JSON library. Text that is not valid UTF-8 is written with replacement characters
-// instead of failing forever.
+// The file's text, {"version":1,"values":{...}} with the values in key order, the values
+// written by the JSON library. Text that is not valid UTF-8 is written with replacement
+// characters instead of failing forever.
 std::string SettingsText(const std::map<std::string, Value>& values) {
-  nlohmann::ordered_json doc = {{"version", kFileVersion}, {"values", nlohmann::ordered_json::object()}};
-  nlohmann::ordered_json& out = doc["values"];
-  for (const auto& [key, value] : values) std::visit([&out, &key = key](const auto& v) { out[key] = v; }, value);
-  return doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  // Made in key order, each value placed at the end of the object as it is made.
+  Json object = Json::object();
+  auto& members = object.get_ref<Json::object_t&>();
+  for (const auto& [key, value] : values)
+    std::visit([&](const auto& v) { members.emplace_hint(members.end(), key, v); }, value);
+  return TextOpening() + object.dump(-1, ' ', false, Json::error_handler_t::replace).substr(1) + "}\n";
 }
 
 // Writes `text` to `file` so that a crash at any moment leaves either the old or the
