@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# tools/check_layers.sh against the tree with one include planted at a time: each upward
+# or sideways include between the layers, and each way of writing one, fails its check and
+# is named with its file and line; the tree as it is passes.
+#
+#   check_layers_test.sh SOURCE_DIR
+set -u
+source_dir=$1
+check="$source_dir/tools/check_layers.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() {
+  echo "FAILED: $*"
+  failed=1
+}
+
+tree="$work/tree"
+fresh_tree() {
+  rm -rf "$tree"
+  mkdir -p "$tree"
+  cp -r "$source_dir/src" "$tree/src"
+  mkdir -p "$tree/tests" "$tree/fuzz" "$tree/tools"
+}
+
+fresh_tree
+if ! out=$("$check" "$tree" 2>&1); then fail "the tree as it is does not pass: $out"; fi
+
+# check | file the line is planted in | the planted line
+cases=(
+  "includes|src/play/boards.cpp|#include \"screens/theme.h\""
+  "includes|src/play/boards.cpp|#include \"app/game.h\""
+  "includes|src/play/boards.cpp|#include \"sdl/sdl_system.h\""
+  "includes|src/play/boards.cpp|#include <SDL.h>"
+  "includes|src/screens/theme.cpp|#include \"app/game.h\""
+  "includes|src/screens/theme.cpp|#include \"sdl/sdl_renderer.h\""
+  "includes|src/engine/object.cpp|#include \"play/boards.h\""
+  "includes|src/engine/object.cpp|#include \"screens/theme.h\""
+  "includes|src/engine/object.cpp|#include \"app/game.h\""
+  "includes|src/engine/object.cpp|#include \"sdl/sdl_renderer.h\""
+  "includes|src/engine/object.cpp|#include <SDL2/SDL.h>"
+  "includes|src/sdl/sdl_system.cpp|#include \"play/boards.h\""
+  "includes|src/sdl/sdl_system.cpp|#include \"screens/theme.h\""
+  "includes|src/sdl/sdl_system.cpp|#include \"app/game.h\""
+  "includes|src/app/game.cpp|#include <SDL.h>"
+  "includes|src/play/boards.h|#  include <screens/theme.h>"
+  "includes|src/play/boards.cpp|#include \"../screens/theme.h\""
+  "includes|src/engine/object.cpp|#include \"../../src/sdl/sdl_renderer.h\""
+  "box2d|src/engine/object.cpp|#include <box2d/box2d.h>"
+  "box2d|src/play/boards.cpp|#include \"box2d/b2_body.h\""
+  "box2d|tests/planted_test.cpp|#include <box2d/box2d.h>"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r name file line <<<"$c"
+  fresh_tree
+  mkdir -p "$(dirname "$tree/$file")"
+  # Planted after the file's first line, so that the line number is known: 2.
+  if [ -f "$tree/$file" ]; then
+    sed -i "1a\\
+$line" "$tree/$file"
+  else
+    printf '// planted\n%s\n' "$line" >"$tree/$file"
+  fi
+  out=$("$check" "$tree" "$name" 2>&1)
+  status=$?
+  if [ "$status" -ne 1 ]; then
+    fail "$name: '$line' in $file: exit status $status, not 1"
+  elif ! grep -qF "$file:2:$line" <<<"$out"; then
+    fail "$name: '$line' in $file is not named with its file and line; the check said: $out"
+  fi
+  # The other check is not the one that catches it: each check holds its own rule.
+  other=includes
+  [ "$name" = includes ] && other=box2d
+  if ! "$check" "$tree" "$other" >/dev/null 2>&1; then fail "$other fails on '$line' in $file, which is $name's"; fi
+done
+
+# An include the layers allow passes (the app puts the backend and the game together).
+fresh_tree
+sed -i '1a\
+#include "sdl/sdl_system.h"' "$tree/src/app/level_dump.cpp"
+sed -i '1a\
+#include "play/boards.h"' "$tree/src/screens/theme.cpp"
+if ! out=$("$check" "$tree" 2>&1); then fail "includes the layers allow are refused: $out"; fi
+
+[ "$failed" -eq 0 ] && echo "every planted include was caught"
+exit "$failed"
