@@ -1,16 +1,15 @@
 #include "engine/log.h"
 
-#include <cstdio>
 #include <deque>
-#include <fstream>
 #include <iostream>
+
+#include "engine/platform.h"
 
 namespace fg {
 namespace {
 
 struct LogState {
   std::deque<LogLine> recent;
-  std::ofstream file;
   bool quiet = false;
 };
 
@@ -22,8 +21,9 @@ LogState& State() {
 void Write(LogLevel level, const std::string& message) {
   LogState& s = State();
   const char* prefix = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error";
-  if (!s.quiet) std::cerr << "[" << prefix << "] " << message << "\n";
-  if (s.file.is_open()) s.file << "[" << prefix << "] " << message << "\n" << std::flush;
+  const std::string line = std::string("[") + prefix + "] " + message;
+  if (!s.quiet) std::cerr << line << "\n";
+  if (const LogSink& sink = CurrentPlatform().log) sink(level, line);
   s.recent.push_back({level, message});
   while (s.recent.size() > 512) s.recent.pop_front();
 }
@@ -33,17 +33,6 @@ void Write(LogLevel level, const std::string& message) {
 void LogInfo(const std::string& message) { Write(LogLevel::Info, message); }
 void LogWarning(const std::string& message) { Write(LogLevel::Warning, message); }
 void LogError(const std::string& message) { Write(LogLevel::Error, message); }
-
-void OpenLogFile(const std::filesystem::path& file) {
-  LogState& s = State();
-  if (s.file.is_open()) s.file.close();
-  s.file.open(file, std::ios::app);
-}
-
-void CloseLogFile() {
-  LogState& s = State();
-  if (s.file.is_open()) s.file.close();
-}
 
 void SetLogQuiet(bool quiet) { State().quiet = quiet; }
 

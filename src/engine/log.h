@@ -1,7 +1,7 @@
 #pragma once
-// Debug log: information, warning and error lines to stderr and, once a log file is
-// opened, to that file. Tests read the most recent lines back through RecentLines().
-#include <filesystem>
+// Debug log: information, warning and error lines to stderr and to the platform's log sink
+// (platform.h; the SDL backend's writes the log file beside the settings). Tests read the
+// most recent lines back through RecentLogLines().
 #include <string>
 #include <vector>
 
@@ -13,11 +13,7 @@ void LogInfo(const std::string& message);
 void LogWarning(const std::string& message);
 void LogError(const std::string& message);
 
-// Opens (appends to) a log file beside the settings file. Safe to call more than once.
-void OpenLogFile(const std::filesystem::path& file);
-// Closes the log file, if one is open; lines then go to stderr only.
-void CloseLogFile();
-// Silences stderr (the lines are still kept and written to the file).
+// Silences stderr (the lines are still kept and handed to the platform's sink).
 void SetLogQuiet(bool quiet);
 
 struct LogLine {

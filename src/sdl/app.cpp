@@ -17,12 +17,10 @@
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
 #include "engine/settings_store.h"
-#include "engine/url.h"
 #include "engine/workers.h"
-#include "sdl/sdl_audio.h"
+#include "sdl/sdl_platform.h"
 #include "sdl/sdl_renderer.h"
 #include "sdl/sdl_setup.h"
-#include "sdl/sdl_system.h"
 
 namespace fg {
 namespace {
@@ -136,11 +134,15 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
   RuntimeOptions runtimeOptions;
   runtimeOptions.settingsFile = options.settingsFile.empty() ? DefaultSettingsFile(game) : options.settingsFile;
   runtimeOptions.headless = headless;
-  runtimeOptions.audio = OpenSdlAudio;
   runtimeOptions.seed = options.seed;
+  // The platform of this run, until it ends: a window's opens addresses in the browser, and
+  // the log goes to a file beside the settings.
+  SdlPlatformOptions platform;
+  platform.openUrls = !headless;
   if (!runtimeOptions.settingsFile.empty() && !game.preferenceApp.empty())
-    OpenLogFile(runtimeOptions.settingsFile.parent_path() / (game.preferenceApp + ".log"));
-  runtimeOptions.assetDir = FindAssetDir(options.assetDir, game.assetsVariable, ProgramDir());
+    platform.logFile = runtimeOptions.settingsFile.parent_path() / (game.preferenceApp + ".log");
+  const PlatformInUse inUse(SdlPlatform(platform));
+  runtimeOptions.assetDir = FindAssetDir(options.assetDir, game.assetsVariable);
   // Held to the end of the run, and let go of after the runtime.
   const std::shared_ptr<void> readAhead = game.prepare ? game.prepare(runtimeOptions.assetDir) : nullptr;
   // The catalog is read on the workers while this thread makes the window and its renderer,
@@ -183,16 +185,7 @@ int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool 
   SdlRenderer& renderer = *window;
   SDL_SetWindowTitle(renderer.window(), game.title.c_str());
   if (!game.windowIcon.empty()) SetWindowIcon(renderer.window(), runtime.catalog(), game.windowIcon);
-  struct Detach {
-    Runtime& runtime;
-    ~Detach() {
-      runtime.SetRenderer(nullptr);
-      AllowUrlLaunch(false);
-    }
-  } detach{runtime};
-  runtime.SetRenderer(&renderer);
-  SetUrlLauncher(&OpenUrlWithSdl);
-  AllowUrlLaunch(true);
+  const DrawingWith drawing(&renderer);
   RunWindow(runtime, renderer);
   return 0;
 }

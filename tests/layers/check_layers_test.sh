@@ -30,7 +30,7 @@ if ! out=$("$check" "$tree" 2>&1); then fail "the tree as it is does not pass: $
 cases=(
   "includes|src/play/boards.cpp|#include \"screens/theme.h\""
   "includes|src/play/boards.cpp|#include \"app/game.h\""
-  "includes|src/play/boards.cpp|#include \"sdl/sdl_system.h\""
+  "includes|src/play/boards.cpp|#include \"sdl/sdl_platform.h\""
   "includes|src/play/boards.cpp|#include <SDL.h>"
   "includes|src/screens/theme.cpp|#include \"app/game.h\""
   "includes|src/screens/theme.cpp|#include \"sdl/sdl_renderer.h\""
@@ -39,9 +39,9 @@ cases=(
   "includes|src/engine/object.cpp|#include \"app/game.h\""
   "includes|src/engine/object.cpp|#include \"sdl/sdl_renderer.h\""
   "includes|src/engine/object.cpp|#include <SDL2/SDL.h>"
-  "includes|src/sdl/sdl_system.cpp|#include \"play/boards.h\""
-  "includes|src/sdl/sdl_system.cpp|#include \"screens/theme.h\""
-  "includes|src/sdl/sdl_system.cpp|#include \"app/game.h\""
+  "includes|src/sdl/sdl_platform.cpp|#include \"play/boards.h\""
+  "includes|src/sdl/sdl_platform.cpp|#include \"screens/theme.h\""
+  "includes|src/sdl/sdl_platform.cpp|#include \"app/game.h\""
   "includes|src/app/game.cpp|#include <SDL.h>"
   "includes|src/play/boards.h|#  include <screens/theme.h>"
   "includes|src/play/boards.cpp|#include \"../screens/theme.h\""
@@ -77,7 +77,7 @@ done
 # An include the layers allow passes (the app puts the backend and the game together).
 fresh_tree
 sed -i '1a\
-#include "sdl/sdl_system.h"' "$tree/src/app/level_dump.cpp"
+#include "sdl/sdl_platform.h"' "$tree/src/app/level_dump.cpp"
 sed -i '1a\
 #include "play/boards.h"' "$tree/src/screens/theme.cpp"
 if ! out=$("$check" "$tree" 2>&1); then fail "includes the layers allow are refused: $out"; fi

@@ -3,7 +3,7 @@
 //
 // Build (done by gen_art.py), with the game's picture reader:
 //   g++ -O2 -std=c++20 -pthread -Isrc rasterise.cpp src/sdl/{picture_decoder,svg_raster,sdl_setup,picture_header}.cpp \
-//       src/engine/{svg_size,workers,packaged_file}.cpp \
+//       src/engine/{svg_size,workers,packaged_file,platform}.cpp \
 //       -o /tmp/fruitglass_rasterise $(pkg-config --cflags --libs sdl2 SDL2_image)
 //
 // Usage:  rasterise IN.svg WIDTH HEIGHT OUT.png|OUT.jpg

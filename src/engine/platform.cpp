@@ -1,0 +1,85 @@
+#include "engine/platform.h"
+
+#include <utility>
+
+namespace fg {
+namespace {
+
+// Never destroyed: a line logged, or a worker thread ending, as the program exits still
+// finds it.
+Platform& Current() {
+  static Platform* const platform = new Platform(NullPlatform());
+  return *platform;
+}
+
+}  // namespace
+
+Platform& CurrentPlatform() { return Current(); }
+
+void UsePlatform(Platform platform) { Current() = std::move(platform); }
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size_t largest, std::string& why) {
+  const FileReader& read = CurrentPlatform().readFile;
+  if (!read) {
+    why = "this platform reads no files";
+    return std::nullopt;
+  }
+  return read(file, largest, why);
+}
+
+bool SaveFile(const std::filesystem::path& file, const std::string& bytes, std::string& why) {
+  const FileSaver& save = CurrentPlatform().saveFile;
+  if (!save) {
+    why = "this platform saves no files";
+    return false;
+  }
+  return save(file, bytes, why);
+}
+
+void MemoryFiles::Put(const std::filesystem::path& file, std::string bytes) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  files_[file.lexically_normal()] = std::move(bytes);
+}
+
+void MemoryFiles::Remove(const std::filesystem::path& file) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  files_.erase(file.lexically_normal());
+}
+
+std::optional<std::string> MemoryFiles::Get(const std::filesystem::path& file) const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  const auto it = files_.find(file.lexically_normal());
+  if (it == files_.end()) return std::nullopt;
+  return it->second;
+}
+
+Platform NullPlatform(std::shared_ptr<MemoryFiles> files) {
+  Platform p;
+  p.readFile = [files](const std::filesystem::path& file, std::size_t largest, std::string& why) {
+    std::optional<std::string> bytes = files->Get(file);
+    if (!bytes) {
+      why = "no such file";
+    } else if (bytes->size() > largest) {
+      why = "larger than " + std::to_string(largest) + " bytes";
+      bytes.reset();
+    }
+    return bytes;
+  };
+  p.saveFile = [files](const std::filesystem::path& file, const std::string& bytes, std::string&) {
+    files->Put(file, bytes);
+    return true;
+  };
+  return p;
+}
+
+PlatformInUse::PlatformInUse(Platform platform) : before_(std::move(Current())) { Current() = std::move(platform); }
+
+PlatformInUse::~PlatformInUse() { Current() = std::move(before_); }
+
+DrawingWith::DrawingWith(Renderer* renderer) : before_(CurrentPlatform().renderer) {
+  CurrentPlatform().renderer = renderer;
+}
+
+DrawingWith::~DrawingWith() { CurrentPlatform().renderer = before_; }
+
+}  // namespace fg

@@ -1,0 +1,23 @@
+#pragma once
+// The engine's platform table (engine/platform.h) as SDL fills it in, in this one place:
+// files read as packaged files, the atomic save, SDL's mixer for the sound, SDL's folder of
+// the program, the browser through SDL, SDL's per-thread state let go of as a worker thread
+// ends, and the log appended to a file. What draws the frames is set by whoever makes the
+// window or the offscreen target (DrawingWith, engine/platform.h).
+#include <filesystem>
+
+#include "engine/platform.h"
+
+namespace fg {
+
+struct SdlPlatformOptions {
+  // Addresses go to the system's browser (a game in a window); otherwise they are only
+  // logged, so that headless runs and tests never start one.
+  bool openUrls = false;
+  // The file each log line is appended to (empty: none).
+  std::filesystem::path logFile;
+};
+
+Platform SdlPlatform(const SdlPlatformOptions& options = {});
+
+}  // namespace fg
