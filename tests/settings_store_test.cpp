@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "sdl/sdl_files.h"
 
 namespace fg {
 namespace {

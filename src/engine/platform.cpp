@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/packaged_file.h"
+
 namespace fg {
 namespace {
 
@@ -24,7 +26,12 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size
     why = "this platform reads no files";
     return std::nullopt;
   }
-  return read(file, largest, why);
+  FileRead r = read(file, largest);
+  if (r.outcome != FileRead::Outcome::Read) {
+    why = std::move(r.why);
+    return std::nullopt;
+  }
+  return std::move(r.bytes);
 }
 
 bool SaveFile(const std::filesystem::path& file, const std::string& bytes, std::string& why) {
@@ -55,19 +62,37 @@ std::optional<std::string> MemoryFiles::Get(const std::filesystem::path& file) c
 
 Platform NullPlatform(std::shared_ptr<MemoryFiles> files) {
   Platform p;
-  p.readFile = [files](const std::filesystem::path& file, std::size_t largest, std::string& why) {
+  p.readFile = [files](const std::filesystem::path& file, std::size_t largest) {
+    FileRead r;
     std::optional<std::string> bytes = files->Get(file);
     if (!bytes) {
-      why = "no such file";
+      r.outcome = FileRead::Outcome::Missing;
+      r.why = "no such file";
     } else if (bytes->size() > largest) {
-      why = "larger than " + std::to_string(largest) + " bytes";
-      bytes.reset();
+      r.outcome = FileRead::Outcome::TooLarge;
+      r.why = LargerThan(largest);
+    } else {
+      r.outcome = FileRead::Outcome::Read;
+      r.bytes = std::move(*bytes);
     }
-    return bytes;
+    return r;
   };
   p.saveFile = [files](const std::filesystem::path& file, const std::string& bytes, std::string&) {
     files->Put(file, bytes);
     return true;
+  };
+  p.setAside = [files](const std::filesystem::path& file, const std::string& suffix,
+                       std::string& why) -> std::optional<std::filesystem::path> {
+    std::optional<std::string> bytes = files->Get(file);
+    if (!bytes) {
+      why = "no such file";
+      return std::nullopt;
+    }
+    std::filesystem::path aside = file;
+    aside += suffix;
+    files->Put(aside, std::move(*bytes));
+    files->Remove(file);
+    return aside;
   };
   return p;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the engine asks of the machine it runs on, in one table: reading a packaged file,
-// saving a file atomically, the sound device, what draws the frames, opening an address in
+// What the engine asks of the machine it runs on, in one table: reading a file, saving a
+// file atomically and setting a damaged one aside, the sound device, what draws the frames, opening an address in
 // the browser, the program's folder, what each worker thread lets go of as it ends, and
 // where the log's lines go. A backend fills the table in (the SDL one: sdl/sdl_platform.h)
 // and puts it in place at the program's start, before any of the engine's threads starts.
@@ -22,15 +22,33 @@ class Catalog;
 class Renderer;
 enum class LogLevel;
 
-// A file's bytes, read whole, up to `largest` bytes; nothing when it cannot be read, with
-// `why` saying why ("no such file", "is a FIFO, not a regular file", "larger than 8 MB",
-// the system's reason).
-using FileReader = std::function<std::optional<std::string>(const std::filesystem::path& file, std::size_t largest,
-                                                            std::string& why)>;
+// What reading a file whole gave.
+struct FileRead {
+  enum class Outcome {
+    Read,          // `bytes` holds the file
+    Missing,       // nothing of that name (nor a folder on the way to it)
+    NotAFile,      // something else than a regular file (a folder, a FIFO, a loop of links)
+    TooLarge,      // a regular file larger than was asked for
+    Unreadable,    // a file the system would not read
+  };
+  Outcome outcome = Outcome::Unreadable;
+  std::string bytes;
+  // Why it was not read, as a message puts it: "no such file", "is a FIFO, not a regular
+  // file", "larger than 8 MB", the system's reason.
+  std::string why;
+};
+// Reads a file whole, up to `largest` bytes, following links; never waits on what is not a
+// regular file (a FIFO with no writer, a device).
+using FileReader = std::function<FileRead(const std::filesystem::path& file, std::size_t largest)>;
 // Replaces a file's contents by `bytes` so that the file always holds either its old
-// contents or the new ones whole, also when the machine stops in between; false, with
-// `why`, when it cannot.
+// contents or the new ones whole, also when the machine stops in between; a link is written
+// through, and the folders on the way are made. False, with `why`, when it cannot.
 using FileSaver = std::function<bool(const std::filesystem::path& file, const std::string& bytes, std::string& why)>;
+// Moves a damaged file aside to its name with `suffix` (beside the file a link leads to),
+// replacing only a regular file there; the name it was moved to, or nothing, with `why`,
+// when it could not be moved.
+using FileSetAside = std::function<std::optional<std::filesystem::path>(const std::filesystem::path& file,
+                                                                        const std::string& suffix, std::string& why)>;
 // Makes the sound device for a catalog, not yet open; `openDevice` false: one that plays
 // nothing and never opens (a headless run).
 using AudioOpener = std::function<std::unique_ptr<AudioDevice>(const Catalog& catalog, bool openDevice)>;
@@ -40,8 +58,9 @@ using UrlLauncher = std::function<bool(const std::string& address, std::string& 
 using LogSink = std::function<void(LogLevel level, const std::string& line)>;
 
 struct Platform {
-  FileReader readFile;   // none: no file can be read
-  FileSaver saveFile;    // none: no file can be saved
+  FileReader readFile;     // none: no file can be read
+  FileSaver saveFile;      // none: no file can be saved
+  FileSetAside setAside;   // none: no file can be set aside
   AudioOpener openAudio;  // none: silent, every clip of unknown length
   // What draws each frame of a runtime; none: nothing is drawn.
   Renderer* renderer = nullptr;
@@ -62,7 +81,8 @@ Platform& CurrentPlatform();
 // no runtime or settings store is made.
 void UsePlatform(Platform platform);
 
-// A file's bytes through the platform's reader (nothing, with why, when it has none).
+// A file's bytes through the platform's reader; nothing, with why, when it could not read
+// them (or has no reader).
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size_t largest, std::string& why);
 // Saves a file through the platform's saver (false, with why, when it has none).
 bool SaveFile(const std::filesystem::path& file, const std::string& bytes, std::string& why);

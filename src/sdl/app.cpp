@@ -18,6 +18,7 @@
 #include "engine/scene_file.h"
 #include "engine/settings_store.h"
 #include "engine/workers.h"
+#include "sdl/sdl_files.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/sdl_renderer.h"
 #include "sdl/sdl_setup.h"

@@ -13,6 +13,7 @@
 #include "engine/svg_size.h"
 #include "engine/workers.h"
 #include "sdl/picture_header.h"
+#include "sdl/sdl_files.h"
 #include "sdl/sdl_setup.h"
 #include "sdl/svg_raster.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/packaged_file.h"
 #include "sdl/sdl_audio.h"
+#include "sdl/sdl_files.h"
 
 namespace fg {
 namespace {
@@ -36,7 +36,9 @@ struct LogFile {
 
 Platform SdlPlatform(const SdlPlatformOptions& options) {
   Platform p;
-  p.readFile = ReadPackagedFile;
+  p.readFile = [](const std::filesystem::path& file, std::size_t largest) { return ReadPackagedFile(file, largest); };
+  p.saveFile = SaveAtomically;
+  p.setAside = SetFileAside;
   p.openAudio = OpenSdlAudio;
   if (options.openUrls) p.openUrl = OpenUrlWithSdl;
   p.programDir = ProgramDir;

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's platform table (engine/platform.h) as SDL fills it in, in this one place:
-// files read as packaged files, the atomic save, SDL's mixer for the sound, SDL's folder of
+// files read through SDL_RWops, the atomic save and the setting aside of a damaged file
+// (sdl_files.h), SDL's mixer for the sound, SDL's folder of
 // the program, the browser through SDL, SDL's per-thread state let go of as a worker thread
 // ends, and the log appended to a file. What draws the frames is set by whoever makes the
 // window or the offscreen target (DrawingWith, engine/platform.h).

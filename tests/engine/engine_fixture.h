@@ -5,8 +5,6 @@
 // 1/60 s frames. A test adds scenes and templates of its own, written out as JSON text.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cctype>
 #include <filesystem>
 #include <memory>
@@ -67,30 +65,6 @@ class Engine {
   Object* Named(const std::string& name) { return runtime->FindByName(name); }
 
   std::unique_ptr<Runtime> runtime;
-};
-
-// An empty folder of the running test's own (named after it and the process), removed with
-// what it holds when the test ends.
-class TempFolder {
- public:
-  TempFolder() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "fg-engine-" + std::to_string(::getpid());
-    if (test) name += std::string("-") + test->test_suite_name() + "-" + test->name();
-    for (char& ch : name)
-      if (ch == '/') ch = '_';
-    path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::filesystem::path path;
 };
 
 }  // namespace fg::engine_test

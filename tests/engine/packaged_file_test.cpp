@@ -20,6 +20,7 @@
 
 #include "engine/packaged_file.h"
 #include "sdl/picture_header.h"
+#include "sdl/sdl_files.h"
 
 namespace fg::engine_test {
 namespace {
@@ -70,7 +71,7 @@ TEST(PackagedFile, ReadsOnlyARegularFileWithinItsBound) {
          ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
          ::close(s);
        }, 100, "is a socket, not a regular file"},
-      {"a link to itself", [](const fs::path& f) { fs::create_symlink(f, f); }, 100, "Too many levels of symbolic links"},
+      {"a link to itself", [](const fs::path& f) { fs::create_symlink(f, f); }, 100, "is a loop of links, not a regular file"},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,12 +1,15 @@
 // The platform table as the core uses it: addresses reach the platform's browser only when
 // it has one, and only those the engine accepts; every log line reaches its sink with its
-// level; the null platform's files are the ones in memory, within the size asked for.
+// level; the null platform's files are the ones in memory, within the size asked for; the
+// settings store reads, sets aside and saves its file only through the platform, and does
+// with each outcome of a read what a player would want.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/settings_store.h"
 #include "engine/url.h"
 #include "engine_fixture.h"
 
@@ -91,6 +94,105 @@ TEST(Platform, TheNullPlatformReadsAndSavesFilesInMemoryWithinTheSizeAsked) {
   EXPECT_EQ(files->Get("/memory/b.json"), "{}");
   EXPECT_FALSE(CurrentPlatform().openAudio) << "no sound";
   EXPECT_EQ(CurrentPlatform().renderer, nullptr) << "no drawing";
+}
+
+int ErrorCount() {
+  int n = 0;
+  for (const LogLine& line : RecentLogLines()) n += line.level == LogLevel::Error;
+  return n;
+}
+
+struct SettingsReadCase {
+  const char* what;
+  FileRead::Outcome outcome;
+  const char* bytes;
+  const char* loaded;   // the value of "LevelNow" read (empty: none)
+  bool savesToFile;     // false: kept in memory only, the file left as it is
+  bool setAside;        // the file was moved to "<file>.bad"
+  int errors;
+};
+
+void PrintTo(const SettingsReadCase& c, std::ostream* os) { *os << c.what; }
+
+class SettingsThroughThePlatform : public ::testing::TestWithParam<SettingsReadCase> {};
+
+TEST_P(SettingsThroughThePlatform, TakeEachOutcomeOfTheRead) {
+  const SettingsReadCase& c = GetParam();
+  static const SettingsReadCase* current = nullptr;
+  current = &c;
+  SetLogQuiet(true);
+  ClearRecentLogLines();
+  auto files = std::make_shared<MemoryFiles>();
+  const std::filesystem::path file = "/memory/prefs/settings.json";
+  Platform platform = NullPlatform(files);
+  const FileReader fromMemory = platform.readFile;
+  // What the reader gives for the file, whatever memory holds; memory for the rest.
+  platform.readFile = [fromMemory](const std::filesystem::path& f, std::size_t largest) {
+    if (f != "/memory/prefs/settings.json") return fromMemory(f, largest);
+    FileRead r;
+    r.outcome = current->outcome;
+    r.bytes = current->bytes;
+    r.why = "the reader's reason";
+    return r;
+  };
+  files->Put(file, c.bytes);
+  const PlatformInUse inUse(platform);
+
+  SettingsStore store(file);
+  EXPECT_EQ(store.GetString("LevelNow"), c.loaded);
+  EXPECT_EQ(store.inMemoryOnly(), !c.savesToFile);
+  EXPECT_EQ(files->Get(std::filesystem::path(file) += ".bad").has_value(), c.setAside);
+  EXPECT_EQ(ErrorCount(), c.errors);
+  for (const LogLine& line : RecentLogLines()) {
+    if (line.level != LogLevel::Error) continue;
+    EXPECT_NE(line.text.find(file.string()), std::string::npos) << line.text;
+  }
+
+  store.SetString("LevelNow", "Level9");
+  EXPECT_TRUE(store.Flush());
+  const std::optional<std::string> saved = files->Get(file);
+  if (c.savesToFile) {
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->find("\"LevelNow\":\"Level9\""), std::string::npos) << *saved;
+  } else {
+    EXPECT_EQ(saved, std::string(c.bytes)) << "left as it was";
+  }
+}
+
+using Outcome = FileRead::Outcome;
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, SettingsThroughThePlatform,
+    ::testing::Values(
+        SettingsReadCase{"a file of settings", Outcome::Read, R"({"version":1,"values":{"LevelNow":"Level7"}})", "Level7",
+                         true, false, 0},
+        SettingsReadCase{"no file yet", Outcome::Missing, "", "", true, false, 0},
+        SettingsReadCase{"a damaged file", Outcome::Read, R"({"values":)", "", true, true, 1},
+        SettingsReadCase{"a file too large", Outcome::TooLarge, "", "", true, true, 1},
+        SettingsReadCase{"no regular file", Outcome::NotAFile, "kept", "", false, false, 1},
+        SettingsReadCase{"a file that cannot be read", Outcome::Unreadable, "kept", "", false, false, 1}),
+    [](const ::testing::TestParamInfo<SettingsReadCase>& info) { return CaseName(info.param.what); });
+
+// A damaged file that the platform cannot set aside is left as it is, and the settings are
+// kept in memory only.
+TEST(SettingsThroughThePlatform, ADamagedFileThatCannotBeSetAsideIsLeftAsItIs) {
+  SetLogQuiet(true);
+  ClearRecentLogLines();
+  auto files = std::make_shared<MemoryFiles>();
+  Platform platform = NullPlatform(files);
+  platform.setAside = [](const std::filesystem::path&, const std::string&, std::string& why) {
+    why = "the folder is full";
+    return std::optional<std::filesystem::path>();
+  };
+  files->Put("/memory/settings.json", "not json");
+  const PlatformInUse inUse(platform);
+  SettingsStore store("/memory/settings.json");
+  EXPECT_TRUE(store.inMemoryOnly());
+  ASSERT_EQ(ErrorCount(), 1);
+  EXPECT_NE(RecentLogLines().back().text.find("cannot be moved aside: the folder is full"), std::string::npos)
+      << RecentLogLines().back().text;
+  store.SetString("LevelNow", "Level2");
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(files->Get("/memory/settings.json"), "not json");
 }
 
 }  // namespace

@@ -505,12 +505,11 @@ class Scribbler : public Component {
   }
 };
 
-// The runtime writes its settings file when a scene loads and about a second after a
-// change, once for all the changes of that second; the file is read by a second store
-// while the runtime is still running.
+// The runtime writes its settings file (here through the null platform, into memory) when
+// a scene loads and about a second after a change, once for all the changes of that
+// second; the file is read by a second store while the runtime is still running.
 TEST(RuntimeSettings, AreWrittenOnASceneLoadAndOnceAboutASecondAfterChanges) {
-  TempFolder dir;
-  const std::filesystem::path file = dir.path / "settings.json";
+  const std::filesystem::path file = "/memory/runtime/settings.json";
   Engine h(file);
   h.AddInline("Second", R"({"objects": []})");
   h.OpenInline("First", R"({"objects": [{"name": "Writer"}]})");

@@ -82,7 +82,7 @@ WINDOW_ICON = ("window_icon", (128, 128))
 RASTERISE = os.environ.get("FRUITGLASS_RASTERISE", os.path.join("/tmp", "fruitglass_rasterise"))
 # The game's picture reader, which --as-drawn reads through.
 READER = ["sdl/picture_decoder", "sdl/svg_raster", "engine/svg_size", "engine/workers", "sdl/sdl_setup",
-          "engine/packaged_file", "engine/platform", "sdl/picture_header"]
+          "engine/packaged_file", "engine/platform", "sdl/picture_header", "sdl/sdl_files"]
 
 
 def build_rasteriser():

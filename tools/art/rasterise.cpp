@@ -2,7 +2,7 @@
 // rasteriser the game uses, so a shipped raster looks exactly like the vector drawn live.
 //
 // Build (done by gen_art.py), with the game's picture reader:
-//   g++ -O2 -std=c++20 -pthread -Isrc rasterise.cpp src/sdl/{picture_decoder,svg_raster,sdl_setup,picture_header}.cpp \
+//   g++ -O2 -std=c++20 -pthread -Isrc rasterise.cpp src/sdl/{picture_decoder,svg_raster,sdl_setup,picture_header,sdl_files}.cpp \
 //       src/engine/{svg_size,workers,packaged_file,platform}.cpp \
 //       -o /tmp/fruitglass_rasterise $(pkg-config --cflags --libs sdl2 SDL2_image)
 //
