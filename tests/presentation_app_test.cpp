@@ -25,7 +25,8 @@
 #include "engine/url.h"
 #include "fixture.h"
 #include "level_fixture.h"
-#include "sdl/app.h"
+#include "sdl/command_line.h"
+#include "sdl/program.h"
 
 namespace fg {
 namespace {

@@ -14,7 +14,7 @@
 #include "play/boards.h"
 #include "play/music_class.h"
 #include "play/settings_keys.h"
-#include "sdl/app.h"
+#include "sdl/game_setup.h"
 #include "sdl/sdl_platform.h"
 
 namespace fg {

@@ -1,0 +1,217 @@
+#include "sdl/program.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "engine/asset_dir.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/scene_file.h"
+#include "engine/workers.h"
+#include "sdl/command_line.h"
+#include "sdl/sdl_files.h"
+#include "sdl/sdl_platform.h"
+#include "sdl/sdl_renderer.h"
+#include "sdl/sdl_setup.h"
+#include "sdl/window_loop.h"
+
+namespace fg {
+namespace {
+
+// Whether SDL's video is up on a display someone looks at (not one of the drivers that
+// draw nowhere).
+bool DisplayUp() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+}
+
+// Says what went wrong on stderr; and, with a display up (a game started in a window,
+// perhaps from the desktop's menu, where no one reads stderr), in a message box too.
+void Fail(const GameSetUp& game, const std::string& message) {
+  if (!game.programName.empty()) std::cerr << game.programName << ": ";
+  std::cerr << message << "\n";
+  if (DisplayUp()) {
+    std::cerr.flush();
+    const std::string& title = game.title.empty() ? game.programName : game.title;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+  }
+}
+
+std::filesystem::path DefaultSettingsFile(const GameSetUp& game) {
+  if (game.preferenceApp.empty()) return {};
+  char* folder = SDL_GetPrefPath(game.preferenceOrg.c_str(), game.preferenceApp.c_str());
+  if (!folder) {
+    LogWarning(std::string("no preference folder, settings are kept in memory: ") + SDL_GetError());
+    return {};
+  }
+  std::filesystem::path file = std::filesystem::path(folder) / "settings.json";
+  SDL_free(folder);
+  return file;
+}
+
+// The window's event loop; returns when the player quits.
+void RunWindow(Runtime& runtime, SdlRenderer& renderer) {
+  WindowLoop loop(runtime, renderer);
+  while (loop.Step()) {
+  }
+  runtime.settings().Flush();
+}
+
+// Gives the window the catalog's picture of that name as its icon.
+void SetWindowIcon(SDL_Window* window, const Catalog& catalog, const std::string& name) {
+  const std::filesystem::path file = catalog.PictureFile(name);
+  SDL_Surface* icon = file.empty() ? nullptr : IMG_Load(file.string().c_str());
+  if (!icon) {
+    LogWarning("no window icon: " +
+               (file.empty() ? "no picture " + name + " in the catalog" : std::string(IMG_GetError())));
+    return;
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool headless) {
+  RuntimeOptions runtimeOptions;
+  runtimeOptions.settingsFile = options.settingsFile.empty() ? DefaultSettingsFile(game) : options.settingsFile;
+  runtimeOptions.headless = headless;
+  runtimeOptions.seed = options.seed;
+  // The platform of this run, until it ends: a window's opens addresses in the browser, and
+  // the log goes to a file beside the settings.
+  SdlPlatformOptions platform;
+  platform.openUrls = !headless;
+  if (!runtimeOptions.settingsFile.empty() && !game.preferenceApp.empty())
+    platform.logFile = runtimeOptions.settingsFile.parent_path() / (game.preferenceApp + ".log");
+  const PlatformInUse inUse(SdlPlatform(platform));
+  runtimeOptions.assetDir = FindAssetDir(options.assetDir, game.assetsVariable);
+  // Held to the end of the run, and let go of after the runtime.
+  const std::shared_ptr<void> readAhead = game.prepare ? game.prepare(runtimeOptions.assetDir) : nullptr;
+  // The catalog is read on the workers while this thread makes the window and its renderer,
+  // which need nothing of the game and take the longest of a start (a GL driver sets itself
+  // up); SDL's video stays on this thread. The job owns what it reads into, so that a window
+  // that cannot be made leaves it nothing to wait for.
+  const auto catalog = std::make_shared<Catalog>();
+  const Workers::Job catalogRead([catalog, dir = runtimeOptions.assetDir] { catalog->LoadFrom(dir); });
+  Workers::Shared().Start(catalogRead);
+  std::optional<SdlRenderer> window;
+  if (!headless)
+    window.emplace(SdlRenderer::Target::Window, SdlRenderer::kWindowWidth, SdlRenderer::kWindowHeight,
+                   WindowFit::Display);
+  catalogRead.Wait();
+  Runtime runtime(runtimeOptions, std::move(*catalog));
+  if (game.setUp) game.setUp(runtime);
+  runtime.SetAdService(std::make_unique<LocalAdService>(runtime, ads, game.adLook));
+
+  const std::string scene = options.scene.empty() ? game.startupScene : options.scene;
+  if (!runtime.catalog().HasScene(scene)) {
+    Fail(game, "no scene named \"" + scene + "\" in the catalog (scenes: " + SceneListText(runtime.catalog()) + ")");
+    return 2;
+  }
+  if (!options.scene.empty() && game.openDirectly) game.openDirectly(runtime, runtime.catalog().SceneName(scene));
+  runtime.OpenScene(scene);
+
+  if (headless) {
+    runtime.RunFrames(options.frames.value_or(1));
+    runtime.settings().Flush();
+    if (!options.screenshot.empty()) {
+      if (!SaveScreenshot(runtime, options.screenshot)) {
+        Fail(game, "cannot write the screenshot " + options.screenshot.string());
+        return 1;
+      }
+      LogInfo("screenshot written to " + options.screenshot.string());
+    }
+    return 0;
+  }
+
+  SdlRenderer& renderer = *window;
+  SDL_SetWindowTitle(renderer.window(), game.title.c_str());
+  if (!game.windowIcon.empty()) SetWindowIcon(renderer.window(), runtime.catalog(), game.windowIcon);
+  const DrawingWith drawing(&renderer);
+  RunWindow(runtime, renderer);
+  return 0;
+}
+
+}  // namespace
+
+int RunApp(const AppOptions& options, const GameSetUp& game) {
+  std::optional<AdBehaviour> ads = options.ads;
+  if (!ads) {
+    ads = AdBehaviourFromEnvironment(game.adsVariable);
+    if (!ads) {
+      Fail(game, game.adsVariable + " takes finish, skip, fail, never or normal");
+      return 2;
+    }
+  }
+  // A folder, device, FIFO or socket given as the settings file is refused before anything
+  // starts: nothing is opened, moved or created there (not even the log beside it).
+  if (!options.settingsFile.empty()) {
+    if (const std::string problem = SettingsPathProblem(options.settingsFile); !problem.empty()) {
+      Fail(game, "--settings " + options.settingsFile.string() + " " + problem);
+      return 2;
+    }
+  }
+  // What SDL works out lazily, worked out here before any thread starts (sdl_setup.h).
+  SetUpSdlForWorkers();
+  const bool headless = options.runsHeadless();
+  // A click into the window while another has the focus is the click the player meant
+  // (a glass lifted), not only the window's focus.
+  if (!headless) SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (!headless && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Fail(game, std::string("cannot start the video system: ") + SDL_GetError());
+    return 1;
+  }
+  // With no display to reach, SDL falls back to a driver that draws nowhere: the game would
+  // run, invisible, with no way to play it or to close it. Those drivers are used only when
+  // asked for by name (SDL_VIDEODRIVER).
+  if (!headless) {
+    if (const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        (driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+      Fail(game, "no display to open the window on (SDL found only its " + driver +
+           " video driver); set DISPLAY or WAYLAND_DISPLAY, or run with --headless");
+      SDL_Quit();
+      return 1;
+    }
+  }
+  int status = 1;
+  try {
+    status = Run(options, game, *ads, headless);
+  } catch (const SceneError& e) {
+    Fail(game, std::string("broken scene: ") + e.what());
+  } catch (const AssetDirError& e) {
+    Fail(game, e.what());
+    status = options.assetDir.empty() ? 1 : 2;
+  } catch (const std::exception& e) {
+    Fail(game, e.what());
+  }
+  if (!headless) SDL_Quit();
+  return status;
+}
+
+int AppMain(int argc, char** argv, const GameSetUp& game) {
+  std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  std::string error;
+  std::optional<AppOptions> options = ParseAppArguments(args, game, error);
+  if (!options) {
+    Fail(game, error);
+    std::cerr << AppUsage(game);
+    return 2;
+  }
+  if (options->help) {
+    std::cout << AppUsage(game);
+    return 0;
+  }
+  if (options->version) {
+    std::cout << (game.programName.empty() ? std::string("PROGRAM") : game.programName) << " " << game.version << "\n";
+    return 0;
+  }
+  if (game.runInstead)
+    if (const std::optional<int> status = game.runInstead(*options)) return *status;
+  return RunApp(*options, game);
+}
+
+}  // namespace fg
