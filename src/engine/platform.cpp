@@ -26,21 +26,15 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size
     why = "this platform reads no files";
     return std::nullopt;
   }
-  FileRead r = read(file, largest);
-  if (r.outcome != FileRead::Outcome::Read) {
-    why = std::move(r.why);
-    return std::nullopt;
-  }
-  return std::move(r.bytes);
+  return BytesOf(read(file, largest), why);
 }
 
-bool SaveFile(const std::filesystem::path& file, const std::string& bytes, std::string& why) {
-  const FileSaver& save = CurrentPlatform().saveFile;
-  if (!save) {
-    why = "this platform saves no files";
-    return false;
+std::optional<std::string> BytesOf(FileRead read, std::string& why) {
+  if (read.outcome != FileRead::Outcome::Read) {
+    why = std::move(read.why);
+    return std::nullopt;
   }
-  return save(file, bytes, why);
+  return std::move(read.bytes);
 }
 
 void MemoryFiles::Put(const std::filesystem::path& file, std::string bytes) {

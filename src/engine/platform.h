@@ -1,8 +1,8 @@
 #pragma once
 // What the engine asks of the machine it runs on, in one table: reading a file, saving a
-// file atomically and setting a damaged one aside, the sound device, what draws the frames, opening an address in
-// the browser, the program's folder, what each worker thread lets go of as it ends, and
-// where the log's lines go. A backend fills the table in (the SDL one: sdl/sdl_platform.h)
+// file atomically and setting a damaged one aside, the sound device, what draws the frames,
+// opening an address in the browser, the program's folder, what each worker thread lets go
+// of as it ends, and where the log's lines go. A backend fills the table in (the SDL one: sdl/sdl_platform.h)
 // and puts it in place at the program's start, before any of the engine's threads starts.
 // Until then the engine runs on the null platform: files from memory, no sound, no
 // drawing, no browser, no program folder.
@@ -81,11 +81,11 @@ Platform& CurrentPlatform();
 // no runtime or settings store is made.
 void UsePlatform(Platform platform);
 
+// The bytes a read gave; nothing, with its why, when it gave none.
+std::optional<std::string> BytesOf(FileRead read, std::string& why);
 // A file's bytes through the platform's reader; nothing, with why, when it could not read
 // them (or has no reader).
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size_t largest, std::string& why);
-// Saves a file through the platform's saver (false, with why, when it has none).
-bool SaveFile(const std::filesystem::path& file, const std::string& bytes, std::string& why);
 
 // Files held in memory by their path, as the null platform reads and saves them.
 class MemoryFiles {

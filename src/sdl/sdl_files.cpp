@@ -137,12 +137,7 @@ FileRead ReadPackagedFile(const fs::path& file, std::size_t largest) {
 }
 
 std::optional<std::string> ReadPackagedFile(const fs::path& file, std::size_t largest, std::string& why) {
-  FileRead r = ReadPackagedFile(file, largest);
-  if (r.outcome != FileRead::Outcome::Read) {
-    why = std::move(r.why);
-    return std::nullopt;
-  }
-  return std::move(r.bytes);
+  return BytesOf(ReadPackagedFile(file, largest), why);
 }
 
 // A save that fails removes only its own temporary file and leaves the file as it was.

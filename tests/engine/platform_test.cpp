@@ -90,7 +90,7 @@ TEST(Platform, TheNullPlatformReadsAndSavesFilesInMemoryWithinTheSizeAsked) {
   EXPECT_FALSE(ReadFile(AssetDir() / "catalog" / "scenes.json", 1u << 20, why))
       << "only what is in memory, never the disk";
   EXPECT_EQ(why, "no such file");
-  EXPECT_TRUE(SaveFile("/memory/b.json", "{}", why));
+  EXPECT_TRUE(CurrentPlatform().saveFile("/memory/b.json", "{}", why));
   EXPECT_EQ(files->Get("/memory/b.json"), "{}");
   EXPECT_FALSE(CurrentPlatform().openAudio) << "no sound";
   EXPECT_EQ(CurrentPlatform().renderer, nullptr) << "no drawing";
