@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{"an unknown ad behaviour", {"--ads", "maybe"}, false, "finish, skip, fail, never"},
                       ArgsCase{"an unknown argument", {"--fullscreen"}, false, "unknown argument \"--fullscreen\""},
                       ArgsCase{"a screenshot as a BMP", {"--screenshot", "a.bmp"}, true, ""},
+                      ArgsCase{"a screenshot as a PNG in capitals", {"--screenshot", "a.PNG"}, true, ""},
+                      ArgsCase{"a screenshot as a BMP in mixed case", {"--screenshot", "a.Bmp"}, true, ""},
                       ArgsCase{"a screenshot as a JPEG", {"--screenshot", "y.jpg"}, false,
                                "--screenshot writes a .png or a .bmp picture (not \"y.jpg\")"},
                       ArgsCase{"a screenshot without an extension", {"--screenshot", "shot"}, false, "--screenshot"},

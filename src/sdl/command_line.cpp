@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/catalog.h"
+#include "sdl/picture_file.h"
 
 namespace fg {
 namespace {
@@ -62,7 +63,8 @@ std::vector<Option> EngineOptions(const GameSetUp& game) {
       {"--screenshot", "FILE.png|FILE.bmp", "writes the last headless frame as a picture", "", {},
        [](AppOptions& o, const std::string& v) {
          const std::filesystem::path file = v;
-         if (file.extension() != ".png" && file.extension() != ".bmp")
+         // The writer reads the extension in any case (shot.PNG is a PNG).
+         if (const std::string extension = LowerExtension(file); extension != ".png" && extension != ".bmp")
            return "writes a .png or a .bmp picture (not \"" + v + "\")";
          o.screenshot = file;
          return std::string();

@@ -7,9 +7,17 @@
 // a screenshot that could not be written, no window); 2 a bad command line, an unknown
 // scene or a folder given with --assets that holds no assets. A start in a window that
 // fails once the display is reached shows its message in a message box too.
+#include <string>
+#include <string_view>
+
 #include "sdl/game_setup.h"
 
 namespace fg {
+
+// A start failure's message as its message box shows it: each line longer than 80
+// characters broken at its last space within them (a longer word stays whole, on a line
+// of its own), so that the box, as wide as its longest line, fits a small screen.
+std::string MessageBoxText(std::string_view text);
 
 // Runs the app; returns the exit status. Errors are printed as one line on stderr.
 int RunApp(const AppOptions& options, const GameSetUp& game);

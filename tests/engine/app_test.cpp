@@ -114,7 +114,7 @@ TEST(EngineApp, ACommandLineThatWouldMisleadExitsWith2) {
   };
   const Refused cases[] = {
       {{"--frames", "1", "--screenshot", jpeg.string()}, "ballgame: --screenshot writes a .png or a .bmp picture"},
-      {{"--screenshot", "shot.PNG"}, "ballgame: --screenshot writes a .png or a .bmp picture (not \"shot.PNG\")"},
+      {{"--screenshot", "shot.JPG"}, "ballgame: --screenshot writes a .png or a .bmp picture (not \"shot.JPG\")"},
       {{"--headless"}, "ballgame: --headless alone does nothing: give --frames N, --screenshot FILE or both"},
   };
   for (const Refused& c : cases) {
@@ -124,6 +124,26 @@ TEST(EngineApp, ACommandLineThatWouldMisleadExitsWith2) {
     EXPECT_NE(run.err.find("\nusage: ballgame"), std::string::npos) << run.err;
   }
   EXPECT_FALSE(std::filesystem::exists(jpeg));
+}
+
+// A message box is as wide as its longest line: long lines are broken at a space, within
+// 80 characters, and nothing of the text is lost or changed but those spaces.
+TEST(EngineApp, AMessageBoxBreaksLongLinesAtSpaces) {
+  const std::string words80 = std::string(39, 'a') + " " + std::string(40, 'b');
+  const std::string path(100, 'p');
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"short", "short"},
+      {words80, words80},
+      {words80 + " c", words80 + "\nc"},
+      {"one\n" + words80 + " tail end\ntwo", "one\n" + words80 + "\ntail end\ntwo"},
+      {"in " + path + " lies", "in\n" + path + "\nlies"},
+      {path, path},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MessageBoxText(c.text), c.shown) << c.text;
 }
 
 TEST(EngineApp, AMissingAssetFolderNamesTheGamesVariable) {
