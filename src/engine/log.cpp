@@ -18,12 +18,21 @@ LogState& State() {
   return state;
 }
 
+// "[warning] the glass is full"
+std::string LineOf(LogLevel level, const std::string& message) {
+  const char* prefix = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error";
+  return std::string("[") + prefix + "] " + message;
+}
+
+void ToSink(LogLevel level, const std::string& line) {
+  if (const LogSink& sink = CurrentPlatform().log) sink(level, line);
+}
+
 void Write(LogLevel level, const std::string& message) {
   LogState& s = State();
-  const char* prefix = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error";
-  const std::string line = std::string("[") + prefix + "] " + message;
+  const std::string line = LineOf(level, message);
   if (!s.quiet) std::cerr << line << "\n";
-  if (const LogSink& sink = CurrentPlatform().log) sink(level, line);
+  ToSink(level, line);
   s.recent.push_back({level, message});
   while (s.recent.size() > 512) s.recent.pop_front();
 }
@@ -33,6 +42,8 @@ void Write(LogLevel level, const std::string& message) {
 void LogInfo(const std::string& message) { Write(LogLevel::Info, message); }
 void LogWarning(const std::string& message) { Write(LogLevel::Warning, message); }
 void LogError(const std::string& message) { Write(LogLevel::Error, message); }
+
+void LogToSinkOnly(LogLevel level, const std::string& message) { ToSink(level, LineOf(level, message)); }
 
 void SetLogQuiet(bool quiet) { State().quiet = quiet; }
 

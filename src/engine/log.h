@@ -13,6 +13,9 @@ void LogInfo(const std::string& message);
 void LogWarning(const std::string& message);
 void LogError(const std::string& message);
 
+// Hands a line to the platform's sink alone (one already said on stderr in a form of its
+// own); it is not kept.
+void LogToSinkOnly(LogLevel level, const std::string& message);
 // Silences stderr (the lines are still kept and handed to the platform's sink).
 void SetLogQuiet(bool quiet);
 

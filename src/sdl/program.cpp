@@ -1,7 +1,6 @@
 #include "sdl/program.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -14,10 +13,12 @@
 
 #include "engine/asset_dir.h"
 #include "engine/log.h"
+#include "engine/packaged_file.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
 #include "engine/workers.h"
 #include "sdl/command_line.h"
+#include "sdl/picture_decoder.h"
 #include "sdl/sdl_files.h"
 #include "sdl/sdl_platform.h"
 #include "sdl/sdl_renderer.h"
@@ -90,6 +91,7 @@ void ShowErrorBox(const std::string& title, const std::string& text) {
 void Fail(const GameSetUp& game, const std::string& message, const std::string& lined = {}) {
   if (!game.programName.empty()) std::cerr << game.programName << ": ";
   std::cerr << message << "\n";
+  LogToSinkOnly(LogLevel::Error, message);
   if (DisplayUp()) {
     std::cerr.flush();
     ShowErrorBox(game.title.empty() ? game.programName : game.title, lined.empty() ? message : lined);
@@ -116,31 +118,73 @@ void RunWindow(Runtime& runtime, SdlRenderer& renderer) {
   runtime.settings().Flush();
 }
 
-// Gives the window the catalog's picture of that name as its icon.
-void SetWindowIcon(SDL_Window* window, const Catalog& catalog, const std::string& name) {
-  const std::filesystem::path file = catalog.PictureFile(name);
-  SDL_Surface* icon = file.empty() ? nullptr : IMG_Load(file.string().c_str());
-  if (!icon) {
-    LogWarning("no window icon: " +
-               (file.empty() ? "no picture " + name + " in the catalog" : std::string(IMG_GetError())));
-    return;
+// The platform of a run, until it ends: a window's opens addresses in the browser, and the
+// log goes to <app>.log beside the settings file. What the settings file may not be (a
+// FIFO, a device, a folder) the log may not be either: one line says so, and the game goes
+// on without a log file.
+class RunPlatform {
+ public:
+  RunPlatform(const std::filesystem::path& settingsFile, const GameSetUp& game, bool headless)
+      : inUse_(Made(settingsFile, game, headless)) {
+    if (!logProblem_.empty())
+      LogWarning("the log file " + ShownFileName(log_.string()) + " " + logProblem_ + "; no log file this run");
   }
-  SDL_SetWindowIcon(window, icon);
-  SDL_FreeSurface(icon);
+
+ private:
+  Platform Made(const std::filesystem::path& settingsFile, const GameSetUp& game, bool headless) {
+    SdlPlatformOptions options;
+    options.openUrls = !headless;
+    if (!settingsFile.empty() && !game.preferenceApp.empty())
+      log_ = options.logFile = settingsFile.parent_path() / (game.preferenceApp + ".log");
+    return SdlPlatform(options, &logProblem_);
+  }
+
+  std::filesystem::path log_;
+  std::string logProblem_;
+  PlatformInUse inUse_;
+};
+
+// What the window cannot be opened on, when SDL found no display: one that is named
+// (DISPLAY, WAYLAND_DISPLAY) but could not be reached, or none named at all.
+std::string NoDisplay(const std::string& driver) {
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = SDL_getenv(variable);
+    if (!value || !*value) continue;
+    named += (named.empty() ? "" : " nor ") + std::string(variable) + "=" + value;
+  }
+  const std::string found = " (SDL found only its " + driver + " video driver)";
+  if (!named.empty())
+    return "cannot reach the display " + named + found + "; check that its server runs, or run with --headless";
+  return "no display to open the window on" + found + "; set DISPLAY or WAYLAND_DISPLAY, or run with --headless";
 }
 
-int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool headless) {
+// Gives the window the catalog's picture of that name as its icon, read as every other
+// picture is: its stated size bounded before it is decoded. A picture that cannot be read
+// leaves the window without an icon, with one warning naming it.
+void SetWindowIcon(SDL_Window* window, const Catalog& catalog, const std::string& name) {
+  const std::filesystem::path file = catalog.PictureFile(name);
+  if (file.empty()) {
+    LogWarning("no window icon: no picture " + name + " in the catalog");
+    return;
+  }
+  // The size a vector icon is rasterised at (a bitmap is read at its own).
+  constexpr int kIconSide = 128;
+  const DecodedPicture icon = DecodePicture(file, PictureNeed{name, kIconSide, kIconSide, 0}, std::nullopt, false);
+  if (!icon.surface) {
+    LogWarning("no window icon: " + icon.error);
+    return;
+  }
+  SDL_SetWindowIcon(window, icon.surface);
+  SDL_FreeSurface(icon.surface);
+}
+
+int Run(const AppOptions& options, const std::filesystem::path& settingsFile, const GameSetUp& game, AdBehaviour ads,
+        bool headless) {
   RuntimeOptions runtimeOptions;
-  runtimeOptions.settingsFile = options.settingsFile.empty() ? DefaultSettingsFile(game) : options.settingsFile;
+  runtimeOptions.settingsFile = settingsFile;
   runtimeOptions.headless = headless;
   runtimeOptions.seed = options.seed;
-  // The platform of this run, until it ends: a window's opens addresses in the browser, and
-  // the log goes to a file beside the settings.
-  SdlPlatformOptions platform;
-  platform.openUrls = !headless;
-  if (!runtimeOptions.settingsFile.empty() && !game.preferenceApp.empty())
-    platform.logFile = runtimeOptions.settingsFile.parent_path() / (game.preferenceApp + ".log");
-  const PlatformInUse inUse(SdlPlatform(platform));
   runtimeOptions.assetDir = FindAssetDir(options.assetDir, game.assetsVariable);
   // Held to the end of the run, and let go of after the runtime.
   const std::shared_ptr<void> readAhead = game.prepare ? game.prepare(runtimeOptions.assetDir) : nullptr;
@@ -228,12 +272,20 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
       return 2;
     }
   }
+  const bool headless = options.runsHeadless();
+  // The platform with the log beside the settings is in place before anything else starts,
+  // so that a start that fails is told there too.
+  const std::filesystem::path settingsFile =
+      options.settingsFile.empty() ? DefaultSettingsFile(game) : options.settingsFile;
+  const RunPlatform platform(settingsFile, game, headless);
   // What SDL works out lazily, worked out here before any thread starts (sdl_setup.h).
   SetUpSdlForWorkers();
-  const bool headless = options.runsHeadless();
   // A click into the window while another has the focus is the click the player meant
   // (a glass lifted), not only the window's focus.
   if (!headless) SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A hang-up ends a game in a window as SDL's quit on SIGTERM does: saved, exit status 0.
+  std::optional<HangUpQuits> hangUp;
+  if (!headless) hangUp.emplace();
   if (!headless && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Fail(game, std::string("cannot start the video system: ") + SDL_GetError());
     return 1;
@@ -244,15 +296,14 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
   if (!headless) {
     if (const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         (driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
-      Fail(game, "no display to open the window on (SDL found only its " + driver +
-           " video driver); set DISPLAY or WAYLAND_DISPLAY, or run with --headless");
+      Fail(game, NoDisplay(driver));
       SDL_Quit();
       return 1;
     }
   }
   int status = 1;
   try {
-    status = Run(options, game, *ads, headless);
+    status = Run(options, settingsFile, game, *ads, headless);
   } catch (const SceneError& e) {
     Fail(game, std::string("broken scene: ") + e.what());
   } catch (const AssetDirError& e) {

@@ -189,13 +189,13 @@ bool SaveAtomically(const fs::path& link, const std::string& text, std::string& 
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
-    why = "cannot write " + tmp.string() + ": " + ErrnoText(err);
+    why = "cannot write a temporary file beside " + file.string() + ": " + ErrnoText(err);
     ::unlink(tmp.c_str());
     return false;
   }
 
   if (std::rename(tmp.c_str(), file.c_str()) != 0) {
-    why = "cannot replace " + file.string() + " with " + tmp.string() + ": " + ErrnoText(errno);
+    why = "cannot replace " + file.string() + " with its temporary file: " + ErrnoText(errno);
     ::unlink(tmp.c_str());
     return false;
   }

@@ -15,10 +15,13 @@ struct SdlPlatformOptions {
   // Addresses go to the system's browser (a game in a window); otherwise they are only
   // logged, so that headless runs and tests never start one.
   bool openUrls = false;
-  // The file each log line is appended to (empty: none).
+  // The file each log line is appended to (empty: none). It is opened without waiting on
+  // it, and a FIFO, device, folder or socket found once it is open is let go of.
   std::filesystem::path logFile;
 };
 
-Platform SdlPlatform(const SdlPlatformOptions& options = {});
+// `logProblem`, when given, says why the log file could not be opened ("is a FIFO, not a
+// regular file", the system's reason), empty when it was or none was asked for.
+Platform SdlPlatform(const SdlPlatformOptions& options = {}, std::string* logProblem = nullptr);
 
 }  // namespace fg

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -21,7 +22,23 @@ constexpr int kBackgroundWait = 500;
 
 bool OnScreen(float x, float y) { return x >= 0 && y >= 0 && x < kReferenceWidth && y < kReferenceHeight; }
 
+// Set by a hang-up: the window's loop ends at its next step.
+volatile std::sig_atomic_t hungUp = 0;
+
+void OnHangUp(int) { hungUp = 1; }
+
 }  // namespace
+
+HangUpQuits::HangUpQuits() {
+  struct sigaction now{};
+  now.sa_handler = &OnHangUp;
+  sigemptyset(&now.sa_mask);
+  if (::sigaction(SIGHUP, nullptr, &was_) == 0 && was_.sa_handler != SIG_IGN) taken_ = ::sigaction(SIGHUP, &now, nullptr) == 0;
+}
+
+HangUpQuits::~HangUpQuits() {
+  if (taken_) ::sigaction(SIGHUP, &was_, nullptr);
+}
 
 WindowLoop::WindowLoop(Runtime& runtime, SdlRenderer& renderer)
     : runtime_(runtime),
@@ -37,6 +54,10 @@ bool WindowLoop::Step() {
   if (background_ && SDL_WaitEventTimeout(&e, kBackgroundWait) && !Handle(e)) return false;
   while (SDL_PollEvent(&e))
     if (!Handle(e)) return false;
+  if (hungUp) {
+    LogInfo("the terminal hung up: the game saves and ends");
+    return false;
+  }
   // Told once the events are through: a window made again as its renderer is made is
   // hidden and shown at once, which is no going away.
   if (background_ != toldBackground_) {

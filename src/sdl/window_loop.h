@@ -1,6 +1,8 @@
 #pragma once
 // The window's event loop: the player's taps and touches, the window going to the
 // background and coming back, and the frames at the display's pace.
+#include <signal.h>
+
 #include <cstdint>
 
 union SDL_Event;
@@ -9,6 +11,21 @@ namespace fg {
 
 class Runtime;
 class SdlRenderer;
+
+// Takes SIGHUP (the terminal the game was started from closed) for the run in a window,
+// unless it is ignored (as under nohup): the window's loop then ends at its next step, as
+// it does when SDL turns SIGTERM or SIGINT into a quit. Gives it back as it was at the end.
+class HangUpQuits {
+ public:
+  HangUpQuits();
+  ~HangUpQuits();
+  HangUpQuits(const HangUpQuits&) = delete;
+  HangUpQuits& operator=(const HangUpQuits&) = delete;
+
+ private:
+  struct sigaction was_{};
+  bool taken_ = false;
+};
 
 // The window's event loop, a step at a time. Minimised or hidden, the game is in the
 // background: the settings are saved, no frames run (the clock, the physics and the
