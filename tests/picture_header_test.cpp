@@ -1,7 +1,6 @@
-// The game's own pictures are inside every bound a picture is read within, and the size
-// each one's header states is the size its decoder gives it (for a vector picture, the
-// size SDL's image library reads it at), so that the bounds are checked on the sizes the
-// decoders then use.
+// The game's own pictures are inside every bound a picture is read within, are of the kind
+// their names say, and the size each one's header states is the size its decoder gives it,
+// so that the bounds are checked on the sizes the decoders then use.
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
@@ -23,25 +22,22 @@ namespace fs = std::filesystem;
 TEST(PackagedPictures, StateTheSizeTheirDecoderGivesAndAreWithinTheBounds) {
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   int pictures = 0;
-  for (const fs::path& dir : {DefaultAssetDir() / "pictures", DefaultAssetDir().parent_path() / "dist"}) {
-    for (const auto& e : fs::recursive_directory_iterator(dir)) {
-      const std::string ext = e.path().extension().string();
-      if (!e.is_regular_file() || (ext != ".svg" && ext != ".jpg" && ext != ".png")) continue;
-      SCOPED_TRACE(e.path().string());
-      ++pictures;
-      std::string why;
-      const std::optional<std::string> bytes = ReadPackagedFile(e.path(), kLargestPictureFile, why);
-      ASSERT_TRUE(bytes) << why;
-      const std::optional<PictureHeader> header = ReadPictureHeader(*bytes, why);
-      ASSERT_TRUE(header) << why;
-      EXPECT_EQ(header->kind == PictureKind::Svg, ext == ".svg");
-      SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-      SDL_Surface* decoded = IMG_Load_RW(rw, 1);
-      ASSERT_NE(decoded, nullptr) << IMG_GetError();
-      EXPECT_EQ(header->width, decoded->w);
-      EXPECT_EQ(header->height, decoded->h);
-      SDL_FreeSurface(decoded);
-    }
+  for (const auto& e : fs::recursive_directory_iterator(DefaultAssetDir() / "pictures")) {
+    if (!e.is_regular_file()) continue;
+    SCOPED_TRACE(e.path().string());
+    ++pictures;
+    std::string why;
+    const std::optional<std::string> bytes = ReadPackagedFile(e.path(), kLargestPictureFile, why);
+    ASSERT_TRUE(bytes) << why;
+    const std::optional<PictureHeader> header = ReadPictureHeader(*bytes, why);
+    ASSERT_TRUE(header) << why;
+    EXPECT_EQ(header->kind, PictureKindOfName(e.path().string()));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+    ASSERT_NE(decoded, nullptr) << IMG_GetError();
+    EXPECT_EQ(header->width, decoded->w);
+    EXPECT_EQ(header->height, decoded->h);
+    SDL_FreeSurface(decoded);
   }
   EXPECT_GT(pictures, 100);
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -24,6 +25,18 @@ inline std::string ReadFileText(const std::filesystem::path& file) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// What a run said beyond its [info] lines (those tell what it did, the screenshot it wrote
+// or the renderer its window took): its warnings and errors, each with its newline.
+inline std::string WarningsAndErrors(const std::string& err) {
+  std::string kept;
+  for (std::size_t at = 0; at < err.size();) {
+    const std::size_t end = std::min(err.find('\n', at), err.size() - 1) + 1;
+    if (err.compare(at, 7, "[info] ") != 0) kept.append(err, at, end - at);
+    at = end;
+  }
+  return kept;
 }
 
 struct ProgramRun {

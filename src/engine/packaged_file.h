@@ -9,7 +9,7 @@ namespace fg {
 
 // The largest file of each kind that is read (many times the largest the game has).
 inline constexpr std::size_t kLargestDataFile = 8u << 20;      // JSON
-inline constexpr std::size_t kLargestPictureFile = 32u << 20;  // PNG, JPEG, BMP, SVG
+inline constexpr std::size_t kLargestPictureFile = 32u << 20;  // PNG, JPEG
 inline constexpr std::size_t kLargestSoundFile = 32u << 20;
 inline constexpr std::size_t kLargestFontFile = 32u << 20;
 
