@@ -12,7 +12,6 @@
 #include "engine/scene_file.h"
 #include "level_fixture.h"
 #include "sdl/picture_decoder.h"
-#include "sdl/sdl_audio.h"
 
 namespace fg {
 namespace {
@@ -38,7 +37,6 @@ TEST(Catalog, EverySceneLoadsAndRunsItsFirstFrames) {
 TEST(Catalog, TheGameShipsNoTestScene) {
   RuntimeOptions options;
   options.headless = true;
-  options.audio = OpenSdlAudio;
   Runtime runtime(options);
   SetUpGame(runtime);
   EXPECT_FALSE(runtime.catalog().HasScene("Showcase"));

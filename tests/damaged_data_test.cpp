@@ -18,7 +18,6 @@
 #include "fixture.h"
 #include "play/music_class.h"
 #include "play/navigation.h"
-#include "sdl/sdl_audio.h"
 
 namespace fg {
 namespace {
@@ -96,7 +95,6 @@ Outcome Load(const AssetCopy& copy, const std::vector<std::string>& scenes) {
     RuntimeOptions options;
     options.headless = true;
     options.assetDir = copy.root();
-    options.audio = OpenSdlAudio;
     Runtime runtime(options);
     SetUpGame(runtime);
     runtime.SetAdService(std::make_unique<ScriptedAdService>());

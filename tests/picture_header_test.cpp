@@ -11,6 +11,7 @@
 
 #include "engine/asset_dir.h"
 #include "engine/packaged_file.h"
+#include "sdl/sdl_files.h"
 #include "sdl/picture_header.h"
 
 namespace fg {

@@ -21,10 +21,12 @@
 #include <vector>
 
 #include "app/game.h"
+#include "engine/platform.h"
 #include "engine/url.h"
 #include "fixture.h"
 #include "level_fixture.h"
-#include "sdl/app.h"
+#include "sdl/command_line.h"
+#include "sdl/program.h"
 
 namespace fg {
 namespace {
@@ -455,7 +457,7 @@ class PresentationUrls : public ::testing::TestWithParam<UrlCase> {};
 TEST_P(PresentationUrls, HeadlessRunsRecordTheAddressInsteadOfLaunching) {
   const UrlCase& c = GetParam();
   SetLogQuiet(true);
-  ASSERT_FALSE(UrlLaunchAllowed()) << "nothing here may start a browser";
+  ASSERT_FALSE(CurrentPlatform().openUrl) << "nothing here may start a browser";
   ASSERT_TRUE(OpenUrl("https://before.example/"));
   ClearRecentLogLines();
   EXPECT_EQ(OpenUrl(c.address), c.opened);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "engine/log.h"
 #include "fixture.h"
+#include "sdl/sdl_platform.h"
 
 namespace fg {
 namespace {
@@ -70,7 +72,9 @@ TEST(PresentationLog, LinesReachStderrAndTheLogFileWithTheirLevels) {
   test::TempDir dir;
   const auto file = dir.path / "fruitglass.log";
   ClearRecentLogLines();
-  OpenLogFile(file);
+  SdlPlatformOptions withLog;
+  withLog.logFile = file;
+  std::optional<PlatformInUse> platform(std::in_place, SdlPlatform(withLog));
   SetLogQuiet(false);
   ::testing::internal::CaptureStderr();
   LogWarning("the glass is full");
@@ -78,9 +82,10 @@ TEST(PresentationLog, LinesReachStderrAndTheLogFileWithTheirLevels) {
   const std::string stderrText = ::testing::internal::GetCapturedStderr();
   SetLogQuiet(true);
   LogError("heard only in the file");
-  OpenLogFile(file);  // a second opening appends
+  platform.reset();
+  platform.emplace(SdlPlatform(withLog));  // a second opening appends
   LogInfo("after opening again");
-  CloseLogFile();
+  platform.reset();
   LogInfo("after closing");
 
   EXPECT_EQ(stderrText, "[warning] the glass is full\n[info] level 3 starts\n");

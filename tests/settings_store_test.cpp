@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "sdl/sdl_files.h"
 
 namespace fg {
 namespace {

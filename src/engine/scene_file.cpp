@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/packaged_file.h"
+#include "engine/platform.h"
 
 namespace fg {
 namespace {
@@ -44,7 +45,7 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string
 nlohmann::json ReadNamedJsonFile(const std::filesystem::path& file, const std::string& label, const JsonEntry& namedBy) {
   const std::string name = label.empty() ? file.string() : label;
   std::string why;
-  const std::optional<std::string> text = ReadPackagedFile(file, kLargestDataFile, why);
+  const std::optional<std::string> text = ReadFile(file, kLargestDataFile, why);
   if (!text) {
     if (namedBy.file.empty()) throw SceneError(ShownFileName(name), "", why);
     throw SceneError(namedBy.file, namedBy.path, "cannot read \"" + ShownFileName(name) + "\": " + why);

@@ -9,6 +9,7 @@
 #include "engine/packaged_file.h"
 #include "engine/workers.h"
 #include "sdl/picture_header.h"
+#include "sdl/sdl_files.h"
 #include "sdl/sdl_setup.h"
 
 namespace fg {

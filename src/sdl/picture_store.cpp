@@ -16,6 +16,7 @@
 #include "sdl/picture_header.h"
 #include "sdl/render_target.h"
 #include "sdl/scaled_copies.h"
+#include "sdl/sdl_files.h"
 #include "sdl/sdl_setup.h"
 
 namespace fg {

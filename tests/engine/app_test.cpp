@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "sdl/app.h"
+#include "sdl/command_line.h"
+#include "sdl/program.h"
 
 namespace fg::engine_test {
 namespace {

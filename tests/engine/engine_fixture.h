@@ -1,11 +1,9 @@
 #pragma once
-// A headless runtime of the engine alone: none of the game's components or assets, only the
-// engine suite's own small asset folder (two ball pictures as a set, a panel, a button and
-// one scene), settings in memory, fixed 1/60 s frames. A test adds scenes and templates of
-// its own, written out as JSON text.
+// A headless runtime of the engine alone, on the null platform: none of the game's
+// components or assets, only the engine suite's own small asset folder (two ball pictures as
+// a set, a panel, a button and one scene), read from memory, settings in memory, fixed
+// 1/60 s frames. A test adds scenes and templates of its own, written out as JSON text.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -13,12 +11,18 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
 
 namespace fg::engine_test {
 
 inline std::filesystem::path AssetDir() { return FG_ENGINE_TEST_ASSETS; }
+
+// The files the null platform reads and saves (null_platform_main.cpp): the asset folder's,
+// by their paths, and what a test puts there.
+std::shared_ptr<MemoryFiles> SharedFiles();
+inline MemoryFiles& Files() { return *SharedFiles(); }
 
 // A test case's name made of its description: "unknown scene property" becomes
 // "unknown_scene_property".
@@ -61,30 +65,6 @@ class Engine {
   Object* Named(const std::string& name) { return runtime->FindByName(name); }
 
   std::unique_ptr<Runtime> runtime;
-};
-
-// An empty folder of the running test's own (named after it and the process), removed with
-// what it holds when the test ends.
-class TempFolder {
- public:
-  TempFolder() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "fg-engine-" + std::to_string(::getpid());
-    if (test) name += std::string("-") + test->test_suite_name() + "-" + test->name();
-    for (char& ch : name)
-      if (ch == '/') ch = '_';
-    path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::filesystem::path path;
 };
 
 }  // namespace fg::engine_test
