@@ -2,13 +2,16 @@
 
 #include <deque>
 #include <iostream>
+#include <mutex>
 
 #include "engine/platform.h"
 
 namespace fg {
 namespace {
 
+// Lines may come from the workers as well as the game thread: one at a time, each whole.
 struct LogState {
+  std::mutex mutex;
   std::deque<LogLine> recent;
   bool quiet = false;
 };
@@ -31,6 +34,7 @@ void ToSink(LogLevel level, const std::string& line) {
 void Write(LogLevel level, const std::string& message) {
   LogState& s = State();
   const std::string line = LineOf(level, message);
+  const std::lock_guard lock(s.mutex);
   if (!s.quiet) std::cerr << line << "\n";
   ToSink(level, line);
   s.recent.push_back({level, message});
@@ -43,14 +47,27 @@ void LogInfo(const std::string& message) { Write(LogLevel::Info, message); }
 void LogWarning(const std::string& message) { Write(LogLevel::Warning, message); }
 void LogError(const std::string& message) { Write(LogLevel::Error, message); }
 
-void LogToSinkOnly(LogLevel level, const std::string& message) { ToSink(level, LineOf(level, message)); }
+void LogToSinkOnly(LogLevel level, const std::string& message) {
+  const std::lock_guard lock(State().mutex);
+  ToSink(level, LineOf(level, message));
+}
 
-void SetLogQuiet(bool quiet) { State().quiet = quiet; }
+void SetLogQuiet(bool quiet) {
+  const std::lock_guard lock(State().mutex);
+  State().quiet = quiet;
+}
 
-std::vector<LogLine> RecentLogLines() { return {State().recent.begin(), State().recent.end()}; }
-void ClearRecentLogLines() { State().recent.clear(); }
+std::vector<LogLine> RecentLogLines() {
+  const std::lock_guard lock(State().mutex);
+  return {State().recent.begin(), State().recent.end()};
+}
+void ClearRecentLogLines() {
+  const std::lock_guard lock(State().mutex);
+  State().recent.clear();
+}
 
 int CountLogLines(const std::string& text) {
+  const std::lock_guard lock(State().mutex);
   int n = 0;
   for (const LogLine& line : State().recent) n += line.text == text ? 1 : 0;
   return n;
