@@ -88,6 +88,13 @@ void Catalog::LoadFrom(const std::filesystem::path& assetDir) {
     auto j = ReadJsonFile(assetDir / label, label);
     for (auto& [name, file] : Table(label, Member(label, j, "", "pictures"), "/pictures").items())
       pictures_[name] = assetDir / FileName(label, file, "/pictures/" + name);
+    if (j.contains("smaller")) {
+      for (auto& [name, file] : Table(label, j.at("smaller"), "/smaller").items()) {
+        const std::string at = "/smaller/" + name;
+        if (!pictures_.count(name)) throw SceneError(label, at, "not a picture of the catalog");
+        smallerPictures_[name] = assetDir / FileName(label, file, at);
+      }
+    }
     if (j.contains("sets")) {
       for (auto& [name, files] : Table(label, j.at("sets"), "/sets").items()) {
         const std::string at = "/sets/" + name;
@@ -192,6 +199,11 @@ std::vector<std::shared_ptr<TemplateData>> Catalog::UncheckedTemplates() const {
 std::filesystem::path Catalog::PictureFile(const std::string& name) const {
   auto it = pictures_.find(name);
   return it == pictures_.end() ? std::filesystem::path() : it->second;
+}
+
+std::filesystem::path Catalog::SmallerPictureFile(const std::string& name) const {
+  auto it = smallerPictures_.find(name);
+  return it == smallerPictures_.end() ? std::filesystem::path() : it->second;
 }
 
 std::vector<std::string> Catalog::PictureSet(const std::string& name) const {
