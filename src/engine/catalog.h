@@ -87,7 +87,6 @@ class Catalog {
   std::vector<std::string> SoundNames() const;
 
   void AddPicture(const std::string& name, const std::filesystem::path& file) { pictures_[name] = file; }
-  void AddPictureSet(const std::string& name, std::vector<std::string> members) { sets_[name] = std::move(members); }
   void AddReadyRaster(const std::string& name, int width, int height, const std::filesystem::path& file) {
     rasters_[{name, width, height}] = file;
   }
