@@ -127,9 +127,9 @@ Damager Device(const char* file) {
 // A socket, bound where its name fits a socket address and moved into place.
 Damager Socket(const char* file) {
   return [file](const fs::path& assets) {
-    char folder[] = "/tmp/fgsockXXXXXX";
-    if (!fs::remove(assets / file) || !::mkdtemp(folder)) return false;
-    const std::string bound = std::string(folder) + "/s";
+    const test::TempFolder folder;
+    if (!fs::remove(assets / file)) return false;
+    const std::string bound = (folder.path / "s").string();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     bound.copy(address.sun_path, sizeof address.sun_path - 1);
@@ -138,7 +138,6 @@ Damager Socket(const char* file) {
     if (s >= 0) ::close(s);
     std::error_code ec;
     if (made) fs::rename(bound, assets / file, ec);
-    fs::remove_all(folder);
     return made && !ec;
   };
 }
@@ -252,7 +251,7 @@ class DamagedAssets : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedAssets, EndInACleanErrorOrPlayWithOneWarningNamingTheFile) {
   const Damage& d = GetParam();
-  test::TempDir dir;
+  test::TempFolder dir;
   const fs::path assets = dir.path / "assets";
   fs::copy(DefaultAssetDir(), assets, fs::copy_options::recursive);
   if (!d.damage(assets)) GTEST_SKIP() << "this damage cannot be made here";
@@ -285,7 +284,7 @@ TEST_P(DamagedAssets, EndInACleanErrorOrPlayWithOneWarningNamingTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedAssets, ::testing::ValuesIn(Damages()),
-                         [](const auto& info) { return test::CaseName(info.param.what); });
+                         test::NameByWhat);
 
 }  // namespace
 }  // namespace fg

@@ -76,7 +76,7 @@ class AssetCopy {
   }
 
  private:
-  test::TempDir dir_;
+  test::TempFolder dir_;
   fs::path root_;
   static inline int count_ = 0;
 };
@@ -271,12 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"a picture the catalog no longer has", "catalog/pictures.json",
               [](json& j) { j["pictures"].erase("glass"); }, "", "Level2", "catalog/pictures.json", "/pictures",
               "no picture named \"glass\" (which templates/GlassBody.json names at /object/components/0/picture)"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
 // ---------------------------------------------------------------- every file, many ways
 
@@ -413,12 +408,8 @@ TEST_P(EveryDataFile, DamagedInManyWaysIsRefusedByNameOrLoads) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, EveryDataFile, ::testing::ValuesIn(DataFiles()), [](const auto& info) {
-  std::string n = info.param;
-  for (char& ch : n)
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Assets, EveryDataFile, ::testing::ValuesIn(DataFiles()),
+                         [](const auto& info) { return test::CaseName(info.param); });
 
 }  // namespace
 }  // namespace fg

@@ -343,7 +343,7 @@ struct Picture {
 class FruitSets : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir = new test::TempDir;
+    dir = new test::TempFolder;
     for (auto [name, c] : {std::pair{"black", Color{0, 0, 0, 255}}, {"white", Color{255, 255, 255, 255}}}) {
       SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
       SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
@@ -399,10 +399,10 @@ class FruitSets : public ::testing::Test {
     return (*sets)[key] = out;
   }
 
-  static test::TempDir* dir;
+  static test::TempFolder* dir;
   static std::map<std::string, std::vector<Picture>>* sets;
 };
-test::TempDir* FruitSets::dir = nullptr;
+test::TempFolder* FruitSets::dir = nullptr;
 std::map<std::string, std::vector<Picture>>* FruitSets::sets = nullptr;
 
 // The colour most of a picture is painted in: of its opaque pixels at least 6 pixels inside

@@ -88,12 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"onto its own glass", {}, 0, 0, true},
                       DropCase{"onto the same kind with three", {{0, 2}}, 1, 0, true},
                       DropCase{"onto the same kind with four", {{0, 2}, {1, 0}}, 1, 0, false}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
 TEST_F(Level2, TapsOverAScreenElementAreIgnored) {
   Object* bar = p.Named("Button Bar");
@@ -357,7 +352,7 @@ TEST_F(Level2, TheAllowanceRunsOutAndAFinishedVideoRefillsIt) {
 }
 
 TEST(UndoAllowance, PersistsIntoTheNextLevelAndAcrossALaunch) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto file = dir.path / "settings.json";
   {
     test::LevelPlay p(file);
@@ -403,7 +398,7 @@ TEST(UndoAllowance, AStoredValueOutsideTheRangeCountsAsTheNearerEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
-    test::TempDir dir;
+    test::TempFolder dir;
     const auto file = dir.path / "settings.json";
     {
       SettingsStore stored(file);

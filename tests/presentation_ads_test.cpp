@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReloadCase{"skip_behaviour", AdBehaviour::Skip, false, std::nullopt, LocalAdService::kReloadSeconds,
                    AdResult::Skipped},
         ReloadCase{"fail_behaviour", AdBehaviour::Fail, false, 0.25f, 0.25f, AdResult::Failed}),
-    [](const auto& info) { return std::string(info.param.what); });
+    test::NameByWhat);
 
 TEST_F(PresentationAds, ShowsThatCannotRunOnlyFail) {
   Install(AdBehaviour::Normal);
@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"ready rv", "start rv", "finish rv Finished"}},
                       ScriptedCase{"kept_used_up_skipped", false, true, AdResult::Skipped, false,
                                    {"ready rv", "start rv", "finish rv Skipped"}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    test::NameByWhat);
 
 struct WordCase {
   const char* word;

@@ -83,12 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "--dump-level goes only with --seed N and --assets DIR (not \"--scene\")"},
                       ArgsCase{"a level dump with its options",
                                {"--seed", "4", "--dump-level", "all", "--assets", "/tmp/a"}, true, ""}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
 TEST(PresentationApp, OptionsAreReadIntoTheirPlaces) {
   std::string error;
@@ -172,7 +167,7 @@ int RunGame(const std::vector<std::string>& args, const std::string& startup = k
 // An unknown scene is answered with the scenes there are, the numbered ones as runs: the
 // catalog's 400 levels make one short line, not four hundred names.
 TEST(PresentationApp, AnUnknownSceneNamesTheScenesThereAreInRuns) {
-  test::TempDir dir;
+  test::TempFolder dir;
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunGame({"--frames", "1", "--scene", "Nowhere", "--settings", (dir.path / "settings.json").string()}), 2);
   const std::string err = testing::internal::GetCapturedStderr();
@@ -184,7 +179,7 @@ TEST(PresentationApp, AnUnknownSceneNamesTheScenesThereAreInRuns) {
 }
 
 TEST(PresentationApp, AHeadlessRunWritesTheLastFrameAsAPng) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto png = dir.path / "shot.png";
   const auto settings = dir.path / "settings.json";
   ASSERT_EQ(RunGame({"--scene", "showcase", "--frames", "3", "--screenshot", png.string(), "--settings", settings.string()}), 0);
@@ -200,7 +195,7 @@ TEST(PresentationApp, AHeadlessRunWritesTheLastFrameAsAPng) {
 // says so and stops instead of running where no one can see or close it. A driver asked for
 // by name is used as asked.
 TEST(PresentationApp, NoDisplayIsAnErrorUnlessADriverIsAskedFor) {
-  test::TempDir dir;
+  test::TempFolder dir;
   test::ScopedVariable noX("DISPLAY", nullptr);
   test::ScopedVariable noWayland("WAYLAND_DISPLAY", nullptr);
   // Runs the game in a window with SDL_VIDEODRIVER as given; a window that opens closes at
@@ -269,7 +264,7 @@ TEST(PresentationApp, NoDisplayIsAnErrorUnlessADriverIsAskedFor) {
 }
 
 TEST(PresentationApp, OnlyAScenePickedOnTheCommandLineRunsTheDirectOpening) {
-  test::TempDir dir;
+  test::TempFolder dir;
   for (const bool direct : {true, false}) {
     std::vector<std::string> args{"--frames", "2", "--settings", (dir.path / "settings.json").string()};
     if (direct) args.insert(args.end(), {"--scene", "level2"});
@@ -328,7 +323,7 @@ class PresentationAppExit : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(PresentationAppExit, StatusTellsWhatWentWrong) {
   const ExitCase& c = GetParam();
-  test::TempDir dir;
+  test::TempFolder dir;
   std::vector<std::string> args = c.args;
   args.insert(args.end(), {"--settings", (dir.path / "settings.json").string()});
   EXPECT_EQ(RunGame(args, c.startup), c.status);
@@ -344,12 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                                kStartupScene, 2},
                       ExitCase{"a screenshot that cannot be written",
                                {"--scene", "Showcase", "--screenshot", "/nonexistent-folder/x.png"}, kStartupScene, 1}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
 // A settings path that is not a regular file is refused before anything starts: exit
 // status 2, one message naming it, and nothing opened, moved or created there.
@@ -370,7 +360,7 @@ TEST(PresentationApp, SettingsPathThatIsNotAFileIsRefusedBeforeStart) {
   };
   for (const auto& [what, make] : cases) {
     SCOPED_TRACE(what);
-    test::TempDir dir;
+    test::TempFolder dir;
     const std::filesystem::path settings = make(dir.path);
     std::vector<std::string> before;
     for (const auto& e : std::filesystem::directory_iterator(dir.path)) before.push_back(e.path().filename().string());
@@ -411,7 +401,7 @@ TEST(PresentationApp, AScreenshotThatCannotBeWrittenFailsAndLeavesNothingHalfWri
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.toFullDevice && !haveFull) continue;
-    test::TempDir dir;
+    test::TempFolder dir;
     const auto shot = dir.path / c.name;
     if (c.toFullDevice) std::filesystem::create_symlink("/dev/full", shot);
     rlimit before{};

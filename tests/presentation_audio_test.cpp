@@ -103,7 +103,7 @@ TEST_F(PresentationAudio, WhatPlaysAsTheDeviceOpensStartsOnIt) {
 // said once, and stays silent.
 TEST_F(PresentationAudio, EveryClipLoadsOnTheDeviceAndOneThatCannotIsAnError) {
   ASSERT_EQ(SDL_setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
-  test::TempDir dir;
+  test::TempFolder dir;
   std::ofstream(dir.path / "broken.wav") << "RIFF, but no sound in it";
   h.rt().catalog().AddSound("test/broken", dir.path / "broken.wav");
   Audio audio(catalog(), OpenSdlAudio(catalog(), true));
@@ -134,7 +134,7 @@ TEST_F(PresentationAudio, EveryClipLoadsOnTheDeviceAndOneThatCannotIsAnError) {
 // A clip that cannot be read, found out while its length is taken before the device opens,
 // is said once: where it is loaded once the device is open, or as the opening fails.
 TEST_F(PresentationAudio, AClipFoundBrokenBeforeTheOpeningIsSaidOnce) {
-  test::TempDir dir;
+  test::TempFolder dir;
   std::ofstream(dir.path / "broken.wav") << "RIFF, but no sound in it";
   h.rt().catalog().AddSound("test/broken", dir.path / "broken.wav");
   const auto saidOfIt = [] {

@@ -54,12 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 3 + 10 (first half second) + 3 + 10 (second) + 3 + 3 (a sixth of a second at 20/s)
         EmissionCase{"looping cycles burst again", R"({"burst": 3, "rate": 20, "duration": 0.5, "loop": true})", 70,
                      32, true}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
 TEST(PresentationParticles, PlayWhileTheEffectPlaysGoesOnAndPlayAfterItFinishedStartsAgain) {
   test::Headless h;
@@ -183,12 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MotionCase{"screen right", true, R"({"direction": 0, "speed": 400})", {200, 0}},
                       MotionCase{"world gravity", false, R"({"speed": 0, "gravity": 8})", {0, -1}},
                       MotionCase{"screen gravity", true, R"({"speed": 0, "gravity": 800})", {0, 100}}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
 TEST(PresentationParticles, TheSameSeedGivesTheSameParticles) {
   const char* fields = R"({"burst": 20, "rate": 10, "duration": 2, "spread": 180, "speedVariation": 0.5,

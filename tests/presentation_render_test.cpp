@@ -68,7 +68,7 @@ class PresentationRender : public ::testing::Test {
   void Draw() { renderer.Draw(h.rt()); }
 
   test::Headless h;
-  test::TempDir dir;
+  test::TempFolder dir;
   SdlRenderer renderer{SdlRenderer::Target::Offscreen};
 };
 
@@ -105,12 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                             R"([{"name": "P", "position": [0, 5, 0], "components": [{"type": "Sprite", "picture": "test/blue", "size": [2, 2]}],
                                 "children": [{"name": "C", "components": [{"type": "Sprite", "picture": "test/red", "size": [2, 2]}]}]}])",
                             kRed}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 #undef SPRITE
 
 TEST_F(PresentationRender, ASpriteIsStretchedToItsSizeAroundItsWorldPosition) {

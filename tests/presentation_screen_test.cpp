@@ -83,12 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TapCase{"on the panel beside the button", 700, 300, 0},
                       TapCase{"on a button that is not interactable", 300, 600, 0},
                       TapCase{"off every element", 1000, 1500, 0}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
 TEST_F(PresentationButtons, AHiddenButtonTakesNoTap) {
   h.Named("Ok")->SetActive(false);
@@ -145,12 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RaycastCase{"where a hidden badge would be", 350, 350, {"Card", "Wall"}},
                       RaycastCase{"the lower screen alone", 800, 800, {"Wall"}},
                       RaycastCase{"below every element", 800, 1500, {}}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
 TEST_F(PresentationRaycast, ScreenOrderAndVisibilityDecideWhatIsOnTop) {
   h.Named("Back")->Get<Screen>()->order = 3;

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PresentationRandomRange,
                                            RangeCase{"seven_kinds", 0, 7, {0, 1, 2, 3, 4, 5, 6}},
                                            RangeCase{"empty_range_gives_min", 5, 5, {5}},
                                            RangeCase{"reversed_range_gives_min", 5, 2, {5}}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         test::NameByWhat);
 
 std::vector<int> Draws(Runtime& rt) {
   std::vector<int> out;
@@ -67,7 +67,7 @@ std::string ReadAll(const std::filesystem::path& file) {
 }
 
 TEST(PresentationLog, LinesReachStderrAndTheLogFileWithTheirLevels) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto file = dir.path / "fruitglass.log";
   ClearRecentLogLines();
   OpenLogFile(file);

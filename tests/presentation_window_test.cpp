@@ -68,7 +68,7 @@ class PlayerWindow : public ::testing::Test {
   Runtime& rt() { return p->rt(); }
 
   test::DummyWindowVideo video;
-  test::TempDir dir;
+  test::TempFolder dir;
   std::optional<test::LevelPlay> p;
   TimeLimit* clock = nullptr;
   std::optional<SdlRenderer> window;
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(WindowEvents, PlayerWindowAway,
                                            Away{"minimised_then_maximised", SDL_WINDOWEVENT_MINIMIZED,
                                                 SDL_WINDOWEVENT_MAXIMIZED},
                                            Away{"hidden_then_shown", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}),
-                         [](const testing::TestParamInfo<Away>& info) { return std::string(info.param.what); });
+                         test::NameByWhat);
 
 TEST_F(PlayerWindow, LosingTheFocusSavesAndPlaysOn) {
   ASSERT_TRUE(loop->Step());

@@ -45,7 +45,7 @@ Outcome RunHere(const std::vector<std::string>& args) {
 // A headless run of the program leaves the picture, the settings (with the level opened)
 // and the log that the app run in this process leaves, and says nothing else.
 TEST(ProgramRun, AHeadlessRunLeavesWhatItWasAskedToWrite) {
-  test::TempDir dir;
+  test::TempFolder dir;
   struct Run {
     const char* name;
     std::function<Outcome(const std::vector<std::string>&)> run;
@@ -126,7 +126,7 @@ TEST(ProgramRun, DamagedDataStopsTheRunNamingWhereTheFaultIs) {
        "catalog/pictures.json: /pictures/Fruit/fruit1/apple: expected a file name\n"},
   };
   for (const Case& c : cases) {
-    test::TempDir dir;
+    test::TempFolder dir;
     const fs::path assets = CopyAssets(dir.path / "assets");
     const fs::path file = assets / c.file;
     const std::string text = ReadFileText(file);
@@ -157,7 +157,7 @@ TEST(ProgramRun, DamagedDataStopsTheRunNamingWhereTheFaultIs) {
 // What the game starts reading ahead is let go of (and so waited for) before the run
 // returns, however it ends: nothing is left reading while the program ends.
 TEST(ProgramRun, WhatIsReadAheadIsLetGoOfBeforeTheRunReturns) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const fs::path assets = CopyAssets(dir.path / "assets");
   {
     std::ofstream(assets / "catalog" / "scenes.json") << "[]";

@@ -160,7 +160,7 @@ class RenderCopies : public ::testing::Test {
   }
 
   test::Headless h;
-  test::TempDir dir;
+  test::TempFolder dir;
   SdlRenderer renderer{SdlRenderer::Target::Offscreen};
 };
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "test_support.h"
 
 namespace fg {
 namespace {
@@ -96,25 +97,12 @@ class SettingsStoreTest : public ::testing::Test {
   void SetUp() override {
     SetLogQuiet(true);
     ClearRecentLogLines();
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() /
-           ("fruitglass_settings_" + std::to_string(::getpid()) + "_" + name + "_" + std::to_string(rd()));
-    fs::create_directories(dir_);
-    file_ = dir_ / "settings.json";
   }
+  void TearDown() override { SetLogQuiet(false); }
 
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    SetLogQuiet(false);
-  }
-
-  fs::path dir_;
-  fs::path file_;
+  test::TempFolder folder_;
+  const fs::path dir_ = folder_.path;
+  const fs::path file_ = dir_ / "settings.json";
 };
 
 // ---- Reads, types and clearing -------------------------------------------------------
@@ -477,7 +465,7 @@ TEST_F(SettingsStoreTest, NothingIsWrittenWhenClean) {
 // ---- Damaged files ------------------------------------------------------------------
 
 struct DamageCase {
-  const char* name;
+  const char* what;
   std::string content;
 };
 
@@ -531,13 +519,13 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"IntegerTooLarge", R"({"version":1,"values":{"LevelNow":"Level7","coins":4294967296}})"},
         DamageCase{"NumberBeyondADouble", R"({"version":1,"values":{"LevelNow":"Level7","coins":8E88888}})"},
         DamageCase{"EmptyFile", ""}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+    test::NameByWhat);
 
 // ---- Paths that are not plain files ---------------------------------------------------
 
 // Makes something that is not a regular file at `file`; returns false when it cannot.
 struct OddPathCase {
-  const char* name;
+  const char* what;
   std::function<void(const fs::path& file)> make;
 };
 
@@ -552,25 +540,8 @@ void MakeSocket(const fs::path& file) {
   ::close(fd);
 }
 
-// Short names: a socket's path must fit in about a hundred bytes.
-class OddPathTest : public ::testing::TestWithParam<OddPathCase> {
- protected:
-  void SetUp() override {
-    SetLogQuiet(true);
-    ClearRecentLogLines();
-    char tmpl[] = "/tmp/fgoddXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    file_ = dir_ / "s.json";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    SetLogQuiet(false);
-  }
-  fs::path dir_;
-  fs::path file_;
-};
+// The temporary folder's name is short, so the socket's path fits in its address.
+class OddPathTest : public SettingsStoreTest, public ::testing::WithParamInterface<OddPathCase> {};
 
 TEST_P(OddPathTest, IsRefusedWithOneErrorAndLeftAsItIs) {
   GetParam().make(file_);
@@ -611,9 +582,9 @@ INSTANTIATE_TEST_SUITE_P(
           fs::create_symlink("real", f);
         }},
         OddPathCase{"LinkLoop", [](const fs::path& f) {
-          fs::create_symlink("s.json", f);
+          fs::create_symlink(f.filename(), f);
         }}),
-    [](const ::testing::TestParamInfo<OddPathCase>& info) { return std::string(info.param.name); });
+    test::NameByWhat);
 
 // The path problem the command line is refused for, before the store is made.
 TEST_F(SettingsStoreTest, PathProblemNamesWhatIsThere) {

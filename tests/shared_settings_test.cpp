@@ -32,7 +32,7 @@ bool WholeSettings(const std::string& text) {
 }
 
 TEST(SharedSettings, TwoCopiesOfTheGameOnOneFileLeaveItWholeEveryTime) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const fs::path settings = dir.path / "settings.json";
   int readings = 0;
   for (int round = 0; round < kRounds; ++round) {

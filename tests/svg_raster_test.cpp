@@ -8,7 +8,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +16,7 @@
 #include "engine/workers.h"
 #include "sdl/sdl_setup.h"
 #include "sdl/svg_raster.h"
+#include "test_support.h"
 
 namespace fg {
 namespace {
@@ -97,12 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" "
                              "viewBox=\"0 0 200 200\" preserveAspectRatio=\"none\">",
                              600, 400, 600, 600, false}),
-    [](const testing::TestParamInfo<FillCase>& info) {
-      std::string name = info.param.what;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    test::NameByWhat);
 
 // (Text that is no picture at all is left out: SDL's image library keeps a little of what it
 // parsed of it, which the leak checker would report.)

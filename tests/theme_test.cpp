@@ -350,7 +350,7 @@ TEST_P(Unlock, OnlyAFinishedVideoOfItsOwnPlacementUnlocksAndSelects) {
 
 TEST_P(Unlock, AnUnlockOutlivesARestart) {
   const UnlockCase& c = GetParam();
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto file = dir.path / "settings.json";
   {
     Theme first(file);
@@ -563,7 +563,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CloseTheme,
                                            CloseCase{"APath", "../scenes/Level3", "Level2", false},
                                            CloseCase{"TheStartUpScene", "Startup", "Level2", false},
                                            CloseCase{"TheThemeItself", "Theme", "Level2", false}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         test::NameByWhat);
 
 // ---------------------------------------------------------------- the choice in play
 

@@ -5,9 +5,6 @@
 // its own, written out as JSON text.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,18 +12,11 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
+#include "test_support.h"
 
 namespace fg::engine_test {
 
 inline std::filesystem::path AssetDir() { return FG_ENGINE_TEST_ASSETS; }
-
-// A test case's name made of its description: "unknown scene property" becomes
-// "unknown_scene_property".
-inline std::string CaseName(std::string what) {
-  for (char& ch : what)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return what;
-}
 
 class Engine {
  public:
@@ -61,30 +51,6 @@ class Engine {
   Object* Named(const std::string& name) { return runtime->FindByName(name); }
 
   std::unique_ptr<Runtime> runtime;
-};
-
-// An empty folder of the running test's own (named after it and the process), removed with
-// what it holds when the test ends.
-class TempFolder {
- public:
-  TempFolder() {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "fg-engine-" + std::to_string(::getpid());
-    if (test) name += std::string("-") + test->test_suite_name() + "-" + test->name();
-    for (char& ch : name)
-      if (ch == '/') ch = '_';
-    path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::filesystem::path path;
 };
 
 }  // namespace fg::engine_test

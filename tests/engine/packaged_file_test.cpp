@@ -8,36 +8,22 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/packaged_file.h"
 #include "sdl/picture_header.h"
+#include "test_support.h"
 
 namespace fg::engine_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Folder {
-  fs::path path;
-  Folder() {
-    // Short, so that a socket's name fits its address.
-    char name[] = "/tmp/fgpkXXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
 
 struct ReadCase {
   const char* what;
@@ -74,7 +60,7 @@ TEST(PackagedFile, ReadsOnlyARegularFileWithinItsBound) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Folder dir;
+    test::TempFolder dir;
     const fs::path file = dir.path / "f";
     c.make(file);
     std::string why;
@@ -270,12 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt, 0, 0, "larger than 1 MB"},
         HeaderCase{"a GIF", "GIF89a" + std::string(20, '\0'), std::nullopt, 0, 0, "not a PNG, JPEG, BMP or SVG picture"},
         HeaderCase{"nothing", "", std::nullopt, 0, 0, "not a PNG, JPEG, BMP or SVG picture"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
 // A vector picture that does not state its size in plain pixels is given the size its
 // header read, in its root, and nothing else of it changes.

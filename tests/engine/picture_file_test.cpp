@@ -14,13 +14,13 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
 #include "noise_picture.h"
 #include "sdl/picture_file.h"
+#include "test_support.h"
 
 namespace fg::engine_test {
 namespace {
@@ -33,19 +33,6 @@ std::vector<char> Bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::random_device random;
-    path = std::filesystem::temp_directory_path() / ("fg-picture-file-" + std::to_string(random()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
 
 struct Writer {
   const char* name;
@@ -69,7 +56,7 @@ TEST(PictureFile, TheWaysOfWritingGiveTheSameBytes) {
       {"a picture in another format", 37, 11, SDL_PIXELFORMAT_ABGR8888},
       {"one pixel", 1, 1, SDL_PIXELFORMAT_ARGB8888},
   };
-  TempDir dir;
+  test::TempFolder dir;
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(shape.what);
     Surface picture = Picture(shape.w, shape.h, shape.format);
@@ -128,7 +115,7 @@ TEST(PictureFile, AWriteCutShortFailsOnceAndLeavesNothingHalfWritten) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(writer.name) + ": " + c.what);
       if (c.toFullDevice && !haveFull) continue;
-      TempDir dir;
+      test::TempFolder dir;
       const auto file = dir.path / c.name;
       if (c.toFullDevice) std::filesystem::create_symlink("/dev/full", file);
       rlimit before{};
@@ -161,7 +148,7 @@ TEST(PictureFile, AWriteCutShortFailsOnceAndLeavesNothingHalfWritten) {
 TEST(PictureFile, AFolderThatCannotBeWrittenIntoIsOneError) {
   Surface picture = Picture(8, 8, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_TRUE(picture) << SDL_GetError();
-  TempDir dir;
+  test::TempFolder dir;
   SetLogQuiet(true);
   for (const Writer& writer : kWriters) {
     SCOPED_TRACE(writer.name);

@@ -508,7 +508,7 @@ class Scribbler : public Component {
 // change, once for all the changes of that second; the file is read by a second store
 // while the runtime is still running.
 TEST(RuntimeSettings, AreWrittenOnASceneLoadAndOnceAboutASecondAfterChanges) {
-  TempFolder dir;
+  test::TempFolder dir;
   const std::filesystem::path file = dir.path / "settings.json";
   Engine h(file);
   h.AddInline("Second", R"({"objects": []})");

@@ -128,7 +128,7 @@ void WriteText(const std::filesystem::path& file, const std::string& text) { std
 // read is blamed on the catalog entry that names it, a text that is no JSON on the file
 // itself; either way the scene on screen stays.
 TEST_F(SceneLoader, ReadsASceneFileEachTimeItsSceneOpens) {
-  TempFolder dir;
+  test::TempFolder dir;
   const std::filesystem::path file = dir.path / "yard.json";
   h.rt().catalog().AddSceneFile("Yard", file, {kScenesCatalog, "/scenes/Yard"});
   WriteText(file, R"({"objects": [{"name": "Shed"}]})");
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"sound the catalog lacks", R"({"objects": [{"components": [{"type": "AudioSource", "clip": "hum"}]}]})",
                  "/sounds", "no sound named \"hum\" (which Broken.json names at /objects/0/components/0/clip)",
                  kSoundsCatalog}),
-    [](const auto& info) { return CaseName(info.param.what); });
+    test::NameByWhat);
 
 // A template is checked when the first scene after its addition opens, before any frame,
 // not when something first makes it in the middle of play.

@@ -1,0 +1,47 @@
+#pragma once
+// What every suite's tests share (the core's, the SDL backend's and the game's): a case's
+// name made of its description, and a temporary folder of a test's own. Nothing here knows
+// the engine, SDL or the game.
+#include <stdlib.h>
+
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace fg::test {
+
+// A test case's name made of its description: "a FIFO in place of a font" becomes
+// "a_FIFO_in_place_of_a_font".
+inline std::string CaseName(std::string what) {
+  for (char& ch : what)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return what;
+}
+
+// The name generator of a table whose cases carry their description in `what`:
+// INSTANTIATE_TEST_SUITE_P(Cases, Suite, ::testing::ValuesIn(kCases), test::NameByWhat).
+inline constexpr auto NameByWhat = [](const auto& info) { return CaseName(info.param.what); };
+
+// An empty folder of its own, made by the system under the temporary folder, removed with
+// what it holds when it goes. Its name is short, so that a socket made in it fits a socket's
+// address.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "fg-XXXXXX").string();
+    if (!::mkdtemp(name.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp " + name);
+    path = name;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::filesystem::path path;
+};
+
+}  // namespace fg::test
