@@ -52,31 +52,15 @@ TEST_P(PresentationAppArguments, AreReadOrRefusedWithAReason) {
   }
 }
 
+// The engine's own options are read and refused by the SDL backend's suite; these are the
+// game's, in the game's table beside them.
 INSTANTIATE_TEST_SUITE_P(
     Cases, PresentationAppArguments,
-    ::testing::Values(ArgsCase{"nothing", {}, true, ""},
-                      ArgsCase{"every option", {"--scene", "Showcase", "--settings", "/tmp/s.json", "--frames", "30",
+    ::testing::Values(ArgsCase{"every option", {"--scene", "Showcase", "--settings", "/tmp/s.json", "--frames", "30",
                                                 "--screenshot", "a.png", "--headless", "--ads", "skip", "--seed", "9",
                                                 "--assets", "/tmp/a"},
                                true, ""},
-                      ArgsCase{"a scene without its name", {"--scene"}, false, "--scene needs a value"},
-                      ArgsCase{"no frames", {"--frames", "0"}, false, "at least 1"},
-                      ArgsCase{"frames that are no number", {"--frames", "ten"}, false, "\"ten\""},
-                      ArgsCase{"a negative seed", {"--seed", "-3"}, false, "--seed"},
                       ArgsCase{"an unknown ad behaviour", {"--ads", "maybe"}, false, "finish, skip, fail, never"},
-                      ArgsCase{"an unknown argument", {"--fullscreen"}, false, "unknown argument \"--fullscreen\""},
-                      ArgsCase{"a screenshot as a BMP", {"--screenshot", "a.bmp"}, true, ""},
-                      ArgsCase{"a screenshot as a JPEG", {"--screenshot", "y.jpg"}, false,
-                               "--screenshot writes a .png or a .bmp picture (not \"y.jpg\")"},
-                      ArgsCase{"a screenshot without an extension", {"--screenshot", "shot"}, false, "--screenshot"},
-                      ArgsCase{"a screenshot named by a folder", {"--screenshot", "shots/"}, false, "--screenshot"},
-                      ArgsCase{"headless and nothing to do", {"--headless", "--scene", "Level2"}, false,
-                               "--headless alone does nothing"},
-                      ArgsCase{"headless with frames", {"--headless", "--frames", "2"}, true, ""},
-                      ArgsCase{"headless with a picture", {"--headless", "--screenshot", "a.png"}, true, ""},
-                      ArgsCase{"headless asking for help", {"--headless", "--help"}, true, ""},
-                      ArgsCase{"an asset folder without its name", {"--assets"}, false, "--assets needs a value"},
-                      ArgsCase{"an option given twice", {"--seed", "1", "--seed", "2"}, false, "--seed is given twice"},
                       ArgsCase{"a level dump of a word", {"--dump-level", "5x"}, false, "--dump-level takes a level"},
                       ArgsCase{"a level dump of level 0", {"--dump-level", "0"}, false, "(not \"0\")"},
                       ArgsCase{"a level dump with a scene", {"--dump-level", "3", "--scene", "Level3"}, false,
