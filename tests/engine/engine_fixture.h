@@ -5,6 +5,7 @@
 // its own, written out as JSON text.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,13 +21,13 @@ inline std::filesystem::path AssetDir() { return FG_ENGINE_TEST_ASSETS; }
 
 class Engine {
  public:
-  explicit Engine(std::filesystem::path settingsFile = {}) {
+  explicit Engine(std::filesystem::path settingsFile = {}, std::uint32_t seed = 1) {
     SetLogQuiet(true);
     RuntimeOptions options;
     options.assetDir = AssetDir();
     options.settingsFile = std::move(settingsFile);
     options.headless = true;
-    options.seed = 1;
+    options.seed = seed;
     runtime = std::make_unique<Runtime>(options);
   }
   Runtime& rt() { return *runtime; }

@@ -55,7 +55,7 @@ void WritePng(const std::filesystem::path& file, Color c) {
   SDL_FreeSurface(s);
 }
 
-class PresentationRender : public ::testing::Test {
+class Drawing : public ::testing::Test {
  protected:
   void SetUp() override {
     for (auto [name, color] : {std::pair{"test/red", kRed}, {"test/blue", kBlue}, {"test/white", Color::White()}}) {
@@ -80,9 +80,9 @@ struct ZCase {
 void PrintTo(const ZCase& c, std::ostream* os) { *os << c.what; }
 
 
-class PresentationRenderZ : public PresentationRender, public ::testing::WithParamInterface<ZCase> {};
+class DrawingOrder : public Drawing, public ::testing::WithParamInterface<ZCase> {};
 
-TEST_P(PresentationRenderZ, SmallerZIsDrawnInFrontAndTiesGoByHierarchyOrder) {
+TEST_P(DrawingOrder, SmallerZIsDrawnInFrontAndTiesGoByHierarchyOrder) {
   const ZCase& c = GetParam();
   h.OpenInline("Z", json::parse(std::string(R"({"objects": )") + c.objects + "}"));
   Draw();
@@ -94,7 +94,7 @@ TEST_P(PresentationRenderZ, SmallerZIsDrawnInFrontAndTiesGoByHierarchyOrder) {
   R"({"name": ")" name R"(", "position": [0, 5, )" #z R"(], "components": [{"type": "Sprite", "picture": ")" picture R"(", "size": [2, 2]}]})"
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationRenderZ,
+    Cases, DrawingOrder,
     ::testing::Values(ZCase{"blue nearer", "[" SPRITE("A", "test/red", 1) ", " SPRITE("B", "test/blue", -1) "]", kBlue},
                       ZCase{"red nearer", "[" SPRITE("A", "test/red", -1) ", " SPRITE("B", "test/blue", 1) "]", kRed},
                       ZCase{"red nearer though listed first",
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::NameByWhat);
 #undef SPRITE
 
-TEST_F(PresentationRender, ASpriteIsStretchedToItsSizeAroundItsWorldPosition) {
+TEST_F(Drawing, ASpriteIsStretchedToItsSizeAroundItsWorldPosition) {
   // 4 x 2 units at (-5, 10): 153.6 x 76.8 pixels around (348, 768).
   h.OpenInline("S", json::parse(R"({"objects": [{"name": "S", "position": [-5, 10, 0],
       "components": [{"type": "Sprite", "picture": "test/white", "size": [4, 2], "color": [0, 255, 0, 255]}]}]})"));
@@ -120,7 +120,7 @@ TEST_F(PresentationRender, ASpriteIsStretchedToItsSizeAroundItsWorldPosition) {
     EXPECT_PRED2(Near, At(x, y), inside ? kGreen : kBlack) << x << ", " << y << ": " << Show(At(x, y));
 }
 
-TEST_F(PresentationRender, ScreensCoverTheWorldInAscendingOrderAndChildrenCoverParents) {
+TEST_F(Drawing, ScreensCoverTheWorldInAscendingOrderAndChildrenCoverParents) {
   h.OpenInline("Screens", json::parse(R"({"objects": [
     {"name": "World", "position": [0, 5, 0], "components": [{"type": "Sprite", "picture": "test/red", "size": [40, 60]}]},
     {"name": "A", "components": [{"type": "Screen", "order": 2}], "children": [
@@ -139,7 +139,7 @@ TEST_F(PresentationRender, ScreensCoverTheWorldInAscendingOrderAndChildrenCoverP
   EXPECT_PRED2(Near, At(200, 200), kBlue) << Show(At(200, 200));
 }
 
-TEST_F(PresentationRender, ColoursTintPicturesAndAlphaBlends) {
+TEST_F(Drawing, ColoursTintPicturesAndAlphaBlends) {
   h.OpenInline("Tint", json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Tinted", "rect": [0, 0, 100, 100], "components": [{"type": "Image", "picture": "test/white", "color": [255, 0, 0, 255]}]},
       {"name": "Half", "rect": [200, 0, 100, 100], "components": [{"type": "Image", "color": [255, 255, 255, 128]}]},
@@ -150,7 +150,7 @@ TEST_F(PresentationRender, ColoursTintPicturesAndAlphaBlends) {
   EXPECT_PRED2(Near, At(450, 50), kBlack) << Show(At(450, 50));
 }
 
-TEST_F(PresentationRender, AnElementsTextIsDrawnOverItsImageWhateverTheirOrder) {
+TEST_F(Drawing, AnElementsTextIsDrawnOverItsImageWhateverTheirOrder) {
   h.OpenInline("Label", json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Button", "rect": [0, 0, 1080, 400], "components": [
         {"type": "Text", "text": "OK", "fontSize": 300, "color": [255, 255, 255, 255]},
@@ -166,7 +166,7 @@ TEST_F(PresentationRender, AnElementsTextIsDrawnOverItsImageWhateverTheirOrder) 
   EXPECT_GT(red, white) << "on the image";
 }
 
-TEST_F(PresentationRender, APictureNameTheCatalogDoesNotKnowDrawsNothing) {
+TEST_F(Drawing, APictureNameTheCatalogDoesNotKnowDrawsNothing) {
   h.OpenInline("Unknown", json::parse(R"({"objects": [
     {"name": "Sprite", "position": [0, 5, 0], "components": [{"type": "Sprite", "size": [10, 10]}]},
     {"name": "Path", "position": [0, -5, 0], "components": [{"type": "Sprite", "size": [10, 10]}]},
@@ -194,7 +194,7 @@ TEST_F(PresentationRender, APictureNameTheCatalogDoesNotKnowDrawsNothing) {
   EXPECT_EQ(seen, (std::set<std::tuple<int, int, int>>{{0, 0, 0}}));
 }
 
-TEST_F(PresentationRender, ParticlesAreDrawnAtTheirEffectsPlace) {
+TEST_F(Drawing, ParticlesAreDrawnAtTheirEffectsPlace) {
   h.OpenInline("Fx", json::parse(R"({"objects": [
     {"name": "World", "position": [0, 5, 0], "components": [{"type": "ParticleEffect", "burst": 4, "speed": 0, "size": 2,
         "startColor": [0, 255, 0, 255]}]},
@@ -236,9 +236,9 @@ Ink InkIn(const SdlRenderer& r, int y0, int y1) {
   return ink;
 }
 
-class PresentationRenderText : public PresentationRender, public ::testing::WithParamInterface<const char*> {};
+class TextAlignment : public Drawing, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(PresentationRenderText, IsAlignedInItsRectAndCentredVertically) {
+TEST_P(TextAlignment, IsAlignedInItsRectAndCentredVertically) {
   const std::string align = GetParam();
   json doc = json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Label", "rect": [100, 800, 880, 200], "components": [{"type": "Text", "text": "Fruit", "fontSize": 80,
@@ -263,13 +263,13 @@ TEST_P(PresentationRenderText, IsAlignedInItsRectAndCentredVertically) {
   EXPECT_LT(ink.right - ink.left, 400) << "one short line";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PresentationRenderText,
+INSTANTIATE_TEST_SUITE_P(Cases, TextAlignment,
                          ::testing::Values("left", "center", "right"),
                          [](const auto& info) { return std::string(info.param); });
 
 // A label such as "Used    " carries blanks after its word: centred, the word sits in the middle
 // as it would without them; aligned right, the blanks keep their room.
-TEST_F(PresentationRender, CentredTextIsCentredOnItsWordsWithoutTheBlanksAfterThem) {
+TEST_F(Drawing, CentredTextIsCentredOnItsWordsWithoutTheBlanksAfterThem) {
   h.OpenInline("Blanks", json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Label", "rect": [100, 800, 880, 200], "components": [{"type": "Text", "text": "Used", "fontSize": 80}]}]}]})"));
   Text* label = h.Named("Label")->Get<Text>();
@@ -289,7 +289,7 @@ TEST_F(PresentationRender, CentredTextIsCentredOnItsWordsWithoutTheBlanksAfterTh
   EXPECT_LT(right.right, 980 - 60) << "four blanks still take their room at the right";
 }
 
-TEST_F(PresentationRender, LongTextWrapsToItsRectWidth) {
+TEST_F(Drawing, LongTextWrapsToItsRectWidth) {
   h.OpenInline("Wrap", json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Label", "rect": [390, 700, 300, 500], "components": [{"type": "Text",
         "text": "Sort every fruit into its own glass", "fontSize": 40, "bold": false}]}]}]})"));
@@ -301,7 +301,7 @@ TEST_F(PresentationRender, LongTextWrapsToItsRectWidth) {
   EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 950, 25);
 }
 
-TEST_F(PresentationRender, TextTexturesAreKeptWhileUsedAndLetGoLater) {
+TEST_F(Drawing, TextTexturesAreKeptWhileUsedAndLetGoLater) {
   h.OpenInline("Cache", json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Label", "rect": [0, 0, 1080, 200], "components": [{"type": "Text", "text": "5"}]}]}]})"));
   Text* label = h.Named("Label")->Get<Text>();
@@ -319,7 +319,7 @@ TEST_F(PresentationRender, TextTexturesAreKeptWhileUsedAndLetGoLater) {
 // of the frame before shows, whether its first sprite covers the picture (and nothing is
 // cleared under it), falls short, is see-through or is flipped; offscreen, in a window of
 // the game's shape, and in a wider one with bars beside the picture.
-TEST_F(PresentationRender, EachFrameShowsNothingOfTheFrameBefore) {
+TEST_F(Drawing, EachFrameShowsNothingOfTheFrameBefore) {
   test::DummyWindowVideo video;
   ASSERT_TRUE(video.ok()) << SDL_GetError();
   h.OpenInline("Back", json::parse(R"({"objects": [
@@ -370,7 +370,7 @@ TEST_F(PresentationRender, EachFrameShowsNothingOfTheFrameBefore) {
 // A vector picture drawn larger than its own size is rasterised at the size it is drawn:
 // the same whether it states its size (read once, straight at that size) or leaves it to
 // its view box (read at its own size first, then again larger).
-TEST_F(PresentationRender, AVectorPictureDrawnLargeComesOutTheSameWhetherOrNotItStatesItsSize) {
+TEST_F(Drawing, AVectorPictureDrawnLargeComesOutTheSameWhetherOrNotItStatesItsSize) {
   const std::string body = R"(<rect x="0" y="0" width="100" height="50" fill="#204080"/>)"
                            R"(<path d="M0 25 L100 25" stroke="#ffffff" stroke-width="1"/>)"
                            R"(<circle cx="50" cy="25" r="20" fill="none" stroke="#ff0000" stroke-width="0.5"/></svg>)";
@@ -409,7 +409,7 @@ TEST_F(PresentationRender, AVectorPictureDrawnLargeComesOutTheSameWhetherOrNotIt
 
 // Translucent colour fills (screen shades) are laid over the frame with exactly the pixels
 // SDL's own software fill gives, edges and all.
-TEST_F(PresentationRender, ShadesBlendAsSdlsOwnFillDoes) {
+TEST_F(Drawing, ShadesBlendAsSdlsOwnFillDoes) {
   struct Shade {
     SDL_FRect rect;
     Color color;
@@ -457,7 +457,7 @@ TEST_F(PresentationRender, ShadesBlendAsSdlsOwnFillDoes) {
 
 // The pictures a frame draws for the first time are read side by side; they must come out
 // exactly as when each is read on its own, and a file that cannot be read spoils no other.
-TEST_F(PresentationRender, PicturesReadTogetherLookAsReadOneByOne) {
+TEST_F(Drawing, PicturesReadTogetherLookAsReadOneByOne) {
   // (A missing file: SDL_image's own SVG reader leaks a little on a malformed one.)
   h.rt().catalog().AddPicture("test/broken", dir.path / "gone.png");
   h.OpenInline("Many", json::parse(R"({"objects": [
@@ -487,7 +487,7 @@ TEST_F(PresentationRender, PicturesReadTogetherLookAsReadOneByOne) {
 
 // Pictures that cannot be read are told in the order the frame draws them, however their
 // reads end: a frame with a large picture read among them, again and again.
-TEST_F(PresentationRender, PicturesThatCannotBeReadAreToldInTheOrderDrawn) {
+TEST_F(Drawing, PicturesThatCannotBeReadAreToldInTheOrderDrawn) {
   std::string ui = R"({"name": "Back", "rect": [0, 0, 1080, 1920], "components": [{"type": "Image", "picture": "background/default"}]})";
   const char* names[] = {"test/zeta", "test/alpha", "test/mu", "test/beta"};
   for (std::size_t i = 0; i < std::size(names); ++i) {
@@ -512,7 +512,7 @@ TEST_F(PresentationRender, PicturesThatCannotBeReadAreToldInTheOrderDrawn) {
   }
 }
 
-TEST_F(PresentationRender, AScreenshotNamedBmpIsABmpOfTheFrameAsDrawn) {
+TEST_F(Drawing, AScreenshotNamedBmpIsABmpOfTheFrameAsDrawn) {
   h.rt().OpenScene("Showcase");
   h.Frames(1);
   Draw();
@@ -536,7 +536,7 @@ TEST_F(PresentationRender, AScreenshotNamedBmpIsABmpOfTheFrameAsDrawn) {
   EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
-TEST_F(PresentationRender, AScreenshotOfTheShowcaseShowsItsParts) {
+TEST_F(Drawing, AScreenshotOfTheShowcaseShowsItsParts) {
   h.rt().OpenScene("Showcase");
   h.Frames(1);
   const auto file = dir.path / "showcase.png";

@@ -1,4 +1,5 @@
-// The app's command line and headless runs, and opening web addresses without a browser.
+// The game's app: its own options on the command line, headless runs and their exit status,
+// a level opened straight from the command line, and runs that cannot start or finish.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -21,7 +22,6 @@
 #include <vector>
 
 #include "app/game.h"
-#include "engine/url.h"
 #include "fixture.h"
 #include "level_fixture.h"
 #include "sdl/app.h"
@@ -40,9 +40,9 @@ struct ArgsCase {
 void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.what; }
 
 
-class PresentationAppArguments : public ::testing::TestWithParam<ArgsCase> {};
+class GameAppArguments : public ::testing::TestWithParam<ArgsCase> {};
 
-TEST_P(PresentationAppArguments, AreReadOrRefusedWithAReason) {
+TEST_P(GameAppArguments, AreReadOrRefusedWithAReason) {
   const ArgsCase& c = GetParam();
   std::string error;
   auto options = ParseAppArguments(c.args, TheGame(), error);
@@ -55,7 +55,7 @@ TEST_P(PresentationAppArguments, AreReadOrRefusedWithAReason) {
 // The engine's own options are read and refused by the SDL backend's suite; these are the
 // game's, in the game's table beside them.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationAppArguments,
+    Cases, GameAppArguments,
     ::testing::Values(ArgsCase{"every option", {"--scene", "Showcase", "--settings", "/tmp/s.json", "--frames", "30",
                                                 "--screenshot", "a.png", "--headless", "--ads", "skip", "--seed", "9",
                                                 "--assets", "/tmp/a"},
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--seed", "4", "--dump-level", "all", "--assets", "/tmp/a"}, true, ""}),
     test::NameByWhat);
 
-TEST(PresentationApp, OptionsAreReadIntoTheirPlaces) {
+TEST(GameApp, OptionsAreReadIntoTheirPlaces) {
   std::string error;
   auto o =
       ParseAppArguments({"--scene", "Showcase", "--frames", "30", "--ads", "never", "--seed", "9"}, TheGame(), error);
@@ -98,7 +98,7 @@ TEST(PresentationApp, OptionsAreReadIntoTheirPlaces) {
 }
 
 // Every option the parser takes is in the help, with the shape of its value.
-TEST(PresentationApp, HelpListsEveryOption) {
+TEST(GameApp, HelpListsEveryOption) {
   struct Listed {
     const char* name;
     const char* shape;   // as the help shows the value, "" for a switch
@@ -150,7 +150,7 @@ int RunGame(const std::vector<std::string>& args, const std::string& startup = k
 
 // An unknown scene is answered with the scenes there are, the numbered ones as runs: the
 // catalog's 400 levels make one short line, not four hundred names.
-TEST(PresentationApp, AnUnknownSceneNamesTheScenesThereAreInRuns) {
+TEST(GameApp, AnUnknownSceneNamesTheScenesThereAreInRuns) {
   test::TempFolder dir;
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunGame({"--frames", "1", "--scene", "Nowhere", "--settings", (dir.path / "settings.json").string()}), 2);
@@ -162,7 +162,7 @@ TEST(PresentationApp, AnUnknownSceneNamesTheScenesThereAreInRuns) {
   EXPECT_LT(err.size(), 400u) << err;
 }
 
-TEST(PresentationApp, AHeadlessRunWritesTheLastFrameAsAPng) {
+TEST(GameApp, AHeadlessRunWritesTheLastFrameAsAPng) {
   test::TempFolder dir;
   const auto png = dir.path / "shot.png";
   const auto settings = dir.path / "settings.json";
@@ -178,7 +178,7 @@ TEST(PresentationApp, AHeadlessRunWritesTheLastFrameAsAPng) {
 // With no display to reach SDL falls back to a video driver that shows nothing; the game
 // says so and stops instead of running where no one can see or close it. A driver asked for
 // by name is used as asked.
-TEST(PresentationApp, NoDisplayIsAnErrorUnlessADriverIsAskedFor) {
+TEST(GameApp, NoDisplayIsAnErrorUnlessADriverIsAskedFor) {
   test::TempFolder dir;
   test::ScopedVariable noX("DISPLAY", nullptr);
   test::ScopedVariable noWayland("WAYLAND_DISPLAY", nullptr);
@@ -247,7 +247,7 @@ TEST(PresentationApp, NoDisplayIsAnErrorUnlessADriverIsAskedFor) {
   }
 }
 
-TEST(PresentationApp, OnlyAScenePickedOnTheCommandLineRunsTheDirectOpening) {
+TEST(GameApp, OnlyAScenePickedOnTheCommandLineRunsTheDirectOpening) {
   test::TempFolder dir;
   for (const bool direct : {true, false}) {
     std::vector<std::string> args{"--frames", "2", "--settings", (dir.path / "settings.json").string()};
@@ -277,7 +277,7 @@ TEST(PresentationApp, OnlyAScenePickedOnTheCommandLineRunsTheDirectOpening) {
 
 // A level opened straight from the command line plays: without the audio object that the
 // start-up scene makes, every button and glass would stop at its sound.
-TEST(PresentationApp, ALevelOpenedDirectlyIsPlayable) {
+TEST(GameApp, ALevelOpenedDirectlyIsPlayable) {
   test::LevelPlay p;
   TheGame().openDirectly(p.rt(), "Level2");
   TheGame().openDirectly(p.rt(), "Level2");
@@ -303,9 +303,9 @@ struct ExitCase {
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.what; }
 
 
-class PresentationAppExit : public ::testing::TestWithParam<ExitCase> {};
+class GameAppExit : public ::testing::TestWithParam<ExitCase> {};
 
-TEST_P(PresentationAppExit, StatusTellsWhatWentWrong) {
+TEST_P(GameAppExit, StatusTellsWhatWentWrong) {
   const ExitCase& c = GetParam();
   test::TempFolder dir;
   std::vector<std::string> args = c.args;
@@ -314,7 +314,7 @@ TEST_P(PresentationAppExit, StatusTellsWhatWentWrong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationAppExit,
+    Cases, GameAppExit,
     ::testing::Values(ExitCase{"a scene of the catalog", {"--frames", "1", "--scene", "Showcase"}, kStartupScene, 0},
                       ExitCase{"an unknown scene", {"--frames", "1", "--scene", "Nowhere"}, kStartupScene, 2},
                       ExitCase{"no startup scene", {"--frames", "1"}, "NoStartupHere", 2},
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A settings path that is not a regular file is refused before anything starts: exit
 // status 2, one message naming it, and nothing opened, moved or created there.
-TEST(PresentationApp, SettingsPathThatIsNotAFileIsRefusedBeforeStart) {
+TEST(GameApp, SettingsPathThatIsNotAFileIsRefusedBeforeStart) {
   const std::vector<std::pair<const char*, std::function<std::filesystem::path(const std::filesystem::path&)>>> cases = {
       {"a folder", [](const std::filesystem::path& d) {
          std::filesystem::create_directories(d / "settings.json" / "inside");
@@ -368,7 +368,7 @@ TEST(PresentationApp, SettingsPathThatIsNotAFileIsRefusedBeforeStart) {
 
 // A screenshot that can't be written to the end, PNG or BMP: exit 1, one logged error, no
 // word of success and nothing half-written left behind; a device named as the target stays.
-TEST(PresentationApp, AScreenshotThatCannotBeWrittenFailsAndLeavesNothingHalfWritten) {
+TEST(GameApp, AScreenshotThatCannotBeWrittenFailsAndLeavesNothingHalfWritten) {
   struct Case {
     const char* what;
     const char* name;      // in the test's folder
@@ -414,36 +414,6 @@ TEST(PresentationApp, AScreenshotThatCannotBeWrittenFailsAndLeavesNothingHalfWri
     }
   }
 }
-
-struct UrlCase {
-  const char* address;
-  bool opened;
-};
-void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.address; }
-
-
-class PresentationUrls : public ::testing::TestWithParam<UrlCase> {};
-
-TEST_P(PresentationUrls, HeadlessRunsRecordTheAddressInsteadOfLaunching) {
-  const UrlCase& c = GetParam();
-  SetLogQuiet(true);
-  ASSERT_FALSE(UrlLaunchAllowed()) << "nothing here may start a browser";
-  ASSERT_TRUE(OpenUrl("https://before.example/"));
-  ClearRecentLogLines();
-  EXPECT_EQ(OpenUrl(c.address), c.opened);
-  EXPECT_EQ(LastOpenedUrl(), c.opened ? std::string(c.address) : "https://before.example/");
-  EXPECT_EQ(CountLogLines(std::string("would open ") + c.address), c.opened ? 1 : 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PresentationUrls,
-                         ::testing::Values(UrlCase{"https://store.fruitglass.example/apps/fruitglass", true},
-                                           UrlCase{"http://fruitglass.example/privacy", true},
-                                           UrlCase{"mailto:help@fruitglass.example", true},
-                                           UrlCase{"", false}, UrlCase{"https://", false},
-                                           UrlCase{"file:///etc/passwd", false},
-                                           UrlCase{"https://a.example/ with space", false},
-                                           UrlCase{"javascript:alert(1)", false},
-                                           UrlCase{"https://a.example/\nsecond line", false}));
 
 }  // namespace
 }  // namespace fg

@@ -1,5 +1,5 @@
-// Small services of the runtime: random integers in a range, and the debug log's lines on
-// stderr and in the log file.
+// Small services of the engine: random integers in a range, the debug log's lines on
+// stderr and in the log file, and opening web addresses without a browser.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "fixture.h"
+#include "engine/url.h"
+#include "engine_fixture.h"
 
-namespace fg {
+namespace fg::engine_test {
 namespace {
 
 struct RangeCase {
@@ -22,17 +23,17 @@ struct RangeCase {
 };
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.what; }
 
-class PresentationRandomRange : public ::testing::TestWithParam<RangeCase> {};
+class RandomRange : public ::testing::TestWithParam<RangeCase> {};
 
-TEST_P(PresentationRandomRange, DrawsEveryValueFromMinUpToButNotIncludingMax) {
+TEST_P(RandomRange, DrawsEveryValueFromMinUpToButNotIncludingMax) {
   const RangeCase& c = GetParam();
-  test::Headless h;
+  Engine h;
   std::set<int> seen;
   for (int i = 0; i < 2000; ++i) seen.insert(h.rt().RandomRange(c.min, c.max));
   EXPECT_EQ(seen, c.values);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PresentationRandomRange,
+INSTANTIATE_TEST_SUITE_P(Cases, RandomRange,
                          ::testing::Values(RangeCase{"zero_to_one", 0, 1, {0}},
                                            RangeCase{"zero_to_three", 0, 3, {0, 1, 2}},
                                            RangeCase{"across_zero", -2, 2, {-2, -1, 0, 1}},
@@ -47,10 +48,10 @@ std::vector<int> Draws(Runtime& rt) {
   return out;
 }
 
-TEST(PresentationRandom, TheSameSeedGivesTheSameSequenceAnotherSeedAnother) {
-  test::Headless first({}, 11);
-  test::Headless again({}, 11);
-  test::Headless other({}, 12);
+TEST(Random, TheSameSeedGivesTheSameSequenceAnotherSeedAnother) {
+  Engine first({}, 11);
+  Engine again({}, 11);
+  Engine other({}, 12);
   const std::vector<int> sequence = Draws(first.rt());
   EXPECT_EQ(Draws(again.rt()), sequence);
   EXPECT_NE(Draws(other.rt()), sequence);
@@ -66,7 +67,7 @@ std::string ReadAll(const std::filesystem::path& file) {
   return text.str();
 }
 
-TEST(PresentationLog, LinesReachStderrAndTheLogFileWithTheirLevels) {
+TEST(Log, LinesReachStderrAndTheLogFileWithTheirLevels) {
   test::TempFolder dir;
   const auto file = dir.path / "fruitglass.log";
   ClearRecentLogLines();
@@ -90,5 +91,35 @@ TEST(PresentationLog, LinesReachStderrAndTheLogFileWithTheirLevels) {
   EXPECT_EQ(CountLogLines("after closing"), 1) << "lines are kept with no file open";
 }
 
+struct UrlCase {
+  const char* address;
+  bool opened;
+};
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.address; }
+
+
+class Urls : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(Urls, HeadlessRunsRecordTheAddressInsteadOfLaunching) {
+  const UrlCase& c = GetParam();
+  SetLogQuiet(true);
+  ASSERT_FALSE(UrlLaunchAllowed()) << "nothing here may start a browser";
+  ASSERT_TRUE(OpenUrl("https://before.example/"));
+  ClearRecentLogLines();
+  EXPECT_EQ(OpenUrl(c.address), c.opened);
+  EXPECT_EQ(LastOpenedUrl(), c.opened ? std::string(c.address) : "https://before.example/");
+  EXPECT_EQ(CountLogLines(std::string("would open ") + c.address), c.opened ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Urls,
+                         ::testing::Values(UrlCase{"https://store.fruitglass.example/apps/fruitglass", true},
+                                           UrlCase{"http://fruitglass.example/privacy", true},
+                                           UrlCase{"mailto:help@fruitglass.example", true},
+                                           UrlCase{"", false}, UrlCase{"https://", false},
+                                           UrlCase{"file:///etc/passwd", false},
+                                           UrlCase{"https://a.example/ with space", false},
+                                           UrlCase{"javascript:alert(1)", false},
+                                           UrlCase{"https://a.example/\nsecond line", false}));
+
 }  // namespace
-}  // namespace fg
+}  // namespace fg::engine_test

@@ -31,9 +31,9 @@ struct EmissionCase {
 void PrintTo(const EmissionCase& c, std::ostream* os) { *os << c.what; }
 
 
-class PresentationParticleEmission : public ::testing::TestWithParam<EmissionCase> {};
+class ParticleEmission : public ::testing::TestWithParam<EmissionCase> {};
 
-TEST_P(PresentationParticleEmission, CountsFollowBurstRateDurationAndLoop) {
+TEST_P(ParticleEmission, CountsFollowBurstRateDurationAndLoop) {
   const EmissionCase& c = GetParam();
   test::Headless h;
   ParticleEffect* fx = OpenEffect(h, json::parse(c.fields));
@@ -45,7 +45,7 @@ TEST_P(PresentationParticleEmission, CountsFollowBurstRateDurationAndLoop) {
 
 // Frames are 1/60 s; counts are taken away from cycle ends.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationParticleEmission,
+    Cases, ParticleEmission,
     ::testing::Values(
         EmissionCase{"burst only", R"({"burst": 12, "rate": 0, "duration": 1})", 30, 12, true},
         EmissionCase{"half way through a rate", R"({"burst": 0, "rate": 30, "duration": 1})", 30, 15, true},
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                      32, true}),
     test::NameByWhat);
 
-TEST(PresentationParticles, PlayWhileTheEffectPlaysGoesOnAndPlayAfterItFinishedStartsAgain) {
+TEST(Particles, PlayWhileTheEffectPlaysGoesOnAndPlayAfterItFinishedStartsAgain) {
   test::Headless h;
   ParticleEffect* fx =
       OpenEffect(h, json::parse(R"({"burst": 4, "rate": 30, "duration": 1, "lifetime": 2})"));
@@ -90,7 +90,7 @@ TEST(PresentationParticles, PlayWhileTheEffectPlaysGoesOnAndPlayAfterItFinishedS
   EXPECT_EQ(fx->emittedCount(), 53u) << "and a whole new emission time";
 }
 
-TEST(PresentationParticles, StopEndsEmissionAndLiveParticlesDieOut) {
+TEST(Particles, StopEndsEmissionAndLiveParticlesDieOut) {
   test::Headless h;
   ParticleEffect* fx = OpenEffect(h, json::parse(R"({"burst": 10, "rate": 60, "duration": 5, "lifetime": 1})"));
   fx->Play();
@@ -114,7 +114,7 @@ TEST(PresentationParticles, StopEndsEmissionAndLiveParticlesDieOut) {
   EXPECT_EQ(fx->emittedCount(), emitted + 10);
 }
 
-TEST(PresentationParticles, PlayOnShowPlaysWhenCreatedAndWhenShownAgain) {
+TEST(Particles, PlayOnShowPlaysWhenCreatedAndWhenShownAgain) {
   test::Headless h;
   ParticleEffect* fx = OpenEffect(h, json::parse(R"({"burst": 2, "rate": 0, "duration": 0.1, "playOnShow": true})"));
   EXPECT_EQ(fx->emittedCount(), 2u);
@@ -145,9 +145,9 @@ struct MotionCase {
 void PrintTo(const MotionCase& c, std::ostream* os) { *os << c.what; }
 
 
-class PresentationParticleMotion : public ::testing::TestWithParam<MotionCase> {};
+class ParticleMotion : public ::testing::TestWithParam<MotionCase> {};
 
-TEST_P(PresentationParticleMotion, UpIsUpInTheWorldAndOnAScreen) {
+TEST_P(ParticleMotion, UpIsUpInTheWorldAndOnAScreen) {
   const MotionCase& c = GetParam();
   test::Headless h;
   json fields = json::parse(c.fields);
@@ -171,7 +171,7 @@ TEST_P(PresentationParticleMotion, UpIsUpInTheWorldAndOnAScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationParticleMotion,
+    Cases, ParticleMotion,
     ::testing::Values(MotionCase{"world up", false, R"({"direction": 90, "speed": 6})", {0, 3}},
                       MotionCase{"screen up", true, R"({"direction": 90, "speed": 600})", {0, -300}},
                       MotionCase{"world right", false, R"({"direction": 0, "speed": 4})", {2, 0}},
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MotionCase{"screen gravity", true, R"({"speed": 0, "gravity": 800})", {0, 100}}),
     test::NameByWhat);
 
-TEST(PresentationParticles, TheSameSeedGivesTheSameParticles) {
+TEST(Particles, TheSameSeedGivesTheSameParticles) {
   const char* fields = R"({"burst": 20, "rate": 10, "duration": 2, "spread": 180, "speedVariation": 0.5,
                           "pictures": ["sparkle", "confetti1", "confetti2"]})";
   auto run = [&](std::uint32_t seed) {
@@ -201,7 +201,7 @@ TEST(PresentationParticles, TheSameSeedGivesTheSameParticles) {
   EXPECT_EQ(pictures, (std::set<int>{0, 1, 2}));
 }
 
-TEST(PresentationParticles, SizeAndColourMoveFromStartToEndOverALifetime) {
+TEST(Particles, SizeAndColourMoveFromStartToEndOverALifetime) {
   test::Headless h;
   ParticleEffect* fx = OpenEffect(h, json::parse(R"({"burst": 1, "rate": 0, "duration": 5, "lifetime": 2,
       "size": 1, "endSize": 3, "startColor": [200, 0, 100, 255], "endColor": [0, 200, 100, 0]})"));

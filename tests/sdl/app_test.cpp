@@ -14,7 +14,7 @@
 #include "sdl/app.h"
 #include "test_support.h"
 
-namespace fg::engine_test {
+namespace fg::sdl_test {
 namespace {
 
 GameSetUp BallGame() {
@@ -174,4 +174,4 @@ TEST(EngineApp, AMissingAssetFolderNamesTheGamesVariable) {
 }
 
 }  // namespace
-}  // namespace fg::engine_test
+}  // namespace fg::sdl_test

@@ -23,7 +23,7 @@ class Clicked : public Component {
   std::vector<std::string>* journal = nullptr;
 };
 
-class PresentationButtons : public ::testing::Test {
+class Buttons : public ::testing::Test {
  protected:
   void SetUp() override {
     h.rt().registry().Add<Clicked>("Clicked");
@@ -49,7 +49,7 @@ class PresentationButtons : public ::testing::Test {
   std::vector<std::string> journal;
 };
 
-TEST_F(PresentationButtons, ATapRunsTheSceneBindingThenTheCodeListener) {
+TEST_F(Buttons, ATapRunsTheSceneBindingThenTheCodeListener) {
   h.Frames(1);
   h.rt().Tap(300, 300);  // Ok spans 200..600 x 200..400 on the screen
   EXPECT_EQ(journal, (std::vector<std::string>{"binding", "listener"}));
@@ -64,9 +64,9 @@ struct TapCase {
 void PrintTo(const TapCase& c, std::ostream* os) { *os << c.what; }
 
 
-class PresentationButtonTaps : public PresentationButtons, public ::testing::WithParamInterface<TapCase> {};
+class ButtonTaps : public Buttons, public ::testing::WithParamInterface<TapCase> {};
 
-TEST_P(PresentationButtonTaps, ReachTheNearestButtonAtOrAboveTheTopmostElement) {
+TEST_P(ButtonTaps, ReachTheNearestButtonAtOrAboveTheTopmostElement) {
   const TapCase& c = GetParam();
   h.Frames(1);
   h.rt().Tap(c.x, c.y);
@@ -76,7 +76,7 @@ TEST_P(PresentationButtonTaps, ReachTheNearestButtonAtOrAboveTheTopmostElement) 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationButtonTaps,
+    Cases, ButtonTaps,
     ::testing::Values(TapCase{"on the button", 250, 350, 1},
                       TapCase{"on a label that takes no taps", 250, 220, 1},
                       TapCase{"on an image nested in the button", 550, 350, 1},
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TapCase{"off every element", 1000, 1500, 0}),
     test::NameByWhat);
 
-TEST_F(PresentationButtons, AHiddenButtonTakesNoTap) {
+TEST_F(Buttons, AHiddenButtonTakesNoTap) {
   h.Named("Ok")->SetActive(false);
   h.rt().Tap(300, 300);
   EXPECT_EQ(ok->clicks(), 0);
@@ -94,7 +94,7 @@ TEST_F(PresentationButtons, AHiddenButtonTakesNoTap) {
 
 // Two screens; the one listed first has the lower order, so only the order can put the
 // other one on top.
-class PresentationRaycast : public ::testing::Test {
+class ScreenRaycast : public ::testing::Test {
  protected:
   void SetUp() override {
     h.OpenInline("Raycast", json::parse(R"({"objects": [
@@ -124,9 +124,9 @@ struct RaycastCase {
 void PrintTo(const RaycastCase& c, std::ostream* os) { *os << c.what; }
 
 
-class PresentationRaycastCases : public PresentationRaycast, public ::testing::WithParamInterface<RaycastCase> {};
+class ScreenRaycastPoints : public ScreenRaycast, public ::testing::WithParamInterface<RaycastCase> {};
 
-TEST_P(PresentationRaycastCases, ListTheElementsUnderAPointTopmostFirst) {
+TEST_P(ScreenRaycastPoints, ListTheElementsUnderAPointTopmostFirst) {
   const RaycastCase& c = GetParam();
   EXPECT_EQ(NamesAt(c.x, c.y), c.hits);
   h.rt().SetPointer({c.x, c.y});
@@ -134,7 +134,7 @@ TEST_P(PresentationRaycastCases, ListTheElementsUnderAPointTopmostFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationRaycastCases,
+    Cases, ScreenRaycastPoints,
     ::testing::Values(RaycastCase{"nested badge", 175, 175, {"Badge", "Card", "Wall"}},
                       RaycastCase{"card only", 450, 450, {"Card", "Wall"}},
                       RaycastCase{"where a hidden badge would be", 350, 350, {"Card", "Wall"}},
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RaycastCase{"below every element", 800, 1500, {}}),
     test::NameByWhat);
 
-TEST_F(PresentationRaycast, ScreenOrderAndVisibilityDecideWhatIsOnTop) {
+TEST_F(ScreenRaycast, ScreenOrderAndVisibilityDecideWhatIsOnTop) {
   h.Named("Back")->Get<Screen>()->order = 3;
   EXPECT_EQ(NamesAt(175, 175), (std::vector<std::string>{"Wall", "Badge", "Card"}));
   h.Named("Back")->SetActive(false);

@@ -17,7 +17,7 @@
 #include "sdl/blend_fill.h"
 #include "test_support.h"
 
-namespace fg::engine_test {
+namespace fg::sdl_test {
 namespace {
 
 constexpr int kW = 41, kH = 7;  // rows of 164 bytes: ten sixteen-byte steps and a tail
@@ -95,4 +95,4 @@ INSTANTIATE_TEST_SUITE_P(
     test::NameByWhat);
 
 }  // namespace
-}  // namespace fg::engine_test
+}  // namespace fg::sdl_test

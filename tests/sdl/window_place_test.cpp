@@ -8,7 +8,7 @@
 #include "sdl/render_target.h"
 #include "test_support.h"
 
-namespace fg::engine_test {
+namespace fg::sdl_test {
 namespace {
 
 struct PlaceCase {
@@ -71,4 +71,4 @@ TEST(WindowPlace, IsAtMostTheSizeAsked) {
 }
 
 }  // namespace
-}  // namespace fg::engine_test
+}  // namespace fg::sdl_test

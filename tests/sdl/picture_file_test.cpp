@@ -22,7 +22,7 @@
 #include "sdl/picture_file.h"
 #include "test_support.h"
 
-namespace fg::engine_test {
+namespace fg::sdl_test {
 namespace {
 
 
@@ -161,4 +161,4 @@ TEST(PictureFile, AFolderThatCannotBeWrittenIntoIsOneError) {
 }
 
 }  // namespace
-}  // namespace fg::engine_test
+}  // namespace fg::sdl_test
