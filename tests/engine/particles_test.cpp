@@ -2,22 +2,24 @@
 // plays goes on), stopping, motion in the world and on a screen, and repeatable runs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <tuple>
 
 #include "engine/particles.h"
-#include "fixture.h"
+#include "engine_fixture.h"
 
-namespace fg {
+namespace fg::engine_test {
 namespace {
 
 using nlohmann::json;
 
 // A scene with one world effect "Fx" whose fields come from the test.
-ParticleEffect* OpenEffect(test::Headless& h, json fields) {
+ParticleEffect* OpenEffect(Engine& h, json fields) {
   fields["type"] = "ParticleEffect";
   json doc = {{"objects", json::array({{{"name", "Fx"}, {"position", {2, 3, 0}}, {"components", json::array({fields})}}})}};
-  h.OpenInline("Fx", doc);
+  h.OpenInline("Fx", doc.dump());
   return h.Named("Fx")->Get<ParticleEffect>();
 }
 
@@ -35,7 +37,7 @@ class ParticleEmission : public ::testing::TestWithParam<EmissionCase> {};
 
 TEST_P(ParticleEmission, CountsFollowBurstRateDurationAndLoop) {
   const EmissionCase& c = GetParam();
-  test::Headless h;
+  Engine h;
   ParticleEffect* fx = OpenEffect(h, json::parse(c.fields));
   fx->Play();
   h.Frames(c.frames);
@@ -57,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::NameByWhat);
 
 TEST(Particles, PlayWhileTheEffectPlaysGoesOnAndPlayAfterItFinishedStartsAgain) {
-  test::Headless h;
+  Engine h;
   ParticleEffect* fx =
       OpenEffect(h, json::parse(R"({"burst": 4, "rate": 30, "duration": 1, "lifetime": 2})"));
   EXPECT_FALSE(fx->isPlaying());
@@ -91,7 +93,7 @@ TEST(Particles, PlayWhileTheEffectPlaysGoesOnAndPlayAfterItFinishedStartsAgain) 
 }
 
 TEST(Particles, StopEndsEmissionAndLiveParticlesDieOut) {
-  test::Headless h;
+  Engine h;
   ParticleEffect* fx = OpenEffect(h, json::parse(R"({"burst": 10, "rate": 60, "duration": 5, "lifetime": 1})"));
   fx->Play();
   h.Frames(30);
@@ -115,7 +117,7 @@ TEST(Particles, StopEndsEmissionAndLiveParticlesDieOut) {
 }
 
 TEST(Particles, PlayOnShowPlaysWhenCreatedAndWhenShownAgain) {
-  test::Headless h;
+  Engine h;
   ParticleEffect* fx = OpenEffect(h, json::parse(R"({"burst": 2, "rate": 0, "duration": 0.1, "playOnShow": true})"));
   EXPECT_EQ(fx->emittedCount(), 2u);
   h.Frames(70);  // past the particles' one second
@@ -149,7 +151,7 @@ class ParticleMotion : public ::testing::TestWithParam<MotionCase> {};
 
 TEST_P(ParticleMotion, UpIsUpInTheWorldAndOnAScreen) {
   const MotionCase& c = GetParam();
-  test::Headless h;
+  Engine h;
   json fields = json::parse(c.fields);
   fields["type"] = "ParticleEffect";
   fields.update(json::parse(R"({"burst": 1, "rate": 0, "duration": 5, "spread": 0, "lifetime": 5})"));
@@ -157,7 +159,7 @@ TEST_P(ParticleMotion, UpIsUpInTheWorldAndOnAScreen) {
   json doc = c.onScreen ? json{{"objects", {{{"name", "Ui"}, {"rect", {10, 20, 1000, 1000}},
                                              {"components", {{{"type", "Screen"}}}}, {"children", {fx}}}}}}
                         : json{{"objects", {fx}}};
-  h.OpenInline("Motion", doc);
+  h.OpenInline("Motion", doc.dump());
   ParticleEffect* effect = h.Named("Fx")->Get<ParticleEffect>();
   EXPECT_EQ(effect->onScreen(), c.onScreen);
   EXPECT_EQ(effect->origin(), c.onScreen ? (Vec2{10 + 100 + 150, 20 + 200 + 200}) : (Vec2{2, 3}));
@@ -182,9 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Particles, TheSameSeedGivesTheSameParticles) {
   const char* fields = R"({"burst": 20, "rate": 10, "duration": 2, "spread": 180, "speedVariation": 0.5,
-                          "pictures": ["sparkle", "confetti1", "confetti2"]})";
+                          "pictures": ["balls/red", "balls/green", "panel"]})";
   auto run = [&](std::uint32_t seed) {
-    test::Headless h({}, seed);
+    Engine h({}, seed);
     ParticleEffect* fx = OpenEffect(h, json::parse(fields));
     fx->Play();
     h.Frames(20);
@@ -202,7 +204,7 @@ TEST(Particles, TheSameSeedGivesTheSameParticles) {
 }
 
 TEST(Particles, SizeAndColourMoveFromStartToEndOverALifetime) {
-  test::Headless h;
+  Engine h;
   ParticleEffect* fx = OpenEffect(h, json::parse(R"({"burst": 1, "rate": 0, "duration": 5, "lifetime": 2,
       "size": 1, "endSize": 3, "startColor": [200, 0, 100, 255], "endColor": [0, 200, 100, 0]})"));
   fx->Play();
@@ -218,4 +220,4 @@ TEST(Particles, SizeAndColourMoveFromStartToEndOverALifetime) {
 }
 
 }  // namespace
-}  // namespace fg
+}  // namespace fg::engine_test

@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/screen.h"
-#include "fixture.h"
+#include "engine_fixture.h"
 
-namespace fg {
+namespace fg::engine_test {
 namespace {
-
-using nlohmann::json;
 
 // Counts calls of its exposed method and writes them into a shared journal.
 class Clicked : public Component {
@@ -27,7 +25,7 @@ class Buttons : public ::testing::Test {
  protected:
   void SetUp() override {
     h.rt().registry().Add<Clicked>("Clicked");
-    h.OpenInline("Buttons", json::parse(R"({"objects": [
+    h.OpenInline("Buttons", R"({"objects": [
       {"name": "Target", "components": [{"type": "Clicked"}]},
       {"name": "Ui", "components": [{"type": "Screen"}], "children": [
         {"name": "Panel", "rect": [100, 100, 800, 800], "components": [{"type": "Image"}], "children": [
@@ -37,13 +35,13 @@ class Buttons : public ::testing::Test {
               {"name": "Label", "rect": [0, 0, 400, 100], "components": [{"type": "Text", "text": "OK", "raycastTarget": false}]},
               {"name": "Icon", "rect": [300, 100, 100, 100], "components": [{"type": "Image"}]}]},
           {"name": "Off", "rect": [100, 400, 400, 200], "components": [{"type": "Image"},
-            {"type": "Button", "interactable": false, "onClick": [{"target": "Target", "component": "Clicked", "method": "Hit"}]}]}]}]}]})"));
+            {"type": "Button", "interactable": false, "onClick": [{"target": "Target", "component": "Clicked", "method": "Hit"}]}]}]}]}]})");
     clicked = h.Named("Target")->Get<Clicked>();
     clicked->journal = &journal;
     ok = h.Named("Ok")->Get<Button>();
     ok->AddListener([this] { journal.push_back("listener"); });
   }
-  test::Headless h;
+  Engine h;
   Clicked* clicked = nullptr;
   Button* ok = nullptr;
   std::vector<std::string> journal;
@@ -97,7 +95,7 @@ TEST_F(Buttons, AHiddenButtonTakesNoTap) {
 class ScreenRaycast : public ::testing::Test {
  protected:
   void SetUp() override {
-    h.OpenInline("Raycast", json::parse(R"({"objects": [
+    h.OpenInline("Raycast", R"({"objects": [
       {"name": "Front", "components": [{"type": "Screen", "order": 2}], "children": [
         {"name": "Card", "rect": [100, 100, 400, 400], "components": [{"type": "Image"}], "children": [
           {"name": "Badge", "rect": [50, 50, 100, 100], "components": [{"type": "Image"}]},
@@ -106,14 +104,14 @@ class ScreenRaycast : public ::testing::Test {
         {"name": "Hidden", "active": false, "rect": [0, 0, 1080, 1920], "components": [{"type": "Image"}]}]},
       {"name": "Back", "components": [{"type": "Screen", "order": 1}], "children": [
         {"name": "Wall", "rect": [0, 0, 1080, 1000], "components": [{"type": "Image"}]}]},
-      {"name": "World"}]})"));
+      {"name": "World"}]})");
   }
   std::vector<std::string> NamesAt(float x, float y) {
     std::vector<std::string> out;
     for (Object* o : h.rt().RaycastScreenElements({x, y})) out.push_back(o->name());
     return out;
   }
-  test::Headless h;
+  Engine h;
 };
 
 struct RaycastCase {
@@ -155,4 +153,4 @@ TEST_F(ScreenRaycast, ScreenOrderAndVisibilityDecideWhatIsOnTop) {
 }
 
 }  // namespace
-}  // namespace fg
+}  // namespace fg::engine_test
