@@ -11,6 +11,22 @@
 // its scene is reached), where a row puts each copy, what a start creates, the written-out
 // lists, the milestones, full plays and the walk by the next-level button. Each takes the
 // range and one level or one case of a table. The suites follow, in fg.
+//
+// Sections:
+//   checks: boards, ranges        the boards' slot points; a range and its levels
+//   checks: slots and rows        where a row puts each copy
+//   checks: what a start creates  the copies at their slots, the reveal of the upper row
+//   checks: written-out tables    `fruits` lists, copies at slots, the kinds a reveal hides
+//   checks: milestones            the milestone key stored before any fruit
+//   checks: full plays            the glasses read, a scripted play to the solved board
+//   checks: next level            the walk through the next-level button
+//   names of cases, the ranges    "Level072"; the table of ranges from 32 on
+//   levels 2 to 30                the early levels' own facts and their start
+//   levels 32 to 400 ...          one suite per check over the ranges, then the tables of
+//                                 cases: where copies land, written-out lists, slots and
+//                                 points, kinds the reveal hides, glasses after the fall,
+//                                 two copies at one slot, milestones, playing to the end,
+//                                 to the next level
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,7 +62,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// ---------------------------------------------------------------- boards
+// ---------------------------------------------------------------- checks: boards
 
 // One slot column: the four slot points over one filled glass, rows 1 (top) to 4.
 struct SlotColumn {
@@ -122,7 +138,7 @@ const char* MilestoneOf(int level) {
   }
 }
 
-// ---------------------------------------------------------------- ranges
+// ---------------------------------------------------------------- checks: ranges
 
 // A level that starts two copies at one slot and leaves another slot of that column empty.
 struct SharedSlot {
@@ -169,7 +185,7 @@ struct LevelRange {
   }
 };
 
-// ---------------------------------------------------------------- slots and rows
+// ---------------------------------------------------------------- checks: slots and rows
 
 struct Slot {
   const SlotColumn* column;
@@ -244,7 +260,7 @@ std::vector<std::pair<std::string, std::string>> Pairs(const std::string& text) 
   return out;
 }
 
-// ---------------------------------------------------------------- what a start creates
+// ---------------------------------------------------------------- checks: what a start creates
 
 nlohmann::ordered_json Dump(LevelPlay& p, int level) {
   return nlohmann::ordered_json::parse(DumpLevel(p.rt(), level));
@@ -452,7 +468,7 @@ void CheckUpperRowReveal(const LevelRange& range, int level) {
   expectHidden(false, "a second later");
 }
 
-// ---------------------------------------------------------------- written-out tables
+// ---------------------------------------------------------------- checks: written-out tables
 
 struct ListCase {
   int level;
@@ -523,7 +539,7 @@ void CheckRevealedKinds(const LevelRange& range, const RevealCase& c) {
     }
 }
 
-// ---------------------------------------------------------------- milestones
+// ---------------------------------------------------------------- checks: milestones
 
 // Reads the milestone keys whenever a fruit is created.
 class MilestoneProbe : public Component {
@@ -589,7 +605,7 @@ void CheckMilestoneStoredBeforeAnyFruit(const LevelRange& range, const Milestone
   EXPECT_EQ(p.settings().GetString(key), "true");
 }
 
-// ---------------------------------------------------------------- full plays
+// ---------------------------------------------------------------- checks: full plays
 
 // The glasses' contents as kind numbers, bottom first (-1: not a fruit).
 SortState ReadGlasses(LevelPlay& p) {
@@ -677,7 +693,7 @@ void CheckScriptedPlay(const LevelRange& range, int level) {
   EXPECT_EQ(p.settings().GetString("LevelNow"), "Level" + std::to_string(level + 1));
 }
 
-// ---------------------------------------------------------------- next level
+// ---------------------------------------------------------------- checks: next level
 
 // The next-level button leads from level `from` through every level up to `to`, with the
 // flags a player reaching the range has; level 100's start screen switches them to three
