@@ -1,6 +1,9 @@
 // Damaged packaged data: a copy of the game's asset folder with one file changed is loaded
 // as the game loads it. A fault is refused with an error naming the file that holds it and
 // the JSON path inside; nothing crashes, hangs, or answers with a raw library message.
+//
+// Sections: chosen faults (a table of single damages and the error each gives); every
+// file, many ways (each data file of the folder damaged in a list of ways).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,6 +1,11 @@
 // What a player must read and tell apart, measured on rendered frames: the counts and glass
 // outlines against what is drawn right behind them on each background, and the fruit kinds
 // of every set against each other, on every background.
+//
+// Sections: colour science (the colour difference and its check against published pairs);
+// frames (counts, glass outlines and hints against each background); layout (the timer's
+// plate, the tutorial's bar, the theme tabs' labels); fruit kinds (every two kinds of a
+// set, and every two sets).
 #include <gtest/gtest.h>
 
 #include <SDL.h>

@@ -2,6 +2,9 @@
 //   glass 0 (bottom first): orange4 cherry2 orange3 cherry1
 //   glass 1:                cherry4 orange2 cherry3 orange1
 //   glass 2:                empty
+//
+// Sections: moves (lifts, drops, taps over the screen, fruits falling in, completion marks,
+// the solved board); undo (taking moves back, the allowance, its listeners).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,6 +25,8 @@ class Level2 : public test::Level2InPlay {
   int Plays(int channel) { return FindMusic(p.rt())->channel(channel)->plays(); }
   UndoSystem& Undo() { return *p.rt().FindWithTag("Undo System")->Get<UndoSystem>(); }
 };
+
+// ---------------------------------------------------------------- moves
 
 TEST_F(Level2, ATapOnAnEmptyGlassWithNothingLiftedDoesNothing) {
   p.TapGlass(2);

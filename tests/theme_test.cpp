@@ -1,5 +1,8 @@
 // The theme scene: choosing fruit sets and backgrounds, the milestone and video unlocks,
 // the tabs, the preview, leaving the scene, and the choice showing in the next level.
+//
+// Sections: start state; free and milestone sets; video unlocks; tabs and preview;
+// leaving; the choice in play.
 #include <gtest/gtest.h>
 
 #include <optional>
