@@ -8,10 +8,12 @@ set -euo pipefail
 game=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
       libbox2d-dev nlohmann-json3-dev)
 # GoogleTest for the tests, Google Benchmark for bench/, clang and its sanitizer and fuzzer
-# runtimes for scripts/fuzz.sh, Python for the asset generators and their check, and an X
-# server of its own with Mesa's GL for bench/run's window figures.
+# runtimes for scripts/fuzz.sh, Python for the asset generators and their check, an X
+# server of its own with Mesa's GL for bench/run's window figures, and a window manager
+# with the X tools the window tests drive and read it with (ImageMagick's import takes a
+# window's picture).
 tests=(libgtest-dev libbenchmark-dev fonts-dejavu-core python3 clang-19 libclang-rt-19-dev
-       xvfb libgl1-mesa-dri procps)
+       xvfb libgl1-mesa-dri procps openbox xdotool x11-utils imagemagick)
 case "${1:-all}" in
   game) packages=("${game[@]}") ;;
   all) packages=("${game[@]}" "${tests[@]}") ;;

@@ -83,6 +83,11 @@ TEST(AssetDir, NoneCompleteIsOneErrorNamingEveryFolder) {
               std::string::npos)
         << message;
     EXPECT_NE(message.find("--assets DIR or FRUITGLASS_ASSETS"), std::string::npos) << message;
+    // For a message box, the same one folder a line.
+    EXPECT_EQ(e.lined(), "no asset folder found, looked in:\n" + (dir.path / "absent").string() +
+                             " (beside the program): no such folder\n" + (dir.path / "incomplete").string() +
+                             " (the install prefix): no catalog/sounds.json\n"
+                             "name one with --assets DIR or FRUITGLASS_ASSETS");
   }
 }
 

@@ -30,15 +30,21 @@ std::string MissingFromAssetDir(const fs::path& dir) {
 }
 
 fs::path PickAssetDir(const std::vector<AssetCandidate>& candidates, const std::string& variable) {
-  std::string looked;
+  std::string looked, lines;
   for (const AssetCandidate& c : candidates) {
     const std::string missing = MissingFromAssetDir(c.dir);
     if (missing.empty()) return c.dir;
-    looked += (looked.empty() ? "" : "; ") + c.dir.string() + " (" + c.from + "): " + missing;
+    const std::string folder = c.dir.string() + " (" + c.from + "): " + missing;
+    looked += (looked.empty() ? "" : "; ") + folder;
+    lines += folder + "\n";
   }
-  if (looked.empty()) looked = "nowhere";
-  throw AssetDirError("no asset folder found, looked in " + looked + "; name one with --assets DIR" +
-                      (variable.empty() ? std::string() : " or " + variable));
+  if (looked.empty()) {
+    looked = "nowhere";
+    lines = "nowhere\n";
+  }
+  const std::string nameOne = "name one with --assets DIR" + (variable.empty() ? std::string() : " or " + variable);
+  throw AssetDirError("no asset folder found, looked in " + looked + "; " + nameOne,
+                      "no asset folder found, looked in:\n" + lines + nameOne);
 }
 
 std::vector<AssetCandidate> AssetCandidates(const fs::path& given, const std::string& variable,

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fg {
@@ -16,10 +17,16 @@ namespace fg {
 // The source tree's asset folder of this build (tests and tools read it directly).
 std::filesystem::path DefaultAssetDir();
 
-// No complete asset folder where one was looked for; what() names every folder looked in.
+// No complete asset folder where one was looked for; what() names every folder looked in,
+// on one line (for a terminal and a log); lined() says the same one folder a line, short
+// enough for a message box on a small screen.
 class AssetDirError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  AssetDirError(const std::string& line, std::string lined) : std::runtime_error(line), lined_(std::move(lined)) {}
+  const std::string& lined() const { return lined_; }
+
+ private:
+  std::string lined_;
 };
 
 // A folder that may hold the assets, and where its name came from ("--assets", …).

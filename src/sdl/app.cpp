@@ -2,14 +2,19 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "engine/asset_dir.h"
 #include "engine/audio.h"
@@ -19,6 +24,7 @@
 #include "engine/settings_store.h"
 #include "engine/url.h"
 #include "engine/workers.h"
+#include "sdl/picture_file.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_renderer.h"
 #include "sdl/sdl_setup.h"
@@ -41,15 +47,64 @@ bool DisplayUp() {
   return driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
 }
 
+// The longest line of a message box, in characters: SDL makes the box as wide as its
+// longest line, and at this it stays well inside a small (1366 pixel) screen.
+constexpr std::size_t kBoxLine = 80;
+
+// A request to end while an error box is up: SDL shows the box from a child process of
+// ours and waits for it, reading no request to end, so the children are ended first, then
+// this process as the signal would have ended it without SDL (a start that failed has
+// nothing left to save). Only calls that are safe in a signal handler.
+void EndWithTheBox(int number) {
+  // /proc/self/task/<this thread, the main one, whose id is the process's>/children
+  char path[64] = "/proc/self/task/";
+  std::size_t at = std::strlen(path);
+  char digits[16];
+  std::size_t count = 0;
+  for (pid_t id = getpid(); id > 0 && count < sizeof digits; id /= 10) digits[count++] = static_cast<char>('0' + id % 10);
+  while (count > 0) path[at++] = digits[--count];
+  std::memcpy(path + at, "/children", sizeof "/children");
+  if (const int fd = open(path, O_RDONLY); fd >= 0) {
+    char list[512];
+    const ssize_t got = read(fd, list, sizeof list);
+    close(fd);
+    pid_t child = 0;
+    for (ssize_t i = 0; i <= got; ++i) {
+      if (i < got && list[i] >= '0' && list[i] <= '9') {
+        child = child * 10 + (list[i] - '0');
+      } else if (child > 0) {
+        kill(child, number);
+        child = 0;
+      }
+    }
+  }
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigaction(number, &plain, nullptr);
+  raise(number);
+}
+
+// Shows the box until it is closed, or until SIGTERM or SIGINT ends the program.
+void ShowErrorBox(const std::string& title, const std::string& text) {
+  struct sigaction ending {}, term{}, interrupt{};
+  ending.sa_handler = EndWithTheBox;
+  sigemptyset(&ending.sa_mask);
+  sigaction(SIGTERM, &ending, &term);
+  sigaction(SIGINT, &ending, &interrupt);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), MessageBoxText(text).c_str(), nullptr);
+  sigaction(SIGTERM, &term, nullptr);
+  sigaction(SIGINT, &interrupt, nullptr);
+}
+
 // Says what went wrong on stderr; and, with a display up (a game started in a window,
-// perhaps from the desktop's menu, where no one reads stderr), in a message box too.
-void Fail(const GameSetUp& game, const std::string& message) {
+// perhaps from the desktop's menu, where no one reads stderr), in a message box too, in
+// `lined` when given (the same in short lines), else in the message's words.
+void Fail(const GameSetUp& game, const std::string& message, const std::string& lined = {}) {
   if (!game.programName.empty()) std::cerr << game.programName << ": ";
   std::cerr << message << "\n";
   if (DisplayUp()) {
     std::cerr.flush();
-    const std::string& title = game.title.empty() ? game.programName : game.title;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+    ShowErrorBox(game.title.empty() ? game.programName : game.title, lined.empty() ? message : lined);
   }
 }
 
@@ -242,7 +297,8 @@ std::vector<Option> EngineOptions(const GameSetUp& game) {
       {"--screenshot", "FILE.png|FILE.bmp", "writes the last headless frame as a picture", "", {},
        [](AppOptions& o, const std::string& v) {
          const std::filesystem::path file = v;
-         if (file.extension() != ".png" && file.extension() != ".bmp")
+         // The writer reads the extension in any case (shot.PNG is a PNG).
+         if (const std::string extension = LowerExtension(file); extension != ".png" && extension != ".bmp")
            return "writes a .png or a .bmp picture (not \"" + v + "\")";
          o.screenshot = file;
          return std::string();
@@ -413,6 +469,26 @@ std::string AppUsage(const GameSetUp& game) { return BuildUsage(game); }
 
 bool ReadWholeNumber(const std::string& text, int& out) { return ParseNumber(text, out); }
 
+std::string MessageBoxText(std::string_view text) {
+  std::string out;
+  while (true) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    while (line.size() > kBoxLine) {
+      // A word longer than a line gets a line of its own.
+      std::size_t cut = line.rfind(' ', kBoxLine);
+      if (cut == std::string_view::npos || cut == 0) cut = line.find(' ', kBoxLine);
+      if (cut == std::string_view::npos) break;
+      out.append(line.substr(0, cut)).push_back('\n');
+      line.remove_prefix(cut + 1);
+    }
+    out.append(line);
+    if (end == text.size()) return out;
+    out.push_back('\n');
+    text.remove_prefix(end + 1);
+  }
+}
+
 std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, const GameSetUp& game,
                                             std::string& error) {
   const std::vector<Option> table = Options(game);
@@ -505,7 +581,7 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
   } catch (const SceneError& e) {
     Fail(game, std::string("broken scene: ") + e.what());
   } catch (const AssetDirError& e) {
-    Fail(game, e.what());
+    Fail(game, e.what(), e.lined());
     status = options.assetDir.empty() ? 1 : 2;
   } catch (const std::exception& e) {
     Fail(game, e.what());

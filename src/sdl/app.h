@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/local_ads.h"
@@ -138,6 +139,10 @@ std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args
 std::string AppUsage(const GameSetUp& game);
 // Reads a whole number written out in full (an option's value).
 bool ReadWholeNumber(const std::string& text, int& out);
+// A start failure's message as its message box shows it: each line longer than 80
+// characters broken at its last space within them (a longer word stays whole, on a line
+// of its own), so that the box, as wide as its longest line, fits a small screen.
+std::string MessageBoxText(std::string_view text);
 // Runs the app; returns the exit status. Errors are printed as one line on stderr.
 int RunApp(const AppOptions& options, const GameSetUp& game);
 // Parses the command line and runs the app (or the game's level dump).

@@ -72,9 +72,6 @@ RenderTarget::RenderTarget(RenderTargetKind kind, int windowWidth, int windowHei
     window_ = SDL_CreateWindow("", place.area.x, place.area.y, place.area.w, place.area.h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    if (fit == WindowFit::Display)
-      SDL_SetWindowMinimumSize(window_, std::min(place.area.w, kSmallestWindowWidth),
-                               std::min(place.area.h, kSmallestWindowHeight));
     // SDL's software renderer draws into the window's surface, which SDL otherwise backs
     // with a texture of a GPU renderer, uploaded and drawn at each present (under X without
     // a GPU, through a software GL): asked for by name or the only one there is, it hands
@@ -92,6 +89,11 @@ RenderTarget::RenderTarget(RenderTargetKind kind, int windowWidth, int windowHei
       SDL_DestroyWindow(window_);
       throw std::runtime_error("cannot draw into the window: " + error);
     }
+    // The least size goes to the window as the renderer left it: a GL renderer makes the
+    // window system's window again, and that one starts without the old one's size hints.
+    if (fit == WindowFit::Display)
+      SDL_SetWindowMinimumSize(window_, std::min(place.area.w, kSmallestWindowWidth),
+                               std::min(place.area.h, kSmallestWindowHeight));
     // The 9:16 picture is letter-boxed into the window, and mouse positions arrive in
     // reference pixels.
     SDL_RenderSetLogicalSize(renderer_, kReferenceW, kReferenceH);

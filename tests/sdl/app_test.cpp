@@ -146,8 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{"a screenshot as a BMP", {"--screenshot", "a.bmp"}, nullptr},
         ArgsCase{"a screenshot as a JPEG", {"--frames", "1", "--screenshot", "ballgame-shot-test.jpg"},
                  "--screenshot writes a .png or a .bmp picture (not \"ballgame-shot-test.jpg\")"},
-        ArgsCase{"a screenshot in capitals", {"--screenshot", "shot.PNG"},
-                 "--screenshot writes a .png or a .bmp picture (not \"shot.PNG\")"},
+        ArgsCase{"a screenshot as a PNG in capitals", {"--screenshot", "a.PNG"}, nullptr},
+        ArgsCase{"a screenshot as a BMP in mixed case", {"--screenshot", "a.Bmp"}, nullptr},
+        ArgsCase{"a screenshot as a JPEG in capitals", {"--screenshot", "shot.JPG"},
+                 "--screenshot writes a .png or a .bmp picture (not \"shot.JPG\")"},
         ArgsCase{"a screenshot without an extension", {"--screenshot", "shot"},
                  "--screenshot writes a .png or a .bmp picture (not \"shot\")"},
         ArgsCase{"a screenshot named by a folder", {"--screenshot", "shots/"},
@@ -160,6 +162,26 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{"headless with a picture", {"--headless", "--screenshot", "a.png"}, nullptr},
         ArgsCase{"headless asking for help", {"--headless", "--help"}, nullptr}),
     test::NameByWhat);
+
+// A message box is as wide as its longest line: long lines are broken at a space, within
+// 80 characters, and nothing of the text is lost or changed but those spaces.
+TEST(EngineApp, AMessageBoxBreaksLongLinesAtSpaces) {
+  const std::string words80 = std::string(39, 'a') + " " + std::string(40, 'b');
+  const std::string path(100, 'p');
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"short", "short"},
+      {words80, words80},
+      {words80 + " c", words80 + "\nc"},
+      {"one\n" + words80 + " tail end\ntwo", "one\n" + words80 + "\ntail end\ntwo"},
+      {"in " + path + " lies", "in\n" + path + "\nlies"},
+      {path, path},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MessageBoxText(c.text), c.shown) << c.text;
+}
 
 TEST(EngineApp, AMissingAssetFolderNamesTheGamesVariable) {
   const char* old = std::getenv("BALLGAME_ASSETS");
