@@ -8,11 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,18 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 // Every JSON file of the packaged data, relative to the asset folder, found by walking it.
 std::vector<std::string> DataFiles() {
@@ -70,8 +56,8 @@ class AssetCopy {
     }
   }
   const fs::path& root() const { return root_; }
-  std::string Text(const std::string& file) const { return ReadText(root_ / file); }
-  void Write(const std::string& file, const std::string& text) const { WriteText(root_ / file, text); }
+  std::string Text(const std::string& file) const { return test::ReadFileText(root_ / file); }
+  void Write(const std::string& file, const std::string& text) const { test::WriteFileText(root_ / file, text); }
   void Edit(const std::string& file, const std::function<void(json&)>& edit) const {
     json j = json::parse(Text(file));
     edit(j);
@@ -393,7 +379,7 @@ class EveryDataFile : public ::testing::TestWithParam<std::string> {};
 TEST_P(EveryDataFile, DamagedInManyWaysIsRefusedByNameOrLoads) {
   const std::string& file = GetParam();
   SetLogQuiet(true);
-  const std::string original = ReadText(DefaultAssetDir() / file);
+  const std::string original = test::ReadFileText(DefaultAssetDir() / file);
   const std::vector<Mutation> mutations = Mutations(file, original);
   ASSERT_GT(mutations.size(), 5u);
   for (const Mutation& m : mutations) {

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -231,8 +230,7 @@ TEST(GameApp, NoDisplayIsAnErrorUnlessADriverIsAskedFor) {
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return out;
     out.status = WEXITSTATUS(status);
     out.ran = std::filesystem::exists(dir.path / "settings.json");
-    std::ifstream in(said);
-    out.said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out.said = test::ReadFileText(said);
     return out;
   };
   const Outcome none = inChild(nullptr);

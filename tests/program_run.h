@@ -8,8 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,14 +15,6 @@
 #include "test_support.h"
 
 namespace fg::test {
-
-// A file's bytes as they are; empty when it cannot be read.
-inline std::string ReadFileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct ProgramRun {
   int status = -1;  // the exit status, -1 when it did not exit

@@ -1,12 +1,15 @@
 #pragma once
 // What every suite's tests share (the core's, the SDL backend's and the game's): a case's
-// name made of its description, and a temporary folder of a test's own. Nothing here knows
+// name made of its description, a temporary folder of a test's own, and a file's text read
+// and written whole. Nothing here knows
 // the engine, SDL or the game.
 #include <stdlib.h>
 
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -18,6 +21,19 @@ inline std::string CaseName(std::string what) {
   for (char& ch : what)
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return what;
+}
+
+// A file's bytes as they are; empty when it cannot be read.
+inline std::string ReadFileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Writes `text` as the whole of the file.
+inline void WriteFileText(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
 // The name generator of a table whose cases carry their description in `what`:

@@ -5,8 +5,6 @@
 
 #include <SDL.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -61,10 +59,7 @@ class PlayerWindow : public ::testing::Test {
     e.motion.y = -10;
     SDL_PushEvent(&e);
   }
-  std::string SettingsOnDisk() const {
-    std::ifstream in(dir.path / "settings.json");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string SettingsOnDisk() const { return test::ReadFileText(dir.path / "settings.json"); }
   Runtime& rt() { return p->rt(); }
 
   test::DummyWindowVideo video;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -122,8 +121,6 @@ TEST_F(SceneLoader, RefusesTemplatesMadeFromOneAnotherInARing) {
   EXPECT_EQ(Journal(), std::vector<std::string>{});
 }
 
-void WriteText(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
-
 // A scene file of the catalog is read each time its scene opens. A file that cannot be
 // read is blamed on the catalog entry that names it, a text that is no JSON on the file
 // itself; either way the scene on screen stays.
@@ -131,16 +128,16 @@ TEST_F(SceneLoader, ReadsASceneFileEachTimeItsSceneOpens) {
   test::TempFolder dir;
   const std::filesystem::path file = dir.path / "yard.json";
   h.rt().catalog().AddSceneFile("Yard", file, {kScenesCatalog, "/scenes/Yard"});
-  WriteText(file, R"({"objects": [{"name": "Shed"}]})");
+  test::WriteFileText(file, R"({"objects": [{"name": "Shed"}]})");
   h.rt().OpenScene("Yard");
   EXPECT_NE(h.Named("Shed"), nullptr);
-  WriteText(file, R"({"objects": [{"name": "Barn"}]})");
+  test::WriteFileText(file, R"({"objects": [{"name": "Barn"}]})");
   h.rt().OpenScene("yard");
   EXPECT_EQ(h.rt().activeScene(), "Yard");
   EXPECT_EQ(h.Named("Shed"), nullptr);
   EXPECT_NE(h.Named("Barn"), nullptr);
 
-  WriteText(file, R"({"objects": [)");
+  test::WriteFileText(file, R"({"objects": [)");
   try {
     h.rt().OpenScene("Yard");
     ADD_FAILURE() << "no error for a text that is no JSON";

@@ -2,9 +2,7 @@
 // stderr and in the log file, and opening web addresses without a browser.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,13 +58,6 @@ TEST(Random, TheSameSeedGivesTheSameSequenceAnotherSeedAnother) {
   EXPECT_NE(Draws(first.rt()), sequence) << "and the sequence moves on between draws";
 }
 
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(Log, LinesReachStderrAndTheLogFileWithTheirLevels) {
   test::TempFolder dir;
   const auto file = dir.path / "fruitglass.log";
@@ -85,7 +76,7 @@ TEST(Log, LinesReachStderrAndTheLogFileWithTheirLevels) {
   LogInfo("after closing");
 
   EXPECT_EQ(stderrText, "[warning] the glass is full\n[info] level 3 starts\n");
-  EXPECT_EQ(ReadAll(file), "[warning] the glass is full\n[info] level 3 starts\n[error] heard only in the file\n"
+  EXPECT_EQ(test::ReadFileText(file), "[warning] the glass is full\n[info] level 3 starts\n[error] heard only in the file\n"
                            "[info] after opening again\n");
   EXPECT_EQ(CountLogLines("the glass is full"), 1);
   EXPECT_EQ(CountLogLines("after closing"), 1) << "lines are kept with no file open";

@@ -12,12 +12,10 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <variant>
@@ -38,18 +36,6 @@ fs::path Suffixed(const fs::path& file, const char* suffix) {
   return p;
 }
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
 // Every entry of a folder, recursively, with what each holds (for "nothing was touched").
 void SnapshotInto(const fs::path& dir, const fs::path& rel, std::map<std::string, std::string>& out) {
   for (const auto& e : fs::directory_iterator(dir / rel)) {
@@ -58,7 +44,7 @@ void SnapshotInto(const fs::path& dir, const fs::path& rel, std::map<std::string
     if (type == fs::file_type::symlink) {
       out[name.string()] = "link to " + fs::read_symlink(e.path()).string();
     } else if (type == fs::file_type::regular) {
-      out[name.string()] = "file: " + ReadText(e.path());
+      out[name.string()] = "file: " + test::ReadFileText(e.path());
     } else if (type == fs::file_type::directory) {
       out[name.string()] = "folder";
       SnapshotInto(dir, name, out);
@@ -271,7 +257,7 @@ TEST_F(SettingsStoreTest, FileIsVersionedJsonWithTypedValues) {
     store.SetInt("currentClickedUndo", 3);
     ASSERT_TRUE(store.Flush());
   }
-  const Json doc = Json::parse(ReadText(file_));
+  const Json doc = Json::parse(test::ReadFileText(file_));
   EXPECT_EQ(doc.at("version"), 1);
   ASSERT_TRUE(doc.at("values").is_object());
   EXPECT_EQ(doc["values"].size(), 2u);
@@ -283,7 +269,7 @@ TEST_F(SettingsStoreTest, FileIsVersionedJsonWithTypedValues) {
 }
 
 TEST_F(SettingsStoreTest, LoadsHandWrittenFile) {
-  WriteText(file_, R"({"version":1,"values":{"LevelNow":"Level7","currentClickedUndo":3,"lives":-2}})");
+  test::WriteFileText(file_, R"({"version":1,"values":{"LevelNow":"Level7","currentClickedUndo":3,"lives":-2}})");
   SettingsStore store(file_);
   EXPECT_EQ(store.GetString("LevelNow"), "Level7");
   EXPECT_EQ(store.GetInt("currentClickedUndo"), 3);
@@ -296,7 +282,7 @@ TEST_F(SettingsStoreTest, LoadsHandWrittenFile) {
 TEST_F(SettingsStoreTest, SaveKeepsTheModeOfTheFileItReplaces) {
   for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
-    WriteText(file_, R"({"version":1,"values":{}})");
+    test::WriteFileText(file_, R"({"version":1,"values":{}})");
     fs::permissions(file_, mode);
     SettingsStore store(file_);
     store.SetInt("onMove", static_cast<int>(mode));
@@ -326,7 +312,7 @@ TEST_F(SettingsStoreTest, TemporaryFilesBesideItAreIgnoredAndLeftAlone) {
     store.SetString("LevelNow", "Level7");
     ASSERT_TRUE(store.Flush());
   }
-  for (const auto& [name, text] : temporaries) WriteText(dir_ / name, text);
+  for (const auto& [name, text] : temporaries) test::WriteFileText(dir_ / name, text);
   {
     SettingsStore store(file_);
     EXPECT_EQ(store.GetString("LevelNow"), "Level7");
@@ -337,7 +323,7 @@ TEST_F(SettingsStoreTest, TemporaryFilesBesideItAreIgnoredAndLeftAlone) {
   fs::remove(file_);
   SettingsStore store(file_);
   EXPECT_FALSE(store.Has("LevelNow"));
-  for (const auto& [name, text] : temporaries) EXPECT_EQ(ReadText(dir_ / name), text) << name;
+  for (const auto& [name, text] : temporaries) EXPECT_EQ(test::ReadFileText(dir_ / name), text) << name;
   EXPECT_EQ(TemporaryFiles(dir_).size(), temporaries.size());
   EXPECT_FALSE(fs::exists(Suffixed(file_, ".bad")));
   EXPECT_TRUE(ErrorLines().empty());
@@ -351,7 +337,7 @@ TEST_F(SettingsStoreTest, AFailedSaveLeavesTheFileAsItWas) {
     store.SetString("LevelNow", "Level7");
     ASSERT_TRUE(store.Flush());
   }
-  const std::string before = ReadText(file_);
+  const std::string before = test::ReadFileText(file_);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -367,7 +353,7 @@ TEST_F(SettingsStoreTest, AFailedSaveLeavesTheFileAsItWas) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   ASSERT_EQ(WEXITSTATUS(status), 0) << "the save did not fail";
-  EXPECT_EQ(ReadText(file_), before);
+  EXPECT_EQ(test::ReadFileText(file_), before);
   EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
 }
 
@@ -449,8 +435,8 @@ TEST_F(SettingsStoreTest, NothingIsWrittenWhenClean) {
     EXPECT_FALSE(fs::exists(file_));
   }
 
-  WriteText(file_, R"({"version":1,"values":{"LevelNow":"Level7","currentClickedUndo":3}})");
-  const std::string original = ReadText(file_);
+  test::WriteFileText(file_, R"({"version":1,"values":{"LevelNow":"Level7","currentClickedUndo":3}})");
+  const std::string original = test::ReadFileText(file_);
   SettingsStore loaded(file_);
   // Storing what is already there is not a change.
   loaded.SetString("LevelNow", "Level7");
@@ -459,7 +445,7 @@ TEST_F(SettingsStoreTest, NothingIsWrittenWhenClean) {
   EXPECT_FALSE(loaded.dirty());
   EXPECT_TRUE(loaded.Flush());
   EXPECT_EQ(loaded.writes(), 0);
-  EXPECT_EQ(ReadText(file_), original);
+  EXPECT_EQ(test::ReadFileText(file_), original);
 }
 
 // ---- Damaged files ------------------------------------------------------------------
@@ -474,8 +460,8 @@ class DamagedSettingsFileTest : public SettingsStoreTest, public ::testing::With
 TEST_P(DamagedSettingsFileTest, IsSetAsideAndStoreStartsEmpty) {
   const std::string damaged = GetParam().content;
   const fs::path bad = Suffixed(file_, ".bad");
-  WriteText(bad, "an older damaged file");
-  WriteText(file_, damaged);
+  test::WriteFileText(bad, "an older damaged file");
+  test::WriteFileText(file_, damaged);
 
   SettingsStore store(file_);
 
@@ -485,20 +471,20 @@ TEST_P(DamagedSettingsFileTest, IsSetAsideAndStoreStartsEmpty) {
   EXPECT_EQ(errors[0].find('\n'), std::string::npos) << errors[0];
   EXPECT_FALSE(fs::exists(file_));
   ASSERT_TRUE(fs::exists(bad));
-  EXPECT_EQ(ReadText(bad), damaged);
+  EXPECT_EQ(test::ReadFileText(bad), damaged);
   EXPECT_FALSE(store.Has("LevelNow"));
   EXPECT_EQ(store.GetString("LevelNow", "fb"), "fb");
 
   // The next flush leaves a good file behind.
   ASSERT_TRUE(store.Flush());
-  const Json doc = Json::parse(ReadText(file_));
+  const Json doc = Json::parse(test::ReadFileText(file_));
   EXPECT_EQ(doc.at("version"), 1);
   EXPECT_TRUE(doc.at("values").empty());
 
   ClearRecentLogLines();
   SettingsStore reloaded(file_);
   EXPECT_TRUE(ErrorLines().empty());
-  EXPECT_EQ(ReadText(bad), damaged);
+  EXPECT_EQ(test::ReadFileText(bad), damaged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -548,7 +534,7 @@ TEST_P(OddPathTest, IsRefusedWithOneErrorAndLeftAsItIs) {
   if (HasFatalFailure()) return;
   // An older set-aside folder with a file in it must survive too.
   fs::create_directories(Suffixed(file_, ".bad") / "keep");
-  WriteText(Suffixed(file_, ".bad") / "keep" / "old.json", "kept");
+  test::WriteFileText(Suffixed(file_, ".bad") / "keep" / "old.json", "kept");
   const auto before = Snapshot(dir_);
 
   SettingsStore store(file_);
@@ -589,7 +575,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The path problem the command line is refused for, before the store is made.
 TEST_F(SettingsStoreTest, PathProblemNamesWhatIsThere) {
   EXPECT_EQ(SettingsPathProblem(file_), "") << "nothing there yet";
-  WriteText(file_, "{}");
+  test::WriteFileText(file_, "{}");
   EXPECT_EQ(SettingsPathProblem(file_), "");
   fs::create_symlink(file_, dir_ / "link.json");
   EXPECT_EQ(SettingsPathProblem(dir_ / "link.json"), "");
@@ -635,7 +621,7 @@ std::string AsPlainUser(const fs::path& dir, const std::function<std::string()>&
 
 TEST_F(SettingsStoreTest, FileThatCannotBeReadIsLeftUntouched) {
   const std::string progress = R"({"version":1,"values":{"LevelNow":"Level77"}})";
-  WriteText(file_, progress);
+  test::WriteFileText(file_, progress);
   ASSERT_EQ(::chmod(file_.c_str(), 0200), 0);
   ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
   const fs::path file = file_;
@@ -655,7 +641,7 @@ TEST_F(SettingsStoreTest, FileThatCannotBeReadIsLeftUntouched) {
   });
   EXPECT_EQ(verdict, "ok");
   ASSERT_EQ(::chmod(file_.c_str(), 0600), 0);
-  EXPECT_EQ(ReadText(file_), progress);
+  EXPECT_EQ(test::ReadFileText(file_), progress);
   EXPECT_FALSE(fs::exists(Suffixed(file_, ".bad")));
 }
 
@@ -663,10 +649,10 @@ TEST_F(SettingsStoreTest, DamagedFileIsLeftWhenItsBadNameHoldsSomethingElse) {
   const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
       {"a folder with files", [](const fs::path& bad) {
          fs::create_directories(bad / "inner");
-         WriteText(bad / "inner" / "old.json", "kept");
+         test::WriteFileText(bad / "inner" / "old.json", "kept");
        }},
       {"a link to a file", [this](const fs::path& bad) {
-         WriteText(dir_ / "elsewhere.json", "kept");
+         test::WriteFileText(dir_ / "elsewhere.json", "kept");
          fs::create_symlink(dir_ / "elsewhere.json", bad);
        }},
   };
@@ -674,7 +660,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsLeftWhenItsBadNameHoldsSomethingElse) {
     SCOPED_TRACE(name);
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
     ClearRecentLogLines();
-    WriteText(file_, "{\"version\":1,\"values\":{\"LevelNow\":");
+    test::WriteFileText(file_, "{\"version\":1,\"values\":{\"LevelNow\":");
     make(Suffixed(file_, ".bad"));
     const auto before = Snapshot(dir_);
     SettingsStore store(file_);
@@ -710,7 +696,7 @@ TEST_F(SettingsStoreTest, LinkedFileIsWrittenThrough) {
     fs::create_directories(dir_ / "real");
     const fs::path real = dir_ / c.real;
     const bool exists = std::string(c.name) != "to a file not there yet";
-    if (exists) WriteText(real, R"({"version":1,"values":{"LevelNow":"Level9"}})");
+    if (exists) test::WriteFileText(real, R"({"version":1,"values":{"LevelNow":"Level9"}})");
     if (c.chain) {
       fs::create_symlink("real/settings.json", dir_ / "hop.json");
       fs::create_symlink("hop.json", file_);
@@ -725,7 +711,7 @@ TEST_F(SettingsStoreTest, LinkedFileIsWrittenThrough) {
       ASSERT_TRUE(store.Flush());
     }
     EXPECT_TRUE(fs::is_symlink(file_)) << "the link was replaced";
-    EXPECT_EQ(Json::parse(ReadText(real))["values"]["LevelNow"], "Level10");
+    EXPECT_EQ(Json::parse(test::ReadFileText(real))["values"]["LevelNow"], "Level10");
     EXPECT_EQ(SettingsStore(file_).GetString("LevelNow"), "Level10");
     EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
     EXPECT_EQ(TemporaryFiles(real.parent_path()), std::vector<std::string>{});
@@ -736,11 +722,11 @@ TEST_F(SettingsStoreTest, LinkedFileIsWrittenThrough) {
 TEST_F(SettingsStoreTest, DamagedLinkedFileIsSetAsideBesideItsTarget) {
   fs::create_directories(dir_ / "real");
   const fs::path real = dir_ / "real" / "settings.json";
-  WriteText(real, "not json");
+  test::WriteFileText(real, "not json");
   fs::create_symlink(real, file_);
   SettingsStore store(file_);
   ASSERT_EQ(ErrorLines().size(), 1u);
-  EXPECT_EQ(ReadText(Suffixed(real, ".bad")), "not json");
+  EXPECT_EQ(test::ReadFileText(Suffixed(real, ".bad")), "not json");
   EXPECT_TRUE(fs::is_symlink(file_));
   EXPECT_FALSE(fs::exists(Suffixed(file_, ".bad")));
   store.SetString("LevelNow", "Level2");
@@ -759,7 +745,7 @@ TEST_F(SettingsStoreTest, FileOverTheSizeLimitIsSetAsideAndOneAtItIsRead) {
     fs::remove(Suffixed(file_, ".bad"));
     ClearRecentLogLines();
     const size_t fill = SettingsStore::kLargestFile - head.size() - tail.size() + (over ? 1 : 0);
-    WriteText(file_, head + std::string(fill, 'x') + tail);
+    test::WriteFileText(file_, head + std::string(fill, 'x') + tail);
     SettingsStore store(file_);
     if (over) {
       ASSERT_EQ(ErrorLines().size(), 1u);
@@ -787,7 +773,7 @@ TEST_F(SettingsStoreTest, ManyKeysSurviveRestartInOrder) {
     }
     ASSERT_TRUE(store.Flush());
   }
-  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(ReadText(file_));
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(test::ReadFileText(file_));
   ASSERT_EQ(doc.begin().key(), "version") << "the version leads the file";
   ASSERT_EQ(doc["values"].size(), static_cast<size_t>(kKeys));
   SettingsStore store(file_);
@@ -927,7 +913,7 @@ TEST_F(SettingsStoreTest, TwoStoresSavingToOneFileAtOnceLeaveItWholeEveryTime) {
 
 TEST_F(SettingsStoreTest, WriteIntoUnwritableFolderFailsAndKeepsValues) {
   const fs::path blocker = dir_ / "blocker";
-  WriteText(blocker, "a file where a folder should be");
+  test::WriteFileText(blocker, "a file where a folder should be");
   const fs::path file = blocker / "settings.json";
 
   SettingsStore store(file);
@@ -956,7 +942,7 @@ TEST_F(SettingsStoreTest, WriteIntoUnwritableFolderFailsAndKeepsValues) {
 
 TEST_F(SettingsStoreTest, FailingTickRetriesEverySecondNotEveryFrame) {
   const fs::path blocker = dir_ / "blocker";
-  WriteText(blocker, "a file where a folder should be");
+  test::WriteFileText(blocker, "a file where a folder should be");
   SettingsStore store(blocker / "settings.json");
   store.Tick(0.0);
   store.SetInt("currentClickedUndo", 3);
@@ -984,7 +970,7 @@ TEST_F(SettingsStoreTest, FailingTickRetriesEverySecondNotEveryFrame) {
 // so is a failure for a new reason.
 TEST_F(SettingsStoreTest, FailingSavesAreLoggedOncePerReason) {
   const fs::path blocker = dir_ / "blocker";
-  WriteText(blocker, "a file where a folder should be");
+  test::WriteFileText(blocker, "a file where a folder should be");
   const fs::path file = blocker / "settings.json";
   SettingsStore store(file);
   double now = 0;

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -28,11 +27,6 @@ namespace {
 
 // A picture of varied pixels in a format, the same every time.
 Surface Picture(int w, int h, std::uint32_t format) { return NoisePicture(w, h, format, 777); }
-
-std::vector<char> Bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Writer {
   const char* name;
@@ -70,11 +64,11 @@ TEST(PictureFile, TheWaysOfWritingGiveTheSameBytes) {
       };
       ASSERT_TRUE(write(buffered, &WriteFileBuffered));
       ASSERT_TRUE(write(system, kWriteFile));
-      const std::vector<char> bytes = Bytes(buffered);
-      EXPECT_EQ(bytes, Bytes(system));
+      const std::string bytes = test::ReadFileText(buffered);
+      EXPECT_EQ(bytes, test::ReadFileText(system));
 #ifdef FG_GATHERED_WRITES
       ASSERT_TRUE(write(system, &WriteFileGathered));
-      EXPECT_EQ(bytes, Bytes(system));
+      EXPECT_EQ(bytes, test::ReadFileText(system));
 #endif
       if (bmp) {
         // The header, the rows bottom first, nothing more; SDL reads the pixels back.
