@@ -1,9 +1,11 @@
-// A damaged or tampered copy of the asset folder, run as the real program: pictures that
-// state huge sizes, folders, FIFOs, devices and sockets in place of pictures, fonts, sounds
+// A damaged or tampered copy of the asset folder, run as the real program, headless and in
+// a window (SDL's dummy video driver): pictures that state huge sizes, folders, FIFOs,
+// devices and sockets in place of pictures (the window's icon among them), fonts, sounds
 // and data files, missing level files, wrong types and over-long paths. Each run ends in a
 // clean error naming the file (exit 1, one line) or in play going on with one warning
-// naming the file; never in a signal, and never in a wait without end (the run is killed
-// after a generous time, which only a hang reaches).
+// naming the file; never in a signal, never holding more memory than the pictures' bounds
+// allow, and never in a wait without end (the run is killed after a generous time, which
+// only a hang reaches).
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,6 +13,8 @@
 #include <sys/un.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/asset_dir.h"
@@ -159,14 +164,23 @@ struct Damage {
   bool stops;      // the start is refused; otherwise play goes on with a warning
   const char* names;  // what the one line names (a file, or a file and a JSON path)
   const char* says;
+  bool windowOnly = false;  // a file only a window reads
 };
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.what; }
+
+// A case run headless or in a window.
+struct DamageRun {
+  Damage damage;
+  bool window;
+};
+void PrintTo(const DamageRun& r, std::ostream* os) { *os << r.damage.what << (r.window ? " (in a window)" : ""); }
 
 constexpr bool kDraws = true, kStops = true, kGoesOn = false;
 const char* kBackground = "pictures/background/default.jpg";
 const char* kGlass = "pictures/ui/glass.svg";
 const char* kFont = "fonts/DejaVuSans-Bold.ttf";
 const char* kSound = "sounds/countdown.wav";
+const char* kIcon = "pictures/ui/window_icon.png";
+constexpr bool kWindowOnly = true;
 
 const std::vector<Damage>& Damages() {
   static const std::vector<Damage> damages = {
@@ -231,6 +245,20 @@ const std::vector<Damage>& Damages() {
       {"a scene path of 100,000 characters",
        EditJson("catalog/scenes.json", [](json& j) { j["scenes"]["Startup"] = std::string(100000, 'a'); }), "Startup", 30,
        false, kStops, "catalog/scenes.json: /scenes/Startup", "a (100000 characters)\": the name is too long"},
+      {"a PNG stating 30000x30000 in place of the window icon",
+       Replace(kIcon, [](const std::string&) { return PngStating(30000, 30000); }), "Level2", 30, kDraws, kGoesOn, kIcon,
+       "the picture states a size of 30000x30000", kWindowOnly},
+      {"a PNG stating 20000x20000 in place of the window icon",
+       Replace(kIcon, [](const std::string&) { return PngStating(20000, 20000); }), "Level2", 30, kDraws, kGoesOn, kIcon,
+       "the picture states a size of 20000x20000", kWindowOnly},
+      {"a PNG stating 8192x8193 in place of the window icon",
+       Replace(kIcon, [](const std::string&) { return PngStating(8192, 8193); }), "Level2", 30, kDraws, kGoesOn, kIcon,
+       "64 M pixels", kWindowOnly},
+      {"a folder in place of the window icon", Folder(kIcon), "Level2", 30, kDraws, kGoesOn, kIcon, "is a folder",
+       kWindowOnly},
+      {"a FIFO in place of the window icon", Fifo(kIcon), "Level2", 30, kDraws, kGoesOn, kIcon, "is a FIFO", kWindowOnly},
+      {"a device in place of the window icon", Device(kIcon), "Level2", 30, kDraws, kGoesOn, kIcon,
+       "is a character device", kWindowOnly},
       {"a time limit of 1e-45 s", EditJson("levels/levels_002_018.json", [](json& j) { j["levels"][0]["timeLimit"] = 1e-45; }),
        "Level2", 30, false, kStops, "levels/levels_002_018.json: /levels/0/timeLimit", "expected seconds from 1 to 3600"},
   };
@@ -247,10 +275,25 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-class DamagedAssets : public ::testing::TestWithParam<Damage> {};
+// Every case in a window; those a headless run reads, headless too.
+std::vector<DamageRun> DamageRuns() {
+  std::vector<DamageRun> runs;
+  for (const Damage& d : Damages()) {
+    if (!d.windowOnly) runs.push_back({d, false});
+    runs.push_back({d, true});
+  }
+  return runs;
+}
+
+// The most memory a run may hold: the game's own with the largest picture the bounds let
+// through beside it, far below what a picture decoded at the size it states would take.
+constexpr long kMostKilobytes = 1L << 20;
+
+class DamagedAssets : public ::testing::TestWithParam<DamageRun> {};
 
 TEST_P(DamagedAssets, EndInACleanErrorOrPlayWithOneWarningNamingTheFile) {
-  const Damage& d = GetParam();
+  const Damage& d = GetParam().damage;
+  const bool window = GetParam().window;
   test::TempFolder dir;
   const fs::path assets = dir.path / "assets";
   fs::copy(DefaultAssetDir(), assets, fs::copy_options::recursive);
@@ -258,13 +301,27 @@ TEST_P(DamagedAssets, EndInACleanErrorOrPlayWithOneWarningNamingTheFile) {
   // The level starts at once, without the start screen's tap, so that its clock runs.
   const fs::path settings = dir.path / "settings.json";
   std::ofstream(settings) << R"({"version":1,"values":{"repeat":"repeat"}})";
-  std::vector<std::string> args = {"--assets", assets.string(), "--headless", "--scene", d.scene,
-                                   "--frames", std::to_string(d.frames), "--settings", settings.string()};
-  if (d.draws) args.insert(args.end(), {"--screenshot", (dir.path / "shot.png").string()});
+  std::vector<std::string> args = {"--assets", assets.string(), "--scene", d.scene, "--settings", settings.string()};
+  if (!window) args.insert(args.end(), {"--headless", "--frames", std::to_string(d.frames)});
+  if (d.draws && !window) args.insert(args.end(), {"--screenshot", (dir.path / "shot.png").string()});
 
-  const test::ProgramRun run = test::RunProgram(args, kRunSeconds);
+  test::ProgramRun run;
+  if (window) {
+    // The window's loop runs until it is told to quit: once play has gone on to the warning,
+    // it is ended as a player's desktop ends it.
+    test::ScopedVariable driver("SDL_VIDEODRIVER", "dummy");
+    test::StartedProgram program(args);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRunSeconds);
+    while (!d.stops && program.ErrSoFar().find(d.says) == std::string::npos && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!d.stops) program.Signal(SIGTERM);
+    run = program.Wait(kRunSeconds);
+  } else {
+    run = test::RunProgram(args, kRunSeconds);
+  }
   ASSERT_FALSE(run.killed) << "still running after " << kRunSeconds << " s: " << run.err;
   ASSERT_EQ(run.signal, 0) << "ended by a signal: " << run.err;
+  EXPECT_LT(run.peakKilobytes, kMostKilobytes);
   std::vector<std::string> said;
   for (const std::string& line : Lines(run.err))
     if (line.rfind("[info] screenshot written to ", 0) != 0) said.push_back(line);
@@ -283,8 +340,9 @@ TEST_P(DamagedAssets, EndInACleanErrorOrPlayWithOneWarningNamingTheFile) {
     EXPECT_EQ(line.find(raw), std::string::npos) << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedAssets, ::testing::ValuesIn(Damages()),
-                         test::NameByWhat);
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedAssets, ::testing::ValuesIn(DamageRuns()), [](const auto& info) {
+  return test::CaseName(info.param.damage.what) + (info.param.window ? "_InAWindow" : "");
+});
 
 }  // namespace
 }  // namespace fg

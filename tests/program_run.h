@@ -2,6 +2,7 @@
 // The built game program, run as a player's machine runs it, with what it printed.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ struct ProgramRun {
   int status = -1;  // the exit status, -1 when it did not exit
   int signal = 0;   // the signal that ended it, 0 when none did
   bool killed = false;  // it was still running when its time was up, and was killed
+  long peakKilobytes = 0;  // the most memory it held at once (its peak resident size)
   std::string out;
   std::string err;
 };
@@ -52,6 +54,14 @@ class StartedProgram {
     }
   }
 
+  // What it has written to stderr so far.
+  std::string ErrSoFar() const { return ReadFileText(output_.path / "err"); }
+
+  // Sends it a signal, while it runs.
+  void Signal(int signal) {
+    if (pid_ > 0) ::kill(pid_, signal);
+  }
+
   // Waits for it to end; one still running after `seconds` is killed.
   ProgramRun Wait(double seconds) {
     ProgramRun run;
@@ -59,13 +69,15 @@ class StartedProgram {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int raw = 0;
     pid_t ended = 0;
-    while ((ended = ::waitpid(pid_, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+    struct rusage usage{};
+    while ((ended = ::wait4(pid_, &raw, WNOHANG, &usage)) == 0 && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (ended == 0) {
       ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &raw, 0);
+      ::wait4(pid_, &raw, 0, &usage);
       run.killed = true;
     }
+    run.peakKilobytes = usage.ru_maxrss;
     pid_ = -1;
     if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
     if (WIFSIGNALED(raw) && !run.killed) run.signal = WTERMSIG(raw);

@@ -2,7 +2,13 @@
 // picture, settings and log as the app run in this process, and damaged level data stops
 // it with the same message and status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -196,6 +202,113 @@ TEST(ProgramRun, WhatIsReadAheadIsLetGoOfBeforeTheRunReturns) {
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(held, 0) << c.what;
   }
+}
+
+// Waits, while the program runs, until `ready` holds (or a generous time has gone by, which
+// only a hang reaches: the run's own checks then fail).
+void WaitWhileItRuns(const std::function<bool()>& ready) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!ready() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// Whether the settings file holds the level the run opened (saved about a second into play).
+bool HoldsTheLevel(const fs::path& settings) {
+  const json j = json::parse(ReadFileText(settings), nullptr, false);
+  return j.is_object() && j.contains("values") && j["values"].value("LevelNow", "") == "Level2";
+}
+
+// A log file that cannot be one (a FIFO, a device, a folder) beside the settings, given
+// with --settings or in the preference folder, headless or in a window: one line says so,
+// nothing waits on it, and the game plays and saves without a log file, the thing left as
+// it was.
+TEST(ProgramRun, ALogFileThatIsNoFileIsRefusedAndTheGameGoesOnWithoutOne) {
+  const std::vector<std::pair<const char*, std::function<bool(const fs::path&)>>> kinds = {
+      {"a FIFO", [](const fs::path& log) { return ::mkfifo(log.c_str(), 0600) == 0; }},
+      {"a character device", [](const fs::path& log) {
+         std::error_code ec;
+         fs::create_symlink("/dev/null", log, ec);
+         return !ec;
+       }},
+      {"a folder", [](const fs::path& log) { return fs::create_directory(log); }},
+  };
+  test::ScopedVariable driver("SDL_VIDEODRIVER", "dummy");
+  test::ScopedVariable audio("SDL_AUDIODRIVER", "dummy");
+  for (const auto& [kind, make] : kinds) {
+    for (const bool preferenceFolder : {false, true}) {
+      for (const bool window : {false, true}) {
+        SCOPED_TRACE(std::string(kind) + (preferenceFolder ? ", in the preference folder" : ", beside --settings") +
+                     (window ? ", in a window" : ", headless"));
+        test::TempFolder dir;
+        test::ScopedVariable data("XDG_DATA_HOME", (dir.path / "data").string().c_str());
+        const fs::path folder = preferenceFolder ? dir.path / "data" / "fruitglass" / "fruitglass" : dir.path;
+        fs::create_directories(folder);
+        const fs::path log = folder / "fruitglass.log";
+        const fs::path settings = folder / "settings.json";
+        ASSERT_TRUE(make(log));
+        std::vector<std::string> args = {"--scene", "Level2"};
+        if (!preferenceFolder) args.insert(args.end(), {"--settings", settings.string()});
+        if (!window) args.insert(args.end(), {"--headless", "--frames", "90"});
+        test::StartedProgram program(args);
+        if (window) {
+          WaitWhileItRuns([&] { return HoldsTheLevel(settings); });
+          program.Signal(SIGTERM);
+        }
+        const Outcome run = program.Wait(60);
+        ASSERT_FALSE(run.killed) << "still running: " << run.err;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "[warning] the log file " + log.string() + " is " + kind +
+                               ", not a regular file; no log file this run\n");
+        EXPECT_TRUE(HoldsTheLevel(settings));
+        EXPECT_EQ(fs::symlink_status(log).type(), std::string(kind) == "a FIFO" ? fs::file_type::fifo
+                                                  : std::string(kind) == "a folder" ? fs::file_type::directory
+                                                                                    : fs::file_type::symlink);
+      }
+    }
+  }
+}
+
+// Closing the terminal the game was started from (SIGHUP) ends it as SIGTERM and SIGINT do:
+// what changed since the last save is saved, and the status is 0. The signal comes as soon
+// as the first frame has run (the sound device opens after it, which SDL's disk driver
+// shows by making its file), well before the save a second after a change.
+TEST(ProgramRun, AHangUpDuringPlaySavesTheProgressAsSigtermDoes) {
+  test::ScopedVariable driver("SDL_VIDEODRIVER", "dummy");
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    test::TempFolder dir;
+    const fs::path settings = dir.path / "settings.json";
+    const fs::path sound = dir.path / "sound.raw";
+    test::ScopedVariable audio("SDL_AUDIODRIVER", "disk");
+    test::ScopedVariable soundFile("SDL_DISKAUDIOFILE", sound.string().c_str());
+    test::StartedProgram program({"--scene", "Level2", "--settings", settings.string()});
+    WaitWhileItRuns([&] { return fs::exists(sound); });
+    program.Signal(signal);
+    const Outcome run = program.Wait(60);
+    ASSERT_FALSE(run.killed) << run.err;
+    EXPECT_EQ(run.signal, 0) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(HoldsTheLevel(settings)) << ReadFileText(settings);
+  }
+}
+
+// A display that is named but cannot be reached is said to be so, not to be missing, and
+// the start that failed is written to the log as well.
+TEST(ProgramRun, AnUnreachableDisplayIsNamedAndTheFailureLogged) {
+  test::TempFolder dir;
+  // A display number no server holds here.
+  int number = 9000;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+    ++number;
+  const std::string display = ":" + std::to_string(number);
+  test::ScopedVariable driver("SDL_VIDEODRIVER", nullptr);
+  test::ScopedVariable x("DISPLAY", display.c_str());
+  test::ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
+  const Outcome run = test::RunProgram({"--scene", "Level2", "--settings", (dir.path / "settings.json").string()}, 60);
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::string said = "cannot reach the display DISPLAY=" + display;
+  EXPECT_NE(run.err.find("fruitglass: " + said), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("set DISPLAY"), std::string::npos) << run.err;
+  EXPECT_NE(ReadFileText(dir.path / "fruitglass.log").find("[error] " + said), std::string::npos);
 }
 
 }  // namespace

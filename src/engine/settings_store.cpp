@@ -117,32 +117,59 @@ std::optional<std::map<std::string, std::variant<std::string, int>>> ParseSettin
   return out;
 }
 
+using Value = std::variant<std::string, int>;
+
+// The file's text opens and ends with these, around its values.
+std::string TextOpening() { return "{\"version\":" + std::to_string(kFileVersion) + ",\"values\":{"; }
+constexpr std::size_t kTextEnding = 3;  // }}\n
+
+// Plain printable ASCII is written as it is; anything else goes through the JSON library's
+// escaping.
+bool Plain(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+}
+
+std::string Escaped(const std::string& text) { return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+void AppendQuoted(std::string& out, const std::string& text) {
+  if (Plain(text)) {
+    out += '"';
+    out += text;
+    out += '"';
+  } else {
+    out += Escaped(text);
+  }
+}
+
+std::size_t QuotedSize(const std::string& text) { return Plain(text) ? text.size() + 2 : Escaped(text).size(); }
+
+// The bytes of one value in the file: "key":value (without the comma between two).
+std::size_t EntrySize(const std::string& key, const Value& value) {
+  const int* n = std::get_if<int>(&value);
+  return QuotedSize(key) + 1 + (n ? std::to_string(*n).size() : QuotedSize(std::get<std::string>(value)));
+}
+
+// The size of the file SettingsText makes of these values, counted without making it.
+std::size_t TextSize(const std::map<std::string, Value>& values) {
+  std::size_t size = TextOpening().size() + kTextEnding + (values.empty() ? 0 : values.size() - 1);
+  for (const auto& [key, value] : values) size += EntrySize(key, value);
+  return size;
+}
+
 // The file's text, one pass over the values: {"version":1,"values":{...}}. Text that is not
 // valid UTF-8 is written with replacement characters instead of failing forever.
-std::string SettingsText(const std::map<std::string, std::variant<std::string, int>>& values) {
-  std::string out = "{\"version\":" + std::to_string(kFileVersion) + ",\"values\":{";
+std::string SettingsText(const std::map<std::string, Value>& values) {
+  std::string out = TextOpening();
   bool first = true;
-  auto quoted = [&out](const std::string& text) {
-    // Plain printable ASCII is written as it is; anything else goes through the JSON
-    // library's escaping.
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
-    if (plain) {
-      out += '"';
-      out += text;
-      out += '"';
-    } else {
-      out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
-    }
-  };
   for (const auto& [key, value] : values) {
     if (!first) out += ',';
     first = false;
-    quoted(key);
+    AppendQuoted(out, key);
     out += ':';
     if (const int* n = std::get_if<int>(&value)) {
       out += std::to_string(*n);
     } else {
-      quoted(std::get<std::string>(value));
+      AppendQuoted(out, std::get<std::string>(value));
     }
   }
   out += "}}\n";
@@ -204,13 +231,13 @@ bool WriteAtomically(const fs::path& link, const std::string& text, std::string&
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
-    why = "cannot write " + tmp.string() + ": " + ErrnoText(err);
+    why = "cannot write a temporary file beside " + file.string() + ": " + ErrnoText(err);
     ::unlink(tmp.c_str());
     return false;
   }
 
   if (std::rename(tmp.c_str(), file.c_str()) != 0) {
-    why = "cannot replace " + file.string() + " with " + tmp.string() + ": " + ErrnoText(errno);
+    why = "cannot replace " + file.string() + " with its temporary file: " + ErrnoText(errno);
     ::unlink(tmp.c_str());
     return false;
   }
@@ -340,6 +367,7 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
     values_.clear();
     Refuse("settings: could not load " + file_.string() + " (" + e.what() + "); keeping the settings in memory only");
   }
+  textSize_ = TextSize(values_);
 }
 
 SettingsStore::~SettingsStore() {
@@ -436,27 +464,32 @@ int SettingsStore::GetInt(const std::string& key, int fallback) const {
   return fallback;
 }
 
-void SettingsStore::SetString(const std::string& key, const std::string& value) {
+void SettingsStore::Put(const std::string& key, Value value) {
   auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return;
+  // What the file would grow by: the value's bytes for its old ones, or a new value and
+  // the comma before it.
+  const std::size_t was = it != values_.end() ? EntrySize(key, it->second) : 0;
+  const std::size_t now = EntrySize(key, value) + (it == values_.end() && !values_.empty() ? 1 : 0);
+  if (saving_ && now > was && textSize_ - was + now > kLargestFile) {
+    // The file would be one the store refuses to read: the value stays as it was.
+    if (refusedKeys_.insert(key).second)
+      LogError("settings: not keeping the new value of " + ShownFileName(Escaped(key)) + ": the file " + file_.string() +
+               " would be larger than " + std::to_string(kLargestFile >> 20) + " MB; it keeps the value it had");
+    return;
+  }
+  textSize_ = textSize_ - was + now;
   if (it != values_.end()) {
-    if (const std::string* s = std::get_if<std::string>(&it->second); s && *s == value) return;
-    it->second = value;
+    it->second = std::move(value);
   } else {
-    values_.emplace(key, value);
+    values_.emplace(key, std::move(value));
   }
   MarkDirty();
 }
 
-void SettingsStore::SetInt(const std::string& key, int value) {
-  auto it = values_.find(key);
-  if (it != values_.end()) {
-    if (const int* n = std::get_if<int>(&it->second); n && *n == value) return;
-    it->second = value;
-  } else {
-    values_.emplace(key, value);
-  }
-  MarkDirty();
-}
+void SettingsStore::SetString(const std::string& key, const std::string& value) { Put(key, value); }
+
+void SettingsStore::SetInt(const std::string& key, int value) { Put(key, value); }
 
 void SettingsStore::Clear(const std::string& key) { SetString(key, ""); }
 
@@ -465,6 +498,7 @@ bool SettingsStore::Has(const std::string& key) const { return values_.count(key
 void SettingsStore::Reset() {
   if (values_.empty()) return;
   values_.clear();
+  textSize_ = TextSize(values_);
   MarkDirty();
 }
 
@@ -496,8 +530,17 @@ void SettingsStore::Save() {
   if (!writer_) writer_ = std::make_unique<Writer>(file_);
   // The text is made here, in one pass over the values (cheaper than a copy of them), and
   // written by the writer while play goes on.
-  writer_->Post(++posted_, SettingsText(values_));
+  std::string text = SettingsText(values_);
   dirty_ = false;
+  // Never a file the store would refuse to read back (one read with no "version" may grow
+  // by it): the last file saved stays.
+  if (text.size() > kLargestFile) {
+    const std::string why = "the settings would be larger than " + std::to_string(kLargestFile >> 20) +
+                            " MB; the file keeps the last settings saved";
+    if (toldFailures_.insert(why).second) LogError("settings: could not save " + file_.string() + ": " + why);
+    return;
+  }
+  writer_->Post(++posted_, std::move(text));
 }
 
 void SettingsStore::TakeResults() {
@@ -507,16 +550,15 @@ void SettingsStore::TakeResults() {
   if (r.last == taken_) return;
   taken_ = r.last;
   if (r.lastOk) {
-    if (!loggedFailure_.empty()) {
+    if (!toldFailures_.empty()) {
       LogInfo("settings: saving " + file_.string() + " works again");
-      loggedFailure_.clear();
+      toldFailures_.clear();
     }
     return;
   }
-  if (r.why != loggedFailure_) {
-    LogError("settings: could not save " + file_.string() + ": " + r.why);
-    loggedFailure_ = r.why;
-  }
+  // Each kind of failure once (a full disk fails now making the temporary file, now
+  // writing it), until a save works again.
+  if (toldFailures_.insert(r.why).second) LogError("settings: could not save " + file_.string() + ": " + r.why);
   // The latest values did not reach the disk (no later save is under way): try again a
   // second from now.
   if (r.last == posted_) {

@@ -15,13 +15,14 @@
 // anything else); one error is logged and the store starts empty. A path that is not a
 // regular file (folder, device, FIFO, socket), a file that cannot be read, or a damaged file
 // that cannot be set aside is left untouched: one error is logged and the store keeps its
-// values in memory only. A failing save is logged once, and again only when saving works
-// again or fails for another reason.
+// values in memory only. Each kind of failing save (its reason) is logged once, and again
+// only after a save has worked.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -41,6 +42,8 @@ class SettingsStore {
 
   std::string GetString(const std::string& key, const std::string& fallback = "") const;
   int GetInt(const std::string& key, int fallback = 0) const;
+  // A value that would take the file past kLargestFile is not kept (the store would not
+  // read such a file back): the key keeps the value it had, with one error per key.
   void SetString(const std::string& key, const std::string& value);
   void SetInt(const std::string& key, int value);
   // Stores the empty text under the key.
@@ -76,6 +79,8 @@ class SettingsStore {
   using Values = std::map<std::string, std::variant<std::string, int>>;
 
   void Load();
+  // Sets a value, unless it would take the file past kLargestFile (see SetString).
+  void Put(const std::string& key, std::variant<std::string, int> value);
   // Takes the values in memory only from now on, with one error.
   void Refuse(const std::string& message);
   void MarkDirty();
@@ -92,11 +97,15 @@ class SettingsStore {
   // Whether Tick has seen the clock yet, and whether dirtySince_ holds a clock reading.
   bool clockKnown_ = false;
   bool dirtySinceKnown_ = false;
-  // The last save handed over, the last one whose outcome was taken in, and the reason of
-  // the last failure logged (empty: none).
+  // The last save handed over, the last one whose outcome was taken in, and the reasons
+  // of the failures logged since the last save that worked.
   std::uint64_t posted_ = 0;
   std::uint64_t taken_ = 0;
-  std::string loggedFailure_;
+  std::set<std::string> toldFailures_;
+  // The size of the file the values make, and the keys whose new value was not kept for
+  // it (told once each).
+  std::size_t textSize_ = 0;
+  std::set<std::string> refusedKeys_;
   std::unique_ptr<Writer> writer_;
 };
 

@@ -1,7 +1,6 @@
 #include "sdl/app.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -19,11 +19,13 @@
 #include "engine/asset_dir.h"
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/packaged_file.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
 #include "engine/settings_store.h"
 #include "engine/url.h"
 #include "engine/workers.h"
+#include "sdl/picture_decoder.h"
 #include "sdl/picture_file.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_renderer.h"
@@ -102,11 +104,40 @@ void ShowErrorBox(const std::string& title, const std::string& text) {
 void Fail(const GameSetUp& game, const std::string& message, const std::string& lined = {}) {
   if (!game.programName.empty()) std::cerr << game.programName << ": ";
   std::cerr << message << "\n";
+  LogToFileOnly(LogLevel::Error, message);
   if (DisplayUp()) {
     std::cerr.flush();
     ShowErrorBox(game.title.empty() ? game.programName : game.title, lined.empty() ? message : lined);
   }
 }
+
+// Set by a hang-up (the terminal the game was started from closed): the window's loop
+// ends at its next step, as it does when SDL turns SIGTERM or SIGINT into a quit.
+volatile std::sig_atomic_t hungUp = 0;
+
+void OnHangUp(int) { hungUp = 1; }
+
+// Takes SIGHUP for the run in a window, unless it is ignored (as under nohup); gives it
+// back as it was at the end.
+class HangUpQuits {
+ public:
+  HangUpQuits() {
+    struct sigaction now{};
+    now.sa_handler = &OnHangUp;
+    sigemptyset(&now.sa_mask);
+    if (::sigaction(SIGHUP, nullptr, &was_) == 0 && was_.sa_handler != SIG_IGN)
+      taken_ = ::sigaction(SIGHUP, &now, nullptr) == 0;
+  }
+  ~HangUpQuits() {
+    if (taken_) ::sigaction(SIGHUP, &was_, nullptr);
+  }
+  HangUpQuits(const HangUpQuits&) = delete;
+  HangUpQuits& operator=(const HangUpQuits&) = delete;
+
+ private:
+  struct sigaction was_{};
+  bool taken_ = false;
+};
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -174,27 +205,58 @@ void RunWindow(Runtime& runtime, SdlRenderer& renderer) {
   runtime.settings().Flush();
 }
 
-// Gives the window the catalog's picture of that name as its icon.
-void SetWindowIcon(SDL_Window* window, const Catalog& catalog, const std::string& name) {
-  const std::filesystem::path file = catalog.PictureFile(name);
-  SDL_Surface* icon = file.empty() ? nullptr : IMG_Load(file.string().c_str());
-  if (!icon) {
-    LogWarning("no window icon: " +
-               (file.empty() ? "no picture " + name + " in the catalog" : std::string(IMG_GetError())));
-    return;
-  }
-  SDL_SetWindowIcon(window, icon);
-  SDL_FreeSurface(icon);
+// Opens the log (<app>.log) beside the settings file. What the settings file may not be
+// (a FIFO, a device, a folder) the log may not be either: one line says so, and the game
+// goes on without a log file.
+void OpenLogBeside(const std::filesystem::path& settingsFile, const GameSetUp& game) {
+  const std::filesystem::path log = settingsFile.parent_path() / (game.preferenceApp + ".log");
+  std::string problem = SettingsPathProblem(log);
+  if (problem.empty()) problem = OpenLogFile(log);
+  if (!problem.empty()) LogWarning("the log file " + ShownFileName(log.string()) + " " + problem + "; no log file this run");
 }
 
-int Run(const AppOptions& options, const GameSetUp& game, AdBehaviour ads, bool headless) {
+// What the window cannot be opened on, when SDL found no display: one that is named
+// (DISPLAY, WAYLAND_DISPLAY) but could not be reached, or none named at all.
+std::string NoDisplay(const std::string& driver) {
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = SDL_getenv(variable);
+    if (!value || !*value) continue;
+    named += (named.empty() ? "" : " nor ") + std::string(variable) + "=" + value;
+  }
+  const std::string found = " (SDL found only its " + driver + " video driver)";
+  if (!named.empty())
+    return "cannot reach the display " + named + found + "; check that its server runs, or run with --headless";
+  return "no display to open the window on" + found + "; set DISPLAY or WAYLAND_DISPLAY, or run with --headless";
+}
+
+// Gives the window the catalog's picture of that name as its icon, read as every other
+// picture is: its stated size bounded before it is decoded. A picture that cannot be read
+// leaves the window without an icon, with one warning naming it.
+void SetWindowIcon(SDL_Window* window, const Catalog& catalog, const std::string& name) {
+  const std::filesystem::path file = catalog.PictureFile(name);
+  if (file.empty()) {
+    LogWarning("no window icon: no picture " + name + " in the catalog");
+    return;
+  }
+  // The size a vector icon is rasterised at (a bitmap is read at its own).
+  constexpr int kIconSide = 128;
+  const DecodedPicture icon = DecodePicture(file, PictureNeed{name, kIconSide, kIconSide, 0}, std::nullopt, false);
+  if (!icon.surface) {
+    LogWarning("no window icon: " + icon.error);
+    return;
+  }
+  SDL_SetWindowIcon(window, icon.surface);
+  SDL_FreeSurface(icon.surface);
+}
+
+int Run(const AppOptions& options, const std::filesystem::path& settingsFile, const GameSetUp& game, AdBehaviour ads,
+        bool headless) {
   RuntimeOptions runtimeOptions;
-  runtimeOptions.settingsFile = options.settingsFile.empty() ? DefaultSettingsFile(game) : options.settingsFile;
+  runtimeOptions.settingsFile = settingsFile;
   runtimeOptions.headless = headless;
   runtimeOptions.audio = OpenSdlAudio;
   runtimeOptions.seed = options.seed;
-  if (!runtimeOptions.settingsFile.empty() && !game.preferenceApp.empty())
-    OpenLogFile(runtimeOptions.settingsFile.parent_path() / (game.preferenceApp + ".log"));
   runtimeOptions.assetDir = FindAssetDir(options.assetDir, game.assetsVariable, ProgramDir());
   // Held to the end of the run, and let go of after the runtime.
   const std::shared_ptr<void> readAhead = game.prepare ? game.prepare(runtimeOptions.assetDir) : nullptr;
@@ -387,6 +449,10 @@ bool WindowLoop::Step() {
   if (background_ && SDL_WaitEventTimeout(&e, kBackgroundWait) && !Handle(e)) return false;
   while (SDL_PollEvent(&e))
     if (!Handle(e)) return false;
+  if (hungUp) {
+    LogInfo("the terminal hung up: the game saves and ends");
+    return false;
+  }
   // Told once the events are through: a window made again as its renderer is made is
   // hidden and shown at once, which is no going away.
   if (background_ != toldBackground_) {
@@ -553,12 +619,20 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
       return 2;
     }
   }
+  // The log beside the settings is open before anything else starts, so that a start that
+  // fails is told there too.
+  const std::filesystem::path settingsFile =
+      options.settingsFile.empty() ? DefaultSettingsFile(game) : options.settingsFile;
+  if (!settingsFile.empty() && !game.preferenceApp.empty()) OpenLogBeside(settingsFile, game);
   // What SDL works out lazily, worked out here before any thread starts (sdl_setup.h).
   SetUpSdlForWorkers();
   const bool headless = options.runsHeadless();
   // A click into the window while another has the focus is the click the player meant
   // (a glass lifted), not only the window's focus.
   if (!headless) SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A hang-up ends a game in a window as SDL's quit on SIGTERM does: saved, exit status 0.
+  std::optional<HangUpQuits> hangUp;
+  if (!headless) hangUp.emplace();
   if (!headless && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Fail(game, std::string("cannot start the video system: ") + SDL_GetError());
     return 1;
@@ -569,15 +643,14 @@ int RunApp(const AppOptions& options, const GameSetUp& game) {
   if (!headless) {
     if (const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         (driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
-      Fail(game, "no display to open the window on (SDL found only its " + driver +
-           " video driver); set DISPLAY or WAYLAND_DISPLAY, or run with --headless");
+      Fail(game, NoDisplay(driver));
       SDL_Quit();
       return 1;
     }
   }
   int status = 1;
   try {
-    status = Run(options, game, *ads, headless);
+    status = Run(options, settingsFile, game, *ads, headless);
   } catch (const SceneError& e) {
     Fail(game, std::string("broken scene: ") + e.what());
   } catch (const AssetDirError& e) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -760,6 +762,92 @@ TEST_F(SettingsStoreTest, FileOverTheSizeLimitIsSetAsideAndOneAtItIsRead) {
   }
 }
 
+// A change that would take the file past the size it is read back at is not kept; one that
+// takes it to that size exactly is, and the file is read back whole.
+struct GrowthCase {
+  const char* what;
+  const char* before;  // the value "zz" holds before the change, as JSON (empty: none)
+  Value change;
+  const char* after;   // the change as the file writes it
+};
+
+TEST_F(SettingsStoreTest, AChangeThatWouldTakeTheFilePastItsBoundIsNotKept) {
+  const std::vector<GrowthCase> cases = {
+      {"a new text value", "", std::string("Level2"), R"("Level2")"},
+      {"a new whole number", "", -12345, "-12345"},
+      {"a value growing, escaped", R"("a")", std::string("\xc3\xa9\n\""), "\"\xc3\xa9\\n\\\"\""},
+  };
+  for (const GrowthCase& c : cases) {
+    for (const bool over : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (over ? ", one byte past the bound" : ", to the bound exactly"));
+      ClearRecentLogLines();
+      fs::remove(Suffixed(file_, ".bad"));
+      // The file as the store writes it once the change is made, filled to the size wanted.
+      const std::string head = R"({"version":1,"values":{"big":")";
+      const std::string tail = std::string(R"(","zz":)") + c.after + "}}\n";
+      const std::size_t fill = SettingsStore::kLargestFile + (over ? 1 : 0) - head.size() - tail.size();
+      const std::string before = head + std::string(fill, 'x') + "\"" +
+                                 (*c.before ? std::string(R"(,"zz":)") + c.before : std::string()) + "}}\n";
+      test::WriteFileText(file_, before);
+      {
+        SettingsStore store(file_);
+        ASSERT_TRUE(ErrorLines().empty()) << ErrorLines()[0];
+        if (const std::string* text = std::get_if<std::string>(&c.change)) {
+          store.SetString("zz", *text);
+          store.SetString("zz", *text + "more");  // refused or not, told once
+        } else {
+          store.SetInt("zz", std::get<int>(c.change));
+        }
+        ASSERT_TRUE(store.Flush());
+        if (over) {
+          ASSERT_EQ(ErrorLines().size(), 1u);
+          EXPECT_NE(ErrorLines()[0].find("\"zz\""), std::string::npos) << ErrorLines()[0];
+          EXPECT_NE(ErrorLines()[0].find("larger than 16 MB"), std::string::npos) << ErrorLines()[0];
+          EXPECT_EQ(store.Has("zz"), *c.before != '\0');
+          EXPECT_EQ(test::ReadFileText(file_), before);
+          // A change that shrinks the file is kept, and makes room for the refused one.
+          store.SetString("big", "x");
+          store.SetString("zz", "Level3");
+          EXPECT_EQ(store.GetString("zz"), "Level3");
+          ASSERT_TRUE(store.Flush());
+        } else if (const std::string* text = std::get_if<std::string>(&c.change)) {
+          // The first change fits exactly; the second, four bytes more, does not.
+          EXPECT_EQ(ErrorLines().size(), 1u);
+          EXPECT_EQ(store.GetString("zz"), *text);
+          EXPECT_EQ(fs::file_size(file_), SettingsStore::kLargestFile);
+        } else {
+          EXPECT_TRUE(ErrorLines().empty()) << ErrorLines()[0];
+          EXPECT_EQ(fs::file_size(file_), SettingsStore::kLargestFile);
+        }
+      }
+      ClearRecentLogLines();
+      SettingsStore reread(file_);
+      EXPECT_TRUE(ErrorLines().empty()) << ErrorLines()[0];
+      EXPECT_FALSE(fs::exists(Suffixed(file_, ".bad")));
+      EXPECT_EQ(reread.GetString("zz"), over ? "Level3" : std::get_if<std::string>(&c.change) ? std::get<std::string>(c.change) : "");
+    }
+  }
+}
+
+// A file read without a "version" grows by it when written: one at the bound is kept as it
+// is rather than rewritten past it.
+TEST_F(SettingsStoreTest, ASaveThatWouldBePastTheBoundKeepsTheLastFile) {
+  const std::string head = R"({"values":{"n":10,"big":")";
+  const std::string text = head + std::string(SettingsStore::kLargestFile - head.size() - 3, 'x') + "\"}}";
+  test::WriteFileText(file_, text);
+  SettingsStore store(file_);
+  ASSERT_TRUE(ErrorLines().empty()) << ErrorLines()[0];
+  for (const int n : {11, 12, 13}) {
+    store.SetInt("n", n);  // the same size: kept in memory
+    store.Flush();
+  }
+  EXPECT_EQ(store.GetInt("n"), 13);
+  ASSERT_EQ(ErrorLines().size(), 1u);
+  EXPECT_NE(ErrorLines()[0].find("larger than 16 MB"), std::string::npos) << ErrorLines()[0];
+  EXPECT_EQ(test::ReadFileText(file_), text);
+  EXPECT_TRUE(TemporaryFiles(dir_).empty());
+}
+
 TEST_F(SettingsStoreTest, ManyKeysSurviveRestartInOrder) {
   constexpr int kKeys = 20000;
   {
@@ -999,6 +1087,106 @@ TEST_F(SettingsStoreTest, FailingSavesAreLoggedOncePerReason) {
   ASSERT_EQ(ErrorLines().size(), 2u);
   EXPECT_NE(ErrorLines()[1].find("a folder now"), std::string::npos) << ErrorLines()[1];
   EXPECT_TRUE(fs::is_directory(file));
+}
+
+// A small file system of the test's own (64 KB and a few files), where the system lets the
+// test mount one; unmounted at the end.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& at) : at_(at) {
+    fs::create_directories(at_);
+    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k,nr_inodes=32") == 0;
+    if (!mounted_) why_ = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount(at_.c_str());
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// Fills the disk: the blocks (a file written until no byte more fits) or the files (empty
+// ones made until no more can be). Returns the files made.
+std::vector<fs::path> Fill(const fs::path& dir, const char* what) {
+  std::vector<fs::path> made;
+  for (int i = 0;; ++i) {
+    const fs::path file = dir / (std::string(what) + std::to_string(i));
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) break;
+    made.push_back(file);
+    if (std::string(what) == "blocks") {
+      const std::string chunk(4096, 'f');
+      while (::write(fd, chunk.data(), chunk.size()) > 0) {
+      }
+      ::close(fd);
+      break;
+    }
+    ::close(fd);
+  }
+  return made;
+}
+
+// A full disk fails a save now in making its temporary file, now in writing it: each kind
+// is told once, with no temporary file's name in it (so that the lines of one kind are one
+// line), and told again only after a save has worked. The last file saved stays.
+TEST_F(SettingsStoreTest, AFullDiskIsToldOncePerKindOfFailureUntilASaveWorks) {
+  const fs::path disk = dir_ / "disk";
+  SmallDisk small(disk);
+  if (!small.mounted()) GTEST_SKIP() << "no small file system can be mounted here: " << small.why();
+  const fs::path file = disk / "settings.json";
+  SettingsStore store(file);
+  store.SetString("LevelNow", "Level2");
+  ASSERT_TRUE(store.Flush());
+  const std::string saved = test::ReadFileText(file);
+
+  double now = 0;
+  int changes = 0;
+  auto play = [&](double seconds) {
+    for (const double end = now + seconds; now < end; now += 1.0 / 60) {
+      store.SetString("progress", std::string(2000, 'p') + std::to_string(++changes));
+      store.Tick(now);
+      store.WaitForSaves();
+    }
+  };
+  const std::vector<fs::path> blocks = Fill(disk, "blocks");
+  play(3.0);
+  ASSERT_EQ(ErrorLines().size(), 1u) << "the disk's blocks used up";
+  EXPECT_NE(ErrorLines()[0].find("cannot write a temporary file beside " + file.string() + ": No space left"),
+            std::string::npos)
+      << ErrorLines()[0];
+  // Then no file can be made, then no byte written, and again: two kinds, two lines.
+  std::vector<fs::path> files = Fill(disk, "files");
+  ASSERT_FALSE(files.empty());
+  play(3.0);
+  for (const fs::path& f : files) fs::remove(f);
+  play(3.0);
+  files = Fill(disk, "files");
+  play(3.0);
+  for (const fs::path& f : files) fs::remove(f);
+  ASSERT_EQ(ErrorLines().size(), 2u) << ErrorLines().back();
+  EXPECT_NE(ErrorLines()[1].find("cannot create a temporary file beside " + file.string() + ": No space left"),
+            std::string::npos)
+      << ErrorLines()[1];
+  for (const std::string& line : ErrorLines()) EXPECT_EQ(line.find(".tmp"), std::string::npos) << line;
+  EXPECT_EQ(test::ReadFileText(file), saved);
+  EXPECT_TRUE(TemporaryFiles(disk).empty());
+
+  // Room again: the save works, and a disk full again is told again.
+  for (const fs::path& f : blocks) fs::remove(f);
+  play(2.0);
+  EXPECT_EQ(CountLogLines("settings: saving " + file.string() + " works again"), 1);
+  ASSERT_TRUE(store.Flush());
+  EXPECT_TRUE(SettingsStore(file).GetString("progress") == store.GetString("progress"));
+  Fill(disk, "blocks");
+  play(3.0);
+  EXPECT_EQ(ErrorLines().size(), 3u);
 }
 
 // The write is made by the store's own thread, never the caller's, and a save handed to it
