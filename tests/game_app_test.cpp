@@ -1,5 +1,8 @@
 // The game's app: its own options on the command line, headless runs and their exit status,
 // a level opened straight from the command line, and runs that cannot start or finish.
+//
+// Sections: the game's options; runs (headless, in a window, a level opened directly);
+// exit status; runs that cannot start or finish.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -29,6 +32,8 @@ namespace fg {
 namespace {
 
 using nlohmann::json;
+
+// ---------------------------------------------------------------- the game's options
 
 struct ArgsCase {
   const char* what;
@@ -127,6 +132,8 @@ TEST(GameApp, HelpListsEveryOption) {
   for (std::size_t at = usage.find("\n  --"); at != std::string::npos; at = usage.find("\n  --", at + 1)) ++listed;
   EXPECT_EQ(listed, std::size(options)) << "the help lists an option this test does not know:\n" << usage;
 }
+
+// ---------------------------------------------------------------- runs
 
 // Runs the app as main would, with the game's set-up plus a broken scene.
 int RunGame(const std::vector<std::string>& args, const std::string& startup = kStartupScene) {
@@ -292,6 +299,8 @@ TEST(GameApp, ALevelOpenedDirectlyIsPlayable) {
   EXPECT_EQ(p.settings().GetInt("onMove"), 1) << "the lift went through";
 }
 
+// ---------------------------------------------------------------- exit status
+
 struct ExitCase {
   const char* what;
   std::vector<std::string> args;
@@ -322,6 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"a screenshot that cannot be written",
                                {"--scene", "Showcase", "--screenshot", "/nonexistent-folder/x.png"}, kStartupScene, 1}),
     test::NameByWhat);
+
+// ---------------------------------------------------------------- runs that cannot start or finish
 
 // A settings path that is not a regular file is refused before anything starts: exit
 // status 2, one message naming it, and nothing opened, moved or created there.

@@ -1,3 +1,8 @@
+// The settings store: values by key, the file they are kept in and how it is written,
+// whatever is found at its path, and the faults of the disk while writing.
+//
+// Sections: reads, types and clearing; the file; debounced writes; damaged files; paths
+// that are not plain files; links; size; failures while writing.
 #include "engine/settings_store.h"
 
 #include <gtest/gtest.h>
