@@ -134,7 +134,7 @@ void OffscreenDraw(benchmark::State& state) {
     return;
   }
   SdlRenderer offscreen(SdlRenderer::Target::Offscreen);
-  offscreen.Draw(level->rt());  // pictures read and rasterised once, as in play
+  offscreen.Draw(level->rt());  // pictures read once, as in play
   double wall = 0, cpu = 0;
   long frames = 0;
   for (auto _ : state) {
@@ -169,7 +169,7 @@ void WindowDraw(benchmark::State& state, bool still) {
   long frames = 0;
   {
     SdlRenderer window(SdlRenderer::Target::Window);
-    window.Draw(level->rt());  // pictures read and rasterised once, as in play
+    window.Draw(level->rt());  // pictures read once, as in play
     const std::uint64_t drawn = window.framesDrawn();
     for (auto _ : state) {
       if (!still) window.Invalidate();

@@ -2,7 +2,9 @@
 // opened, the start button, then the moves of a sorted way through the board until it is
 // solved; every frame drawn to the offscreen 1080 x 1920 target, into a player's 540 x 960
 // window, or headless. Run each in
-// a process of its own (--benchmark_filter): the peak is the process's.
+// a process of its own (--benchmark_filter): the peak is the process's. The processor time
+// of the play (user and system, every thread of the process: a GL driver draws on its own)
+// comes with it.
 #include <sys/resource.h>
 
 #include <optional>
@@ -13,16 +15,27 @@
 namespace fg::bench {
 namespace {
 
-double PeakResidentMegabytes() {
+rusage Usage() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  return usage;
+}
+
+double PeakResidentMegabytes() {
+  return static_cast<double>(Usage().ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double ProcessCpuSeconds() {
+  const rusage usage = Usage();
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 enum class Drawn { No, Offscreen, InAWindow };
 
 void PlayLevel101(benchmark::State& state, Drawn drawn) {
   const double atStart = PeakResidentMegabytes();
+  const double cpuAtStart = ProcessCpuSeconds();
   int moves = 0;
   bool solved = false;
   for (auto _ : state) {
@@ -55,6 +68,7 @@ void PlayLevel101(benchmark::State& state, Drawn drawn) {
   }
   state.counters["peak_rss_mb"] = PeakResidentMegabytes();
   state.counters["rss_before_mb"] = atStart;
+  state.counters["process_cpu_s"] = ProcessCpuSeconds() - cpuAtStart;
   state.counters["moves"] = moves;
   state.counters["solved"] = solved ? 1 : 0;
 }

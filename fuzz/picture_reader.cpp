@@ -1,9 +1,10 @@
 // Fuzz target: reading a picture. Each input is the bytes of a picture file, put in place of
-// one and read as the game reads one for drawing: its header checked, then decoded (a
-// vector picture rasterised at the size it is drawn, then again larger). Whatever the file
-// holds, reading it must not crash or run out of bounds, a picture that is refused or cannot
-// be decoded must come with a reason naming its file, and a raster picture that decodes must
-// have the size its header stated, within the bounds.
+// one named as a PNG and of one named as a JPEG, and read as the game reads one for drawing:
+// its name and header checked, then decoded. Whatever the file holds, reading it must not
+// crash or run out of bounds, a picture that is refused or cannot be decoded must come with
+// a reason naming its file, and a picture that decodes must be of the kind its name says,
+// and have the size its header stated (or, scaled down as it is read, the size it is
+// needed at, within that), within the bounds.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
@@ -17,7 +18,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/svg_size.h"
 #include "sdl/picture_decoder.h"
 #include "sdl/picture_header.h"
 #include "work_folder.h"
@@ -32,16 +32,19 @@ namespace fs = std::filesystem;
 }
 
 // Checks one read and gives up what it read.
-void Check(fg::DecodedPicture& d, const fs::path& file, const std::optional<fg::PictureHeader>& header, int most) {
+void Check(fg::DecodedPicture& d, const fs::path& file, const std::optional<fg::PictureHeader>& header,
+           const fg::PictureNeed& need) {
   if (!d.surface) {
     if (d.error.find(file.string()) == std::string::npos) Fail("a picture not read without its file named");
     return;
   }
   if (!header) Fail("a picture decoded although its header was refused");
+  if (header->kind != fg::PictureKindOfName(file.string())) Fail("a picture decoded of another kind than its name says");
   const int w = d.surface->w, h = d.surface->h;
-  if (w < 1 || h < 1 || w > most || h > most) Fail("a picture out of bounds");
-  if (!d.vector && (w != header->width || h != header->height))
-    Fail("a picture decoded at another size than its header states");
+  if (w < 1 || h < 1 || w > fg::kMaxPictureSide || h > fg::kMaxPictureSide) Fail("a picture out of bounds");
+  const bool asStated = w == header->width && h == header->height;
+  const bool asNeeded = w == need.width && h == need.height && w <= header->width && h <= header->height;
+  if (!asStated && !asNeeded) Fail("a picture decoded at another size than its header states or it is needed at");
   SDL_FreeSurface(d.surface);
   d.surface = nullptr;
 }
@@ -51,31 +54,22 @@ void Check(fg::DecodedPicture& d, const fs::path& file, const std::optional<fg::
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool loaders = IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) != 0;
   (void)loaders;
-  const fs::path file = fg::fuzz::WorkFolder("picture") / "picture";
-  {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
   std::string why;
   const std::optional<fg::PictureHeader> header =
       fg::ReadPictureHeader(std::string_view(reinterpret_cast<const char*>(data), size), why);
   if (!header && why.empty()) Fail("a header refused without a reason");
-
   fg::PictureNeed need;
   need.name = "fuzzed";
   need.width = 64;
   need.height = 48;
-  need.screenSide = 1920;
-  fg::DecodedPicture first = fg::DecodePicture(file, need, std::nullopt, true);
-  const bool vector = first.vector && first.surface;
-  const std::pair<int, int> held = first.surface ? std::make_pair(first.surface->w, first.surface->h) : std::make_pair(0, 0);
-  Check(first, file, header, fg::kMaxPictureSide);
-  if (vector) {
-    // Drawn larger than it is held: read again, grown.
-    need.width = 300;
-    need.height = 100;
-    fg::DecodedPicture grown = fg::DecodePicture(file, need, held, false);
-    Check(grown, file, header, fg::kMaxRaster);
+  for (const char* name : {"picture.png", "picture.jpg"}) {
+    const fs::path file = fg::fuzz::WorkFolder("picture") / name;
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    fg::DecodedPicture read = fg::DecodePicture(file, need, true);
+    Check(read, file, header, need);
   }
   SDL_TLSCleanup();
   return 0;

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <SDL_image.h>
 
-#include <cstring>
 
 #include "engine/pictures.h"
 #include "engine/scene_file.h"
@@ -79,36 +77,16 @@ TEST(Catalog, EveryPictureAndSoundFileExists) {
   EXPECT_TRUE(c.PictureFile("Fruit/../fruit1").empty());
 }
 
-// A raster the catalog ships for a vector picture is read in its place when the picture is
-// first drawn at that size: it must be, byte for byte, the picture the game reads of the
-// vector picture at that size (tools/art/gen_art.py makes them so; run it again when this
-// fails).
-TEST(Catalog, EveryShippedRasterIsThePictureAsTheGameReadsItAtItsSize) {
+// Each picture of the catalog is a raster the game reads (a name of another kind, an SVG
+// among them, is refused).
+TEST(Catalog, EveryPictureIsARasterTheGameReads) {
   test::LevelPlay p;
   const Catalog& c = p.rt().catalog();
-  const std::vector<Catalog::Raster> rasters = c.ReadyRasters();
-  ASSERT_FALSE(rasters.empty()) << "the start panel ships rasters of itself";
-  for (const Catalog::Raster& r : rasters) {
-    SCOPED_TRACE(r.name + " at " + std::to_string(r.width) + "x" + std::to_string(r.height));
+  for (const std::string& name : c.PictureNames()) {
     PictureNeed need;
-    need.name = r.name;
-    need.width = r.width;
-    need.height = r.height;
-    DecodedPicture read = DecodePicture(c.PictureFile(r.name), need, std::nullopt, false);
-    ASSERT_NE(read.surface, nullptr) << read.error;
-    EXPECT_TRUE(read.vector);
-    SDL_Surface* shipped = IMG_Load(r.file.string().c_str());
-    ASSERT_NE(shipped, nullptr) << IMG_GetError();
-    ASSERT_EQ(shipped->w, read.surface->w);
-    ASSERT_EQ(shipped->h, read.surface->h);
-    ASSERT_EQ(shipped->format->format, read.surface->format->format);
-    int differ = 0;
-    for (int y = 0; y < shipped->h; ++y)
-      differ += std::memcmp(static_cast<const char*>(shipped->pixels) + y * shipped->pitch,
-                            static_cast<const char*>(read.surface->pixels) + y * read.surface->pitch,
-                            static_cast<std::size_t>(shipped->w) * 4) != 0;
-    EXPECT_EQ(differ, 0) << "rows that differ";
-    SDL_FreeSurface(shipped);
+    need.name = name;
+    DecodedPicture read = DecodePicture(c.PictureFile(name), need, false);
+    EXPECT_NE(read.surface, nullptr) << read.error;
     SDL_FreeSurface(read.surface);
   }
 }

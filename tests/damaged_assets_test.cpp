@@ -20,7 +20,6 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,7 +175,7 @@ void PrintTo(const DamageRun& r, std::ostream* os) { *os << r.damage.what << (r.
 
 constexpr bool kDraws = true, kStops = true, kGoesOn = false;
 const char* kBackground = "pictures/background/default.jpg";
-const char* kGlass = "pictures/ui/glass.svg";
+const char* kGlass = "pictures/ui/glass.png";
 const char* kFont = "fonts/DejaVuSans-Bold.ttf";
 const char* kSound = "sounds/countdown.wav";
 const char* kIcon = "pictures/ui/window_icon.png";
@@ -194,28 +193,30 @@ const std::vector<Damage>& Damages() {
       {"a JPEG whose frame header states 30000x30000",
        Replace(kBackground, [](const std::string& was) { return JpegStating(was, 30000, 30000); }), "Level2", 30, kDraws,
        kGoesOn, kBackground, "the picture states a size of 30000x30000"},
-      {"an SVG stating 30000x30000",
-       Replace(kGlass,
-               [](const std::string& was) {
-                 return std::regex_replace(was, std::regex(R"( width="\d+" height="\d+")"), R"( width="30000" height="30000")",
-                                           std::regex_constants::format_first_only);
-               }),
-       "Level2", 30, kDraws, kGoesOn, kGlass, "the picture states a size of 30000x30000"},
-      {"an SVG with a path of 20,000 segments",
-       Replace(kGlass,
-               [](std::string was) {
-                 std::string path = R"(<path fill="#000" d="M0 0)";
-                 for (int i = 0; i < 20000; ++i) path += " L" + std::to_string(i * 13 % 216) + " " + std::to_string(i * 7 % 774);
-                 return was.insert(was.rfind("</svg>"), path + R"("/>)");
-               }),
-       "Level2", 30, kDraws, kGoesOn, kGlass, "an element of more than 4096 numbers"},
+      {"an SVG in the asset folder named in place of a picture",
+       And(EditJson("catalog/pictures.json", [](json& j) { j["pictures"]["glass"] = "pictures/ui/glass.svg"; }),
+           [](const fs::path& assets) {
+             WriteBytes(assets / "pictures/ui/glass.svg",
+                        R"(<svg xmlns="http://www.w3.org/2000/svg" width="216" height="774"></svg>)");
+             return true;
+           }),
+       "Level2", 30, kDraws, kGoesOn, "pictures/ui/glass.svg", "not a PNG or JPEG file by its name"},
+      {"an SVG's text in a file named as a PNG",
+       Replace(kGlass, [](const std::string&) { return R"(<svg xmlns="http://www.w3.org/2000/svg"></svg>)"; }), "Level2",
+       30, kDraws, kGoesOn, kGlass, "not a PNG or JPEG picture"},
+      {"a JPEG in a file named as a PNG",
+       [](const fs::path& assets) {
+         WriteBytes(assets / kGlass, test::ReadFileText(assets / kBackground));
+         return true;
+       },
+       "Level2", 30, kDraws, kGoesOn, kGlass, "its name says PNG, its bytes say otherwise"},
       {"a folder in place of a picture", Folder(kGlass), "Level2", 30, kDraws, kGoesOn, kGlass, "is a folder"},
       {"a FIFO in place of a picture", Fifo(kGlass), "Level2", 30, kDraws, kGoesOn, kGlass, "is a FIFO"},
       {"a device in place of a picture", Device(kGlass), "Level2", 30, kDraws, kGoesOn, kGlass, "is a character device"},
       {"a socket in place of a picture", Socket(kGlass), "Level2", 30, kDraws, kGoesOn, kGlass, "is a socket"},
       {"a picture path of 100,000 characters",
-       EditJson("catalog/pictures.json", [](json& j) { j["pictures"]["background/default"] = std::string(100000, 'a'); }),
-       "Level2", 30, kDraws, kGoesOn, "aaaa (", "characters)): the name is too long"},
+       EditJson("catalog/pictures.json", [](json& j) { j["pictures"]["background/default"] = std::string(100000, 'a') + ".jpg"; }),
+       "Level2", 30, kDraws, kGoesOn, "aaa.jpg (", "characters)): the name is too long"},
       {"a folder in place of a font", Folder(kFont), "Level2", 30, kDraws, kGoesOn, kFont, "is a folder"},
       {"a FIFO in place of a font", Fifo(kFont), "Level2", 30, kDraws, kGoesOn, kFont, "is a FIFO"},
       {"a device in place of a font", Device(kFont), "Level2", 30, kDraws, kGoesOn, kFont, "is a character device"},
@@ -324,7 +325,7 @@ TEST_P(DamagedAssets, EndInACleanErrorOrPlayWithOneWarningNamingTheFile) {
   EXPECT_LT(run.peakKilobytes, kMostKilobytes);
   std::vector<std::string> said;
   for (const std::string& line : Lines(run.err))
-    if (line.rfind("[info] screenshot written to ", 0) != 0) said.push_back(line);
+    if (line.rfind("[info] ", 0) != 0) said.push_back(line);
   ASSERT_EQ(said.size(), 1u) << run.err;
   const std::string& line = said.front();
   if (d.stops) {

@@ -173,12 +173,12 @@ TEST_F(Drawing, APictureNameTheCatalogDoesNotKnowDrawsNothing) {
     {"name": "Fx", "position": [5, 5, 0], "components": [{"type": "ParticleEffect", "burst": 3, "size": 3, "spread": 0, "speed": 0}]},
     {"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Image", "rect": [0, 0, 1080, 300], "components": [{"type": "Image"}]}]}]})"));
-  const std::string real = (h.rt().catalog().assetDir() / "pictures/ui/glass.svg").string();
-  h.Named("Sprite")->Get<Sprite>()->SetPicture({"pictures/ui/glass.svg"});
+  const std::string real = (h.rt().catalog().assetDir() / "pictures/ui/glass.png").string();
+  h.Named("Sprite")->Get<Sprite>()->SetPicture({"pictures/ui/glass.png"});
   h.Named("Path")->Get<Sprite>()->SetPicture({real});
   h.Named("Image")->Get<Image>()->SetPicture("no/such/picture");
   auto* fx = h.Named("Fx")->Get<ParticleEffect>();
-  fx->pictures = {{"../pictures/ui/sparkle.svg"}};
+  fx->pictures = {{"../pictures/ui/sparkle.png"}};
   fx->Play();
   Draw();
   EXPECT_EQ(renderer.cachedPictures(), 0u) << "no name became a file path";
@@ -367,46 +367,6 @@ TEST_F(Drawing, EachFrameShowsNothingOfTheFrameBefore) {
   }
 }
 
-// A vector picture drawn larger than its own size is rasterised at the size it is drawn:
-// the same whether it states its size (read once, straight at that size) or leaves it to
-// its view box (read at its own size first, then again larger).
-TEST_F(Drawing, AVectorPictureDrawnLargeComesOutTheSameWhetherOrNotItStatesItsSize) {
-  const std::string body = R"(<rect x="0" y="0" width="100" height="50" fill="#204080"/>)"
-                           R"(<path d="M0 25 L100 25" stroke="#ffffff" stroke-width="1"/>)"
-                           R"(<circle cx="50" cy="25" r="20" fill="none" stroke="#ff0000" stroke-width="0.5"/></svg>)";
-  const std::string open = R"(<svg xmlns="http://www.w3.org/2000/svg" stroke-width="3" )";
-  const std::pair<std::string, std::string> files[] = {
-      {"test/viewbox", open + R"(viewBox="0 0 100 50">)" + body},
-      {"test/stated", open + R"(width="100" height="50" viewBox="0 0 100 50">)" + body},
-      {"test/pixels", open + R"(width="100px" height="50px" viewBox="0 0 100 50">)" + body},
-  };
-  for (const auto& [name, text] : files) {
-    const auto file = dir.path / (name.substr(5) + ".svg");
-    std::ofstream(file) << text;
-    h.rt().catalog().AddPicture(name, file);
-  }
-  std::vector<std::vector<std::uint8_t>> drawn;
-  for (const auto& [name, _] : files) {
-    h.OpenInline("Big", json{{"objects",
-                              {{{"name", "Ui"},
-                                {"components", {{{"type", "Screen"}}}},
-                                {"children", {{{"name", "P"}, {"rect", {0, 0, 400, 200}},
-                                               {"components", {{{"type", "Image"}, {"picture", name}}}}}}}}}}});
-    h.Frames(1);
-    SdlRenderer fresh{SdlRenderer::Target::Offscreen};
-    fresh.Draw(h.rt());
-    const SDL_Surface* s = fresh.surface();
-    std::vector<std::uint8_t> rows;
-    for (int y = 0; y < 200; ++y) {
-      const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
-      rows.insert(rows.end(), row, row + 400 * 4);
-    }
-    drawn.push_back(std::move(rows));
-  }
-  EXPECT_TRUE(drawn[0] == drawn[1]) << "stated width and height";
-  EXPECT_TRUE(drawn[0] == drawn[2]) << "stated in pixels";
-}
-
 // Translucent colour fills (screen shades) are laid over the frame with exactly the pixels
 // SDL's own software fill gives, edges and all.
 TEST_F(Drawing, ShadesBlendAsSdlsOwnFillDoes) {
@@ -458,7 +418,6 @@ TEST_F(Drawing, ShadesBlendAsSdlsOwnFillDoes) {
 // The pictures a frame draws for the first time are read side by side; they must come out
 // exactly as when each is read on its own, and a file that cannot be read spoils no other.
 TEST_F(Drawing, PicturesReadTogetherLookAsReadOneByOne) {
-  // (A missing file: SDL_image's own SVG reader leaks a little on a malformed one.)
   h.rt().catalog().AddPicture("test/broken", dir.path / "gone.png");
   h.OpenInline("Many", json::parse(R"({"objects": [
     {"name": "Ui", "components": [{"type": "Screen"}], "children": [

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
@@ -352,7 +353,7 @@ class FruitSets : public ::testing::Test {
     for (auto [name, c] : {std::pair{"black", Color{0, 0, 0, 255}}, {"white", Color{255, 255, 255, 255}}}) {
       SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
       SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
-      SDL_SaveBMP(s, (dir->path / (std::string(name) + ".bmp")).string().c_str());
+      IMG_SavePNG(s, (dir->path / (std::string(name) + ".png")).string().c_str());
       SDL_FreeSurface(s);
     }
     sets = new std::map<std::string, std::vector<Picture>>;
@@ -365,8 +366,8 @@ class FruitSets : public ::testing::Test {
   // The grid of set n over a backdrop picture.
   std::vector<std::vector<Color>> Grid(int n, const std::string& backdrop) {
     test::Headless h;
-    h.rt().catalog().AddPicture("test/black", dir->path / "black.bmp");
-    h.rt().catalog().AddPicture("test/white", dir->path / "white.bmp");
+    h.rt().catalog().AddPicture("test/black", dir->path / "black.png");
+    h.rt().catalog().AddPicture("test/white", dir->path / "white.png");
     nlohmann::json objects = nlohmann::json::array();
     objects.push_back({{"name", "Backdrop"}, {"position", {0, 5, 5}},
                        {"components", {{{"type", "Sprite"}, {"picture", backdrop}, {"size", {28.125, 50}}}}}});

@@ -27,14 +27,16 @@ struct NumberCase {
 class DumpNumbers : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(DumpNumbers, AreRoundedToFourDecimalsWithoutTrailingZeros) {
-  EXPECT_EQ(DumpNumber(GetParam().value), GetParam().text);
+  EXPECT_EQ(DumpNumber(GetParam().value).dump(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DumpNumbers,
                          ::testing::Values(NumberCase{2.41f, "2.41"}, NumberCase{-0.08f, "-0.08"}, NumberCase{28, "28"},
                                            NumberCase{0.2f, "0.2"}, NumberCase{0.5, "0.5"}, NumberCase{-7.5f, "-7.5"},
                                            NumberCase{100, "100"}, NumberCase{1.23456, "1.2346"},
-                                           NumberCase{-0.00004, "0"}, NumberCase{0, "0"}, NumberCase{18.47f, "18.47"}));
+                                           NumberCase{-0.00004, "0"}, NumberCase{0, "0"}, NumberCase{18.47f, "18.47"},
+                                           NumberCase{0.0001, "0.0001"}, NumberCase{-0.00006, "-0.0001"},
+                                           NumberCase{123456.25, "123456.25"}, NumberCase{-3.00004, "-3"}));
 
 ordered_json Parse(const std::string& line) {
   EXPECT_EQ(line.find('\n'), std::string::npos) << "one line";

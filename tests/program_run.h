@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,18 @@
 #include "test_support.h"
 
 namespace fg::test {
+
+// What a run said beyond its [info] lines (those tell what it did, the screenshot it wrote
+// or the renderer its window took): its warnings and errors, each with its newline.
+inline std::string WarningsAndErrors(const std::string& err) {
+  std::string kept;
+  for (std::size_t at = 0; at < err.size();) {
+    const std::size_t end = std::min(err.find('\n', at), err.size() - 1) + 1;
+    if (err.compare(at, 7, "[info] ") != 0) kept.append(err, at, end - at);
+    at = end;
+  }
+  return kept;
+}
 
 struct ProgramRun {
   int status = -1;  // the exit status, -1 when it did not exit

@@ -256,7 +256,7 @@ TEST(ProgramRun, ALogFileThatIsNoFileIsRefusedAndTheGameGoesOnWithoutOne) {
         const Outcome run = program.Wait(60);
         ASSERT_FALSE(run.killed) << "still running: " << run.err;
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "[warning] the log file " + log.string() + " is " + kind +
+        EXPECT_EQ(test::WarningsAndErrors(run.err), "[warning] the log file " + log.string() + " is " + kind +
                                ", not a regular file; no log file this run\n");
         EXPECT_TRUE(HoldsTheLevel(settings));
         EXPECT_EQ(fs::symlink_status(log).type(), std::string(kind) == "a FIFO" ? fs::file_type::fifo

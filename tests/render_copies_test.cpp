@@ -21,7 +21,6 @@
 #include "fixture.h"
 #include "sdl/picture_decoder.h"
 #include "sdl/sdl_renderer.h"
-#include "sdl/svg_raster.h"
 
 namespace fg {
 namespace {
@@ -218,262 +217,63 @@ TEST_F(RenderCopies, APhotographComesOutAsSdlDrawsIt) {
   }
 }
 
-// A large vector picture comes out as its raster, read as the renderer reads it, drawn by
-// SDL, on the frame it is read and on the next.
-TEST_F(RenderCopies, ALargeVectorPictureComesOutAsItsRasterDrawn) {
-  std::ofstream(dir.path / "panel.svg")
-      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"200\" viewBox=\"0 0 200 200\">"
-         "<defs><linearGradient id=\"g\" x1=\"0%\" y1=\"0%\" x2=\"0%\" y2=\"100%\"><stop offset=\"0%\" "
-         "stop-color=\"#ffdca0\"/><stop offset=\"100%\" stop-color=\"#f2b865\"/></linearGradient></defs>"
-         "<path d=\"M30 10 H170 A20 20 0 0 1 190 30 V170 A20 20 0 0 1 170 190 H30 A20 20 0 0 1 10 170 V30 A20 20 0 0 1 "
-         "30 10 Z\" fill=\"url(#g)\" stroke=\"#a8642a\" stroke-width=\"4\"/>"
-         "<circle cx=\"20\" cy=\"20\" r=\"6\" fill=\"#c98a45\"/><circle cx=\"180\" cy=\"180\" r=\"6\" "
-         "fill=\"#3a2410\" fill-opacity=\"0.5\"/></svg>";
-  h.rt().catalog().AddPicture("test/panel", dir.path / "panel.svg");
-  const SDL_FRect rect = SpriteRect(0.5f, 1, 17, 17);
-  h.OpenInline("Panel", json{{"objects", {SpriteAt("Panel", "test/panel", 0.5f, 1, 0, 17, 17)}}});
-
-  // The picture as the renderer reads it for that size.
-  PictureNeed need;
-  need.name = "test/panel";
-  need.width = static_cast<int>(rect.w);
-  need.height = static_cast<int>(rect.h);
-  need.screenSide = kReferenceHeight;
-  DecodedPicture decoded = DecodePicture(dir.path / "panel.svg", need, std::nullopt, true);
-  SDL_Surface* joined = decoded.surface;
-  ASSERT_NE(joined, nullptr);
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
-  SDL_Texture* t = SDL_CreateTextureFromSurface(r, joined);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  SDL_RenderCopyF(r, t, nullptr, &rect);
-  SDL_RenderFlush(r);
-  const std::vector<Uint32> expected = Pixels(target);
-  SDL_DestroyTexture(t);
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(target);
-  SDL_FreeSurface(joined);
-
-  for (int frame = 0; frame < 2; ++frame) {
-    renderer.Draw(h.rt());
-    EXPECT_EQ(renderer.stats().sprites, 1);
-    EXPECT_EQ(Differing(Pixels(renderer.surface()), expected), 0u) << "frame " << frame;
-  }
-}
-
-// A panel like the game's start panel, 200 x 160, with a gradient, a stroke and round corners.
-void WritePanel(const std::filesystem::path& file) {
-  std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"160\" "
-                         "viewBox=\"0 0 200 160\"><defs><linearGradient id=\"g\" x1=\"0%\" y1=\"0%\" x2=\"0%\" "
-                         "y2=\"100%\"><stop offset=\"0%\" stop-color=\"#ffdca0\"/><stop offset=\"100%\" "
-                         "stop-color=\"#f2b865\"/></linearGradient></defs>"
-                         "<rect x=\"10\" y=\"10\" width=\"180\" height=\"140\" rx=\"20\" fill=\"url(#g)\" "
-                         "stroke=\"#a8642a\" stroke-width=\"4\"/>"
-                         "<circle cx=\"30\" cy=\"30\" r=\"8\" fill=\"#3a2410\"/></svg>";
-}
-
-// A screen with the panel as an image at each of the rectangles.
-json PanelScreen(const std::vector<SDL_FRect>& rects) {
+// A screen with a picture as an image at each of the rectangles.
+json ImageScreen(const char* picture, const std::vector<SDL_FRect>& rects) {
   json children = json::array();
   for (std::size_t i = 0; i < rects.size(); ++i)
-    children.push_back({{"name", "Panel" + std::to_string(i)},
+    children.push_back({{"name", "Image" + std::to_string(i)},
                         {"rect", {rects[i].x, rects[i].y, rects[i].w, rects[i].h}},
-                        {"components", {{{"type", "Image"}, {"picture", "test/panel"}}}}});
+                        {"components", {{{"type", "Image"}, {"picture", picture}}}}});
   return json{{"objects", {{{"name", "Ui"}, {"components", {{{"type", "Screen"}}}}, {"children", children}}}}};
 }
 
-using Size = std::optional<std::pair<int, int>>;
+using Size = std::pair<int, int>;
 
-// A vector picture is rasterised at the whole pixels it is drawn over, offscreen and in a
-// window, stretched when it is drawn in a box of other proportions than its own (the start
-// panel): drawn at rest it is then copied, never scaled, and a window keeps it whole.
-TEST_F(RenderCopies, AVectorPictureIsRasterisedAtTheSizeItIsDrawn) {
-  test::DummyWindowVideo video;
-  ASSERT_TRUE(video.ok()) << SDL_GetError();
-  WritePanel(dir.path / "panel.svg");
-  h.rt().catalog().AddPicture("test/panel", dir.path / "panel.svg");
+// A small picture (the 64 x 48 pane) is held at the size its file holds, whatever size it
+// is drawn at; a large one (the 300 x 500 wall) drawn smaller than its file is held at the
+// whole pixels it is drawn over, read again larger when it is drawn larger, and held whole
+// when drawn larger than its file on a side. Drawn offscreen, either way it comes out as
+// SDL draws its file scaled (larger, smaller, stretched into a box of other proportions,
+// over part pixels, grown after it was read), on the frame it is read and after.
+TEST_F(RenderCopies, APictureIsHeldAtTheSizeItIsDrawnUpToItsFileAndComesOutAsSdlDrawsIt) {
   struct Case {
     const char* what;
-    bool window;
+    bool large;
     std::vector<SDL_FRect> rects;
-    std::pair<int, int> raster;
+    Size held;
+    SDL_FRect grown;  // where it is drawn from the third frame on; empty: where it was
+    Size heldGrown;
   } cases[] = {
-      {"offscreen, larger and taller than it is", false, {{90, 100, 900, 1170}}, {900, 1170}},
-      {"offscreen, smaller than it is", false, {{10, 20, 100, 80}}, {100, 80}},
-      {"offscreen, over part pixels", false, {{10.5f, 20.25f, 101.7f, 80.9f}}, {101, 80}},
-      {"in a window, at half scale", true, {{90, 100, 900, 1170}}, {450, 585}},
-      {"in a window, smaller than it is", true, {{10, 20, 300, 240}}, {150, 120}},
-      {"two sizes in one frame: one raster for both", false, {{90, 100, 900, 1170}, {90, 300, 900, 880}}, {900, 1170}},
+      {"small, larger and taller than it is", false, {{90, 100, 900, 1170}}, {64, 48}, {}, {}},
+      {"small, smaller than it is", false, {{10, 20, 40, 30}}, {64, 48}, {}, {}},
+      {"small, over part pixels", false, {{10.5f, 20.25f, 101.7f, 80.9f}}, {64, 48}, {}, {}},
+      {"small, at two sizes in one frame", false, {{90, 100, 900, 1170}, {90, 300, 30, 88}}, {64, 48}, {}, {}},
+      {"large, smaller than it is", true, {{10, 20, 150, 200}}, {150, 200}, {}, {}},
+      {"large, narrower and taller: whole", true, {{10, 20, 120, 900}}, {300, 500}, {}, {}},
+      {"large, over part pixels", true, {{10.5f, 20.25f, 101.7f, 80.9f}}, {101, 80}, {}, {}},
+      {"large, grown within its file", true, {{100, 100, 100, 120}}, {100, 120}, {100, 100, 200, 400}, {200, 400}},
+      {"large, grown past its file: whole", true, {{100, 100, 100, 120}}, {100, 120}, {100, 100, 200, 900}, {300, 500}},
   };
   for (const Case& c : cases) {
-    h.OpenInline("Panel", PanelScreen(c.rects));
-    SdlRenderer r(c.window ? SdlRenderer::Target::Window : SdlRenderer::Target::Offscreen);
-    for (int frame = 0; frame < 3; ++frame) {
+    const char* picture = c.large ? "test/wall" : "test/pane";
+    const char* file = c.large ? "wall.png" : "pane.png";
+    h.OpenInline("Images", ImageScreen(picture, c.rects));
+    std::vector<std::pair<const char*, SDL_FRect>> drawn;
+    for (const SDL_FRect& r : c.rects) drawn.push_back({file, r});
+    SdlRenderer r(SdlRenderer::Target::Offscreen);
+    for (int frame = 0; frame < 4; ++frame) {
+      const bool grown = frame >= 2 && c.grown.w > 0;
+      if (frame == 2 && grown) {
+        h.Named("Image0")->SetRect({c.grown.x, c.grown.y, c.grown.w, c.grown.h});
+        drawn[0].second = c.grown;
+      }
       r.Invalidate();
       r.Draw(h.rt());
       EXPECT_EQ(r.stats().missing, 0) << c.what;
-    }
-    EXPECT_EQ(r.pictureSize("test/panel"), Size(c.raster)) << c.what;
-    if (c.rects.size() == 1) {
-      EXPECT_EQ(r.cachedSizes(), 0u) << c.what << ": drawn as it was rasterised, no scaled copy";
-      EXPECT_TRUE(r.holdsWhole("test/panel")) << c.what << ": kept whole";
+      EXPECT_EQ(Differing(Pixels(r.surface()), Reference(drawn)), 0u) << c.what << ", frame " << frame;
+      EXPECT_EQ(r.pictureSize(picture), std::optional(grown ? c.heldGrown : c.held)) << c.what << ", frame " << frame;
     }
   }
-}
-
-// A vector picture first drawn at a size the catalog has a raster of, made ahead, is read
-// from that raster rather than rasterised; drawn at another size first, or drawn larger
-// later, it is rasterised from its own file. (The raster here is one plain colour, so that
-// it shows which was drawn.)
-TEST_F(RenderCopies, AVectorPictureIsReadFromItsRasterMadeAheadAtTheSizeDrawn) {
-  test::DummyWindowVideo video;
-  ASSERT_TRUE(video.ok()) << SDL_GetError();
-  WritePanel(dir.path / "panel.svg");
-  h.rt().catalog().AddPicture("test/panel", dir.path / "panel.svg");
-  SDL_Surface* plain = SDL_CreateRGBSurfaceWithFormat(0, 300, 400, 32, SDL_PIXELFORMAT_RGBA32);
-  ASSERT_NE(plain, nullptr);
-  SDL_FillRect(plain, nullptr, SDL_MapRGBA(plain->format, 10, 200, 30, 255));
-  ASSERT_EQ(IMG_SavePNG(plain, (dir.path / "ahead.png").string().c_str()), 0) << IMG_GetError();
-  SDL_FreeSurface(plain);
-  h.rt().catalog().AddReadyRaster("test/panel", 300, 400, dir.path / "ahead.png");
-  const Color made{10, 200, 30, 255};
-  struct Case {
-    const char* what;
-    bool window;
-    SDL_FRect rect;
-    bool fromRaster;
-  } cases[] = {
-      {"offscreen, at its size", false, {100, 100, 300, 400}, true},
-      {"offscreen, a pixel wider", false, {100, 100, 301, 400}, false},
-      {"in a window, at twice its size in reference pixels", true, {100, 100, 600, 800}, true},
-      {"in a window, at its size in reference pixels", true, {100, 100, 300, 400}, false},
-  };
-  for (const Case& c : cases) {
-    h.OpenInline("Panel", PanelScreen({c.rect}));
-    SdlRenderer r(c.window ? SdlRenderer::Target::Window : SdlRenderer::Target::Offscreen);
-    r.Draw(h.rt());
-    EXPECT_EQ(r.stats().missing, 0) << c.what;
-    const std::vector<Uint32> shown = c.window ? test::ShownPixels(r.sdl()) : Pixels(r.surface());
-    const int width = c.window ? SdlRenderer::kWindowWidth : 1080;
-    const int x = c.window ? 125 : 250, y = c.window ? 150 : 300;  // inside the panel, past its border
-    const Uint32 pixel = shown[static_cast<std::size_t>(y * width + x)];
-    EXPECT_EQ(pixel == 0xff0ac81eu, c.fromRaster) << c.what << ": " << std::hex << pixel;
-  }
-
-  // Drawn larger than it is held, it is rasterised again from its file, with room to grow.
-  h.OpenInline("Panel", PanelScreen({{100, 100, 300, 400}}));
-  SdlRenderer r(SdlRenderer::Target::Offscreen);
-  r.Draw(h.rt());
-  EXPECT_EQ(r.PixelAt(250, 300), made);
-  h.Named("Panel0")->SetRect({100, 100, 320, 420});
-  r.Draw(h.rt());
-  EXPECT_EQ(r.pictureSize("test/panel"), Size({400, 525}));
-  EXPECT_NE(r.PixelAt(250, 300), made);
-}
-
-// Pixel art, a square of abutting tiles on its own grid, drawn smaller than it is at a size
-// its grid does not divide: no seam shows between the tiles.
-TEST_F(RenderCopies, PixelArtDrawnSmallerShowsNoSeams) {
-  std::string tiles = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"160\" height=\"160\" viewBox=\"0 0 160 160\">";
-  for (int y = 0; y < 160; y += 10)
-    for (int x = 0; x < 160; x += 10)
-      tiles += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
-               "\" width=\"10\" height=\"10\" fill=\"#ff9a1a\"/>";
-  std::ofstream(dir.path / "tiles.svg") << tiles << "</svg>";
-  h.rt().catalog().AddPicture("test/tiles", dir.path / "tiles.svg");
-  h.OpenInline("Tiles", json{{"objects",
-                              {{{"name", "Ui"},
-                                {"components", {{{"type", "Screen"}}}},
-                                {"children", {{{"name", "T"}, {"rect", {100, 100, 73, 73}},
-                                               {"components", {{{"type", "Image"}, {"picture", "test/tiles"}}}}}}}}}}});
-  for (const bool window : {false, true}) {
-    std::optional<test::DummyWindowVideo> video;
-    if (window) video.emplace();
-    SdlRenderer r(window ? SdlRenderer::Target::Window : SdlRenderer::Target::Offscreen);
-    r.Draw(h.rt());
-    std::vector<Uint32> shown;
-    int x0 = 101, y0 = 101, side = 71;  // inside the square's edge pixels
-    if (window) {
-      shown = test::ShownPixels(r.sdl());
-      x0 = 51, y0 = 51, side = 34;
-    } else {
-      shown = Pixels(r.surface());
-    }
-    const int width = window ? SdlRenderer::kWindowWidth : 1080;
-    int seams = 0;
-    for (int y = y0; y < y0 + side; ++y)
-      for (int x = x0; x < x0 + side; ++x) seams += shown[static_cast<std::size_t>(y * width + x)] != 0xffff9a1a;
-    EXPECT_EQ(seams, 0) << (window ? "in a window" : "offscreen");
-  }
-}
-
-// The stretched start panel, offscreen, is the picture rasterised into its box, copied as
-// it is onto the screen.
-TEST_F(RenderCopies, AStretchedVectorPictureComesOutAsItsRasterCopied) {
-  WritePanel(dir.path / "panel.svg");
-  h.rt().catalog().AddPicture("test/panel", dir.path / "panel.svg");
-  std::ifstream in(dir.path / "panel.svg");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  SDL_Surface* joined = RasteriseSvgStretched(text, 900, 1170);
-  ASSERT_NE(joined, nullptr);
-  ASSERT_EQ(IMG_SavePNG(joined, (dir.path / "raster.png").string().c_str()), 0) << IMG_GetError();
-  SDL_FreeSurface(joined);
-  const std::vector<Uint32> expected = Reference({{"raster.png", {90, 100, 900, 1170}}});
-  h.OpenInline("Panel", PanelScreen({{90, 100, 900, 1170}}));
-  for (int frame = 0; frame < 2; ++frame) {
-    renderer.Invalidate();
-    renderer.Draw(h.rt());
-    EXPECT_EQ(Differing(Pixels(renderer.surface()), expected), 0u) << "frame " << frame;
-  }
-}
-
-// Drawn larger than it is held (a window made larger, the picture shown larger elsewhere),
-// a vector picture is rasterised again with room to grow, so that growing a little further
-// does not rasterise it again; drawn smaller, it is scaled from what it holds.
-TEST_F(RenderCopies, AVectorPictureDrawnLargerIsRasterisedAgainWithRoomToGrow) {
-  test::DummyWindowVideo video;
-  ASSERT_TRUE(video.ok()) << SDL_GetError();
-  WritePanel(dir.path / "panel.svg");
-  h.rt().catalog().AddPicture("test/panel", dir.path / "panel.svg");
-  h.OpenInline("Panel", PanelScreen({{100, 100, 200, 160}}));
-  Object* panel = h.Named("Panel0");
-  SdlRenderer r(SdlRenderer::Target::Offscreen);
-  struct Step {
-    const char* what;
-    Rect rect;
-    std::pair<int, int> raster;
-  } steps[] = {
-      {"at rest", {100, 100, 200, 160}, {200, 160}},
-      {"larger: a quarter more", {100, 100, 240, 180}, {300, 225}},
-      {"larger within that: as it was", {100, 100, 290, 220}, {300, 225}},
-      {"smaller: as it was", {100, 100, 120, 96}, {300, 225}},
-      {"taller only: grows on that side", {100, 100, 120, 400}, {300, 500}},
-      {"the whole screen: no room past it", {0, 0, 1080, 1920}, {1080, 1920}},
-  };
-  for (const Step& s : steps) {
-    panel->SetRect(s.rect);
-    r.Invalidate();
-    r.Draw(h.rt());
-    EXPECT_EQ(r.stats().missing, 0) << s.what;
-    EXPECT_EQ(r.pictureSize("test/panel"), Size(s.raster)) << s.what;
-  }
-
-  // A window resized larger: the scale grows, and the panel with it.
-  panel->SetRect({90, 100, 900, 1170});
-  SdlRenderer window(SdlRenderer::Target::Window);
-  window.Draw(h.rt());
-  EXPECT_EQ(window.pictureSize("test/panel"), Size({450, 585}));
-  SDL_SetWindowSize(window.window(), 1080, 1920);
-  window.Draw(h.rt());
-  EXPECT_EQ(window.stats().missing, 0);
-  EXPECT_EQ(window.pictureSize("test/panel"), Size({1125, 1463})) << "resized: the new need with room to grow";
-  SDL_SetWindowSize(window.window(), 540, 960);
-  window.Draw(h.rt());
-  EXPECT_EQ(window.pictureSize("test/panel"), Size({1125, 1463})) << "smaller again: scaled from what it holds";
 }
 
 // A player's 540 x 960 window on SDL's software renderer: the picture is drawn at half
@@ -582,14 +382,17 @@ TEST_F(RenderCopies, InAGpuWindowAPictureOverWholePixelsComesOutFromItsCopyAsSdl
   }
   // 12.5 x 25 units are 480 x 960 reference pixels at (300, 480): whole window pixels at
   // half scale, but for the float error of the world's camera; 28.125 x 50 cover the window.
-  // A photograph has its texture made while it is read.
+  // The tower (200 x 400) is drawn larger there than its file holds it, so that it is held
+  // whole. A photograph has its texture made while it is read.
+  WriteRamp(dir.path / "tower.png", 200, 400, true);
+  h.rt().catalog().AddPicture("test/tower", dir.path / "tower.png");
   const struct {
     const char* what;
     const char* picture;
     const char* file;
     float w, h;
     bool covers;
-  } cases[] = {{"the wall over whole pixels", "test/wall", "wall.png", 12.5f, 25, false},
+  } cases[] = {{"the tower over whole pixels", "test/tower", "tower.png", 12.5f, 25, false},
                {"the wall covering the window", "test/wall", "wall.png", 28.125f, 50, true},
                {"a photograph covering the window", "test/photo", "photo.jpg", 28.125f, 50, true}};
   for (const auto& c : cases) {

@@ -5,7 +5,7 @@
 #
 #   tests/x_window_test.sh least-size PROGRAM
 #     On a 1920 x 1080 and on a 1366 x 768 screen, the game's window tells the window
-#     manager its least size (WM_NORMAL_HINTS): the smallest window, 432 x 768
+#     manager its least size (WM_NORMAL_HINTS): the smallest window
 #     (kSmallestWindow* in src/sdl/render_target.h), or the size the window has where the
 #     screen holds less; and a resize to less than that ends at that size. In the smallest
 #     window the theme screen's smallest labels ("Level 50") are drawn at least 9 pixels
@@ -28,6 +28,11 @@ done
 root=$(cd "$(dirname "$0")/.." && pwd)
 check=$1
 program=$2
+# The smallest window, as the backend states it.
+smallest() { sed -n "s/.*constexpr int kSmallestWindow$1 = \([0-9]*\);.*/\1/p" "$root/src/sdl/render_target.h"; }
+least_w=$(smallest Width)
+least_h=$(smallest Height)
+[ -n "$least_w" ] && [ -n "$least_h" ] || { echo "no smallest window in src/sdl/render_target.h"; exit 1; }
 
 # In the X server of one screen: starts the window manager and the game, and makes the
 # check. Exits 0, or 1 saying what is wrong.
@@ -78,7 +83,7 @@ least_size() {
   # smaller when the frame is known), the least size is the smallest window's, or the
   # window's own where that is less.
   settled() {
-    read_window && [ "$min_w" -eq $((w < 432 ? w : 432)) ] && [ "$min_h" -eq $((h < 768 ? h : 768)) ]
+    read_window && [ "$min_w" -eq $((w < least_w ? w : least_w)) ] && [ "$min_h" -eq $((h < least_h ? h : least_h)) ]
   }
   until_true settled || fail "the least size is not the smallest window's or the window's own: window ${w:-?} x ${h:-?}, hints: ${hints:-none}"
   [ $((min_w * 16)) -eq $((min_h * 9)) ] || fail "the least size $min_w x $min_h is not of the game's 9:16 shape"
@@ -91,7 +96,7 @@ least_size() {
   [ "$w" -eq "$min_w" ] && [ "$h" -eq "$min_h" ] ||
     fail "a resize to $((min_w - 100)) x $((min_h - 100)) made the window $w x $h, its least size being $min_w x $min_h"
   local label=""
-  if [ "$min_w" -eq 432 ]; then
+  if [ "$min_w" -eq "$least_w" ]; then
     # The picture is drawn again for the new size within a few frames.
     drawn() {
       import -window "$window" -depth 8 "$dir/window.ppm" 2>/dev/null && label=$(label_height "$dir/window.ppm") &&
@@ -164,7 +169,7 @@ failure_box() {
   echo "ok on $1: the box is $w x $h at $x, $y (frame $frame), and went with SIGTERM"
 }
 export -f one_screen least_size label_height failure_box
-export program
+export program least_w least_h
 
 case "$check" in
   least-size) screens=(1920x1080x24 1366x768x24) ;;

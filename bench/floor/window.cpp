@@ -1,9 +1,10 @@
 // A bare SDL2 program in a player's 540 x 960 window: the level's background drawn every
 // frame, letter-boxed from the 1080 x 1920 reference as the game does, with the renderer
-// the game gets, asked for as the game asks (SDL's default one, or the one SDL_RENDER_DRIVER
-// names; the software one handing its surface to the window system as it is), and scaled
-// with linear filtering as the game's pictures are (nearest when asked, SDL's own default).
-// A drawn frame of the game, and its memory, are set against it.
+// SDL_RENDER_DRIVER names (bench/run names the one the game made; unnamed, SDL's default
+// one), asking nothing about the machine, the software one handing its surface to the
+// window system as it is, and scaled with linear filtering as the game's pictures are
+// (nearest when asked, SDL's own default). A drawn frame of the game, and its memory, are
+// set against it, with what the game's choice of renderer costs on the game's side.
 //
 //   window BACKGROUND.jpg FRAMES [linear|nearest]
 // prints the CPU time of a frame (us), of this thread and of the whole process (with the

@@ -1,7 +1,7 @@
 #include "app/level_dump.h"
 
-#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -21,22 +21,7 @@
 namespace fg {
 namespace {
 
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+using Json = nlohmann::ordered_json;
 
 // Finds the object-list field of a component by its name, as the component declares it.
 class ListFieldReader : public FieldPicker {
@@ -62,62 +47,55 @@ Component* FindComponent(const Runtime& runtime, const std::string& className) {
   return found;
 }
 
-std::string BoardOf(const Runtime& runtime) {
+Json BoardOf(const Runtime& runtime) {
   Object* background = runtime.FindWithTag("background");
-  if (!background) return "null";
+  if (!background) return nullptr;
   for (Board b : {Board::Base, Board::Lv3, Board::Lv5, Board::Lv10, Board::Lv31, Board::Lv101}) {
     const BoardInfo& info = Info(b);
-    if (background->GetByName("InitGlass" + std::string(info.suffix))) return Quoted(std::string(info.name));
+    if (background->GetByName("InitGlass" + std::string(info.suffix))) return std::string(info.name);
   }
-  return "null";
+  return nullptr;
 }
 
-std::string RevealOf(const Runtime& runtime, int level) {
+Json RevealOf(const Runtime& runtime, int level) {
   Component* reveal = FindComponent(runtime, "WaitActiveLv" + std::to_string(level));
-  if (!reveal) return "null";
+  if (!reveal) return nullptr;
   std::optional<double> due = runtime.DueTime(*reveal, "ShowFruitGlass");
-  return due ? DumpNumber(*due - runtime.time()) : "null";
+  return due ? DumpNumber(*due - runtime.time()) : Json();
 }
 
-std::string CopiesOf(const Runtime& runtime) {
-  std::string out = "{";
-  bool first = true;
+Json CopiesOf(const Runtime& runtime) {
+  Json out = Json::object();
   runtime.ForEachObject([&](Object& o) {
     if (!KindFromTag(o.tag())) return;
     const Vec3 p = o.position();
-    if (!first) out += ',';
-    out += Quoted(o.name()) + ":[" + DumpNumber(p.x) + "," + DumpNumber(p.y) + "," + DumpNumber(p.z) + "]";
-    first = false;
+    out[o.name()] = {DumpNumber(p.x), DumpNumber(p.y), DumpNumber(p.z)};
   });
-  return out + "}";
+  return out;
 }
 
-std::string FruitsOf(const Runtime& runtime, int level) {
+Json FruitsOf(const Runtime& runtime, int level) {
   Component* setup = FindComponent(runtime, level == 2 ? std::string("InitFruit") : "InitFruitLv" + std::to_string(level));
-  if (!setup) return "null";
+  if (!setup) return nullptr;
   ListFieldReader reader("fruits");
   setup->Describe(reader);
-  if (!reader.list) return "null";
-  std::string out = "[";
-  for (std::size_t i = 0; i < reader.list->size(); ++i) {
-    const Object* f = (*reader.list)[i].get();
-    if (i) out += ',';
-    out += f ? Quoted(f->name()) : std::string("null");
+  if (!reader.list) return nullptr;
+  Json out = Json::array();
+  for (const ObjectRef& ref : *reader.list) {
+    const Object* f = ref.get();
+    out.push_back(f ? Json(f->name()) : Json());
   }
-  return out + "]";
+  return out;
 }
 
 }  // namespace
 
-std::string DumpNumber(double value) {
-  double rounded = std::round(value * 10000.0) / 10000.0;
-  if (rounded == 0) rounded = 0;  // no "-0"
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", rounded);
-  std::string s = buf;
-  s.erase(s.find_last_not_of('0') + 1);
-  if (s.back() == '.') s.pop_back();
-  return s;
+nlohmann::ordered_json DumpNumber(double value) {
+  const double rounded = std::round(value * 10000.0) / 10000.0;
+  // A whole number as one (no "-0", no ".0"); any other as the shortest text that reads
+  // back as the rounded value, which has at most four decimals.
+  if (rounded == std::trunc(rounded) && std::fabs(rounded) < 1e15) return static_cast<std::int64_t>(rounded);
+  return rounded;
 }
 
 std::string DumpLevel(Runtime& runtime, int level) {
@@ -141,15 +119,20 @@ std::string DumpLevel(Runtime& runtime, int level) {
   // created at one point would otherwise push each other apart).
   runtime.Frame(0);
 
-  std::string milestone = "null";
+  Json milestone;
   for (const keys::Milestone& m : keys::kMilestones)
-    if (settings.GetString(m.key) == "true" && milestone == "null") milestone = Quoted(m.key);
+    if (settings.GetString(m.key) == "true" && milestone.is_null()) milestone = m.key;
   for (const std::string& key : wasTrue)
     if (settings.GetString(key) != "true") settings.SetString(key, "true");
 
-  return "{\"level\":" + std::to_string(level) + ",\"board\":" + BoardOf(runtime) + ",\"reveal\":" +
-         RevealOf(runtime, level) + ",\"copies\":" + CopiesOf(runtime) + ",\"fruits\":" + FruitsOf(runtime, level) +
-         ",\"milestone\":" + milestone + "}";
+  const Json dump = {{"level", level},
+                     {"board", BoardOf(runtime)},
+                     {"reveal", RevealOf(runtime, level)},
+                     {"copies", CopiesOf(runtime)},
+                     {"fruits", FruitsOf(runtime, level)},
+                     {"milestone", milestone}};
+  // A name that is no valid UTF-8 has each bad byte written as U+FFFD: the line stays JSON.
+  return dump.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string DumpAllLevels(Runtime& runtime) {

@@ -10,7 +10,10 @@
 // where the set-up created it; fruits: the set-up component's `fruits` list in order
 // (null when the component keeps no list); milestone: the key among "level50",
 // "level100", "level150" and "level200" that the start stored "true" under, else null.
-// Numbers are rounded to four decimals with trailing zeros left off.
+// Numbers are rounded to four decimals with trailing zeros left off. Written by the JSON
+// library: a name that is no valid UTF-8 has each bad byte written as U+FFFD.
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 #include <string>
 
@@ -36,8 +39,8 @@ inline constexpr const char* kDumpLevelOption = "--dump-level";
 // 1 when the game cannot start (the reason on stderr). The seed is 1 unless given.
 int RunLevelDump(const AppOptions& options);
 
-// The dump's number format: rounded to four decimals, trailing zeros and point left off,
-// no negative zero.
-std::string DumpNumber(double value);
+// A number as the dump holds it: rounded to four decimals, written with trailing zeros
+// and point left off, no negative zero.
+nlohmann::ordered_json DumpNumber(double value);
 
 }  // namespace fg

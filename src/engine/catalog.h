@@ -10,7 +10,6 @@
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engine/fields.h"
@@ -73,23 +72,11 @@ class Catalog {
   // The catalog names of the pictures of a set, in the set's stored order.
   std::vector<std::string> PictureSet(const std::string& name) const;
   std::vector<std::string> PictureNames() const;
-  // A vector picture's raster made ahead at a size the game draws it at (width x height
-  // pixels), shipped so that it is read rather than rasterised: its file, or empty.
-  std::filesystem::path ReadyRaster(const std::string& name, int width, int height) const;
-  struct Raster {
-    std::string name;
-    int width, height;
-    std::filesystem::path file;
-  };
-  std::vector<Raster> ReadyRasters() const;
   bool HasSound(const std::string& name) const { return sounds_.count(name) != 0; }
   std::filesystem::path SoundFile(const std::string& name) const;
   std::vector<std::string> SoundNames() const;
 
   void AddPicture(const std::string& name, const std::filesystem::path& file) { pictures_[name] = file; }
-  void AddReadyRaster(const std::string& name, int width, int height, const std::filesystem::path& file) {
-    rasters_[{name, width, height}] = file;
-  }
   void AddSound(const std::string& name, const std::filesystem::path& file) { sounds_[name] = file; }
 
   const std::filesystem::path& assetDir() const { return assetDir_; }
@@ -101,7 +88,6 @@ class Catalog {
   std::map<std::string, std::shared_ptr<TemplateData>> templates_;
   std::map<std::string, std::filesystem::path> pictures_;
   std::map<std::string, std::vector<std::string>> sets_;
-  std::map<std::tuple<std::string, int, int>, std::filesystem::path> rasters_;
   std::map<std::string, std::filesystem::path> sounds_;
 };
 

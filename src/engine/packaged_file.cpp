@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace fg {
 namespace {
@@ -43,30 +44,30 @@ std::string ShownFileName(const std::string& name) {
          " characters)";
 }
 
-std::optional<std::string> ReadPackagedFile(const std::filesystem::path& file, std::size_t largest, std::string& why) {
+std::optional<std::string> ReadPackagedFile(const std::filesystem::path& file, std::size_t largest, std::string& why,
+                                            ReadRefusal* refusal) {
+  auto refused = [&](ReadRefusal kind, std::string reason) {
+    if (refusal) *refusal = kind;
+    why = std::move(reason);
+    return std::nullopt;
+  };
+  auto failed = [&](int error) {
+    return refused(error == ENOENT || error == ENOTDIR ? ReadRefusal::Missing : ReadRefusal::Unreadable,
+                   SystemReason(error));
+  };
   // Looked at before it is opened: opening a FIFO waits for a writer, and opening a device
   // may do what the device does on an open.
   struct stat st{};
-  if (::stat(file.c_str(), &st) != 0) {
-    why = SystemReason(errno);
-    return std::nullopt;
-  }
-  auto refuse = [&why](unsigned mode) {
-    why = std::string("is ") + FileKindOf(mode) + ", not a regular file";
-    return std::nullopt;
+  if (::stat(file.c_str(), &st) != 0) return failed(errno);
+  auto refuse = [&](unsigned mode) {
+    return refused(ReadRefusal::NotRegular, std::string("is ") + FileKindOf(mode) + ", not a regular file");
   };
   if (!S_ISREG(st.st_mode)) return refuse(st.st_mode);
   const std::string tooLarge = "larger than " + SizeText(largest);
-  if (static_cast<std::uintmax_t>(st.st_size) > largest) {
-    why = tooLarge;
-    return std::nullopt;
-  }
+  if (static_cast<std::uintmax_t>(st.st_size) > largest) return refused(ReadRefusal::TooLarge, tooLarge);
   // Not waiting even if the name was changed to a FIFO since, and checked again once open.
   const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    why = SystemReason(errno);
-    return std::nullopt;
-  }
+  if (fd < 0) return failed(errno);
   struct stat opened{};
   if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
     const unsigned mode = opened.st_mode;
@@ -90,14 +91,8 @@ std::optional<std::string> ReadPackagedFile(const std::filesystem::path& file, s
     got += static_cast<std::size_t>(n);
   }
   ::close(fd);
-  if (error != 0) {
-    why = "cannot be read: " + SystemReason(error);
-    return std::nullopt;
-  }
-  if (got > largest) {
-    why = tooLarge;
-    return std::nullopt;
-  }
+  if (error != 0) return refused(ReadRefusal::Unreadable, "cannot be read: " + SystemReason(error));
+  if (got > largest) return refused(ReadRefusal::TooLarge, tooLarge);
   bytes.resize(got);
   return bytes;
 }

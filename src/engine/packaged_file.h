@@ -14,13 +14,23 @@ namespace fg {
 
 // The largest file of each kind that is read (many times the largest the game has).
 inline constexpr std::size_t kLargestDataFile = 8u << 20;      // JSON
-inline constexpr std::size_t kLargestPictureFile = 32u << 20;  // PNG, JPEG, BMP, SVG
+inline constexpr std::size_t kLargestPictureFile = 32u << 20;  // PNG, JPEG
 inline constexpr std::size_t kLargestSoundFile = 32u << 20;
 inline constexpr std::size_t kLargestFontFile = 32u << 20;
 
+// Why a file was not read, for a reader that answers each case its own way.
+enum class ReadRefusal {
+  Missing,     // no such file (or a folder on its way is missing or no folder)
+  NotRegular,  // a folder, FIFO, device or socket
+  TooLarge,    // past the bound
+  Unreadable,  // the system's reason (no permission, an I/O error)
+};
+
 // The file's bytes; nothing when it cannot be read, with `why` saying why ("no such file",
-// "is a FIFO, not a regular file", "larger than 8 MB", the system's reason).
-std::optional<std::string> ReadPackagedFile(const std::filesystem::path& file, std::size_t largest, std::string& why);
+// "is a FIFO, not a regular file", "larger than 8 MB", the system's reason) and `refusal`,
+// when given, which case it is.
+std::optional<std::string> ReadPackagedFile(const std::filesystem::path& file, std::size_t largest, std::string& why,
+                                            ReadRefusal* refusal = nullptr);
 
 // What a file of this mode (st_mode) is, for messages: "a folder", "a FIFO", …
 const char* FileKindOf(unsigned mode);

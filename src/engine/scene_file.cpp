@@ -1,12 +1,9 @@
 #include "engine/scene_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 #include "engine/packaged_file.h"
-
-#include "engine/svg_size.h"
 
 namespace fg {
 namespace {
@@ -32,6 +29,14 @@ nlohmann::json ParseJsonText(std::string_view text, const std::string& label) {
   }
 }
 
+const nlohmann::json& Member(const std::string& file, const nlohmann::json& j, const std::string& path,
+                             const char* key) {
+  if (!j.is_object()) throw SceneError(file, path, "expected an object");
+  auto it = j.find(key);
+  if (it == j.end()) throw SceneError(file, path + "/" + key, "missing");
+  return *it;
+}
+
 nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string& label) {
   return ReadNamedJsonFile(file, label, {});
 }
@@ -52,23 +57,10 @@ namespace {
 using nlohmann::json;
 
 // The pieces of a catalog file, each checked where it is read so that a fault names the
-// file and the JSON path.
-const json& Member(const std::string& file, const json& j, const std::string& path, const char* key) {
-  if (!j.is_object()) throw SceneError(file, path, "expected an object");
-  auto it = j.find(key);
-  if (it == j.end()) throw SceneError(file, path + "/" + key, "missing");
-  return *it;
-}
-
+// file and the JSON path, as Member() does.
 const json& Table(const std::string& file, const json& j, const std::string& path) {
   if (!j.is_object()) throw SceneError(file, path, "expected an object of names");
   return j;
-}
-
-// A whole number of pixels, from 1 to the largest raster, all of [first, last).
-bool ParseSide(const char* first, const char* last, int& out) {
-  const auto [end, error] = std::from_chars(first, last, out);
-  return error == std::errc() && end == last && first != last && out >= 1 && out <= kMaxRaster;
 }
 
 const std::string& FileName(const std::string& file, const json& j, const std::string& path) {
@@ -113,22 +105,6 @@ void Catalog::LoadFrom(const std::filesystem::path& assetDir) {
           members.push_back(member);
         }
         sets_[name] = std::move(members);
-      }
-    }
-    if (j.contains("rasters")) {
-      for (auto& [name, sizes] : Table(label, j.at("rasters"), "/rasters").items()) {
-        const std::string at = "/rasters/" + name;
-        if (!pictures_.count(name)) throw SceneError(label, at, "no picture of that name");
-        for (auto& [size, file] : Table(label, sizes, at).items()) {
-          // "WIDTHxHEIGHT", in pixels.
-          const std::size_t x = size.find('x');
-          int w = 0, h = 0;
-          const char* first = size.data();
-          const char* last = first + size.size();
-          const bool read = x != std::string::npos && ParseSide(first, first + x, w) && ParseSide(first + x + 1, last, h);
-          if (!read) throw SceneError(label, at + "/" + size, "expected a size WIDTHxHEIGHT");
-          rasters_[{name, w, h}] = assetDir / FileName(label, file, at + "/" + size);
-        }
       }
     }
   }
@@ -226,17 +202,6 @@ std::vector<std::string> Catalog::PictureNames() const {
   std::vector<std::string> names;
   for (auto& [name, _] : pictures_) names.push_back(name);
   return names;
-}
-
-std::filesystem::path Catalog::ReadyRaster(const std::string& name, int width, int height) const {
-  auto it = rasters_.find({name, width, height});
-  return it == rasters_.end() ? std::filesystem::path() : it->second;
-}
-
-std::vector<Catalog::Raster> Catalog::ReadyRasters() const {
-  std::vector<Raster> out;
-  for (const auto& [key, file] : rasters_) out.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), file});
-  return out;
 }
 
 std::vector<std::string> Catalog::SoundNames() const {

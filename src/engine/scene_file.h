@@ -43,4 +43,8 @@ nlohmann::json ReadNamedJsonFile(const std::filesystem::path& file, const std::s
 // The same for a text already read; `label` names it in the error.
 nlohmann::json ParseJsonText(std::string_view text, const std::string& label);
 
+// The member `key` of the object `j`, found at `path` of `file`: a SceneError naming the
+// file and the JSON path when `j` is no object or has no such member.
+const nlohmann::json& Member(const std::string& file, const nlohmann::json& j, const std::string& path, const char* key);
+
 }  // namespace fg

@@ -119,27 +119,18 @@ std::optional<std::map<std::string, std::variant<std::string, int>>> ParseSettin
 
 using Value = std::variant<std::string, int>;
 
-// The file's text opens and ends with these, around its values.
+// The file's text opens and ends with these, around its values (as the JSON library writes
+// it: SettingsText).
 std::string TextOpening() { return "{\"version\":" + std::to_string(kFileVersion) + ",\"values\":{"; }
 constexpr std::size_t kTextEnding = 3;  // }}\n
 
-// Plain printable ASCII is written as it is; anything else goes through the JSON library's
-// escaping.
+// The JSON library writes plain printable ASCII as it is, in quotes (counted here without
+// it); anything else through its escaping.
 bool Plain(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
 }
 
 std::string Escaped(const std::string& text) { return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace); }
-
-void AppendQuoted(std::string& out, const std::string& text) {
-  if (Plain(text)) {
-    out += '"';
-    out += text;
-    out += '"';
-  } else {
-    out += Escaped(text);
-  }
-}
 
 std::size_t QuotedSize(const std::string& text) { return Plain(text) ? text.size() + 2 : Escaped(text).size(); }
 
@@ -156,24 +147,16 @@ std::size_t TextSize(const std::map<std::string, Value>& values) {
   return size;
 }
 
-// The file's text, one pass over the values: {"version":1,"values":{...}}. Text that is not
-// valid UTF-8 is written with replacement characters instead of failing forever.
+// The file's text, {"version":1,"values":{...}} with the values in key order, the values
+// written by the JSON library. Text that is not valid UTF-8 is written with replacement
+// characters instead of failing forever.
 std::string SettingsText(const std::map<std::string, Value>& values) {
-  std::string out = TextOpening();
-  bool first = true;
-  for (const auto& [key, value] : values) {
-    if (!first) out += ',';
-    first = false;
-    AppendQuoted(out, key);
-    out += ':';
-    if (const int* n = std::get_if<int>(&value)) {
-      out += std::to_string(*n);
-    } else {
-      AppendQuoted(out, std::get<std::string>(value));
-    }
-  }
-  out += "}}\n";
-  return out;
+  // Made in key order, each value placed at the end of the object as it is made.
+  Json object = Json::object();
+  auto& members = object.get_ref<Json::object_t&>();
+  for (const auto& [key, value] : values)
+    std::visit([&](const auto& v) { members.emplace_hint(members.end(), key, v); }, value);
+  return TextOpening() + object.dump(-1, ' ', false, Json::error_handler_t::replace).substr(1) + "}\n";
 }
 
 // Writes `text` to `file` so that a crash at any moment leaves either the old or the
@@ -392,44 +375,21 @@ void SettingsStore::Load() {
   // A temporary file beside it is left alone: it may be another copy of the game's save
   // under way. The file itself is always one save whole.
 
-  struct stat st{};
-  if (::stat(file.c_str(), &st) != 0) {
-    // Nothing there yet (also when a folder on the way is missing or is a file: the save
-    // tries to make the folders and says what is wrong).
-    if (errno == ENOENT || errno == ENOTDIR) return;
-    return Refuse(where + " cannot be looked at: " + ErrnoText(errno) + inMemory);
-  }
-  if (!S_ISREG(st.st_mode)) return Refuse(where + " is " + FileKindOf(st.st_mode) + ", not a regular file" + inMemory);
-
-  if (static_cast<std::uintmax_t>(st.st_size) > kLargestFile) {
-    why = "larger than " + std::to_string(kLargestFile >> 20) + " MB";
-  } else {
-    // Not blocking and checked again once open: the path may have changed since the look.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Refuse(where + " cannot be read (" + ErrnoText(errno) + "); left as it is" + inMemory);
-    struct stat opened{};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-      ::close(fd);
-      return Refuse(where + " is not a regular file" + inMemory);
-    }
-    std::string text;
-    int err = 0;
-    char buf[1 << 15];
-    for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) err = errno;
-      if (n <= 0) break;
-      text.append(buf, static_cast<std::size_t>(n));
-      if (text.size() > kLargestFile) break;
-    }
-    ::close(fd);
-    if (err != 0) return Refuse(where + " cannot be read (" + ErrnoText(err) + "); left as it is" + inMemory);
-    if (text.size() > kLargestFile) {
-      why = "larger than " + std::to_string(kLargestFile >> 20) + " MB";
-    } else if (auto values = ParseSettings(text, why)) {
+  ReadRefusal refusal = ReadRefusal::Missing;
+  const std::optional<std::string> text = ReadPackagedFile(file, kLargestFile, why, &refusal);
+  if (text) {
+    if (auto values = ParseSettings(*text, why)) {
       values_ = std::move(*values);
       return;
+    }
+  } else {
+    switch (refusal) {
+      // Nothing there yet (also when a folder on the way is missing or is a file: the save
+      // tries to make the folders and says what is wrong).
+      case ReadRefusal::Missing: return;
+      case ReadRefusal::NotRegular: return Refuse(where + " " + why + inMemory);
+      case ReadRefusal::Unreadable: return Refuse(where + " cannot be read (" + why + "); left as it is" + inMemory);
+      case ReadRefusal::TooLarge: break;  // damaged
     }
   }
 
@@ -528,8 +488,7 @@ void SettingsStore::Tick(double nowSeconds) {
 void SettingsStore::Save() {
   if (!dirty_ || !saving_) return;
   if (!writer_) writer_ = std::make_unique<Writer>(file_);
-  // The text is made here, in one pass over the values (cheaper than a copy of them), and
-  // written by the writer while play goes on.
+  // The text is made here and written by the writer while play goes on.
   std::string text = SettingsText(values_);
   dirty_ = false;
   // Never a file the store would refuse to read back (one read with no "version" may grow

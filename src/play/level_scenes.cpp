@@ -22,15 +22,6 @@ json* FindObject(json& objects, const std::string& name) {
   return nullptr;
 }
 
-// A member of a packaged document, checked where it is read so that a fault names the file
-// and the JSON path.
-const json& Member(const std::string& file, const json& j, const std::string& path, const char* key) {
-  if (!j.is_object()) throw SceneError(file, path, "expected an object");
-  auto it = j.find(key);
-  if (it == j.end()) throw SceneError(file, path + "/" + key, "missing");
-  return *it;
-}
-
 const std::string& TextOf(const std::string& file, const json& j, const std::string& path) {
   if (!j.is_string()) throw SceneError(file, path, "expected a text");
   return j.get_ref<const std::string&>();

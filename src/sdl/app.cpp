@@ -239,9 +239,9 @@ void SetWindowIcon(SDL_Window* window, const Catalog& catalog, const std::string
     LogWarning("no window icon: no picture " + name + " in the catalog");
     return;
   }
-  // The size a vector icon is rasterised at (a bitmap is read at its own).
+  // The size the system shows the icon at, at most (a larger picture is read down to it).
   constexpr int kIconSide = 128;
-  const DecodedPicture icon = DecodePicture(file, PictureNeed{name, kIconSide, kIconSide, 0}, std::nullopt, false);
+  const DecodedPicture icon = DecodePicture(file, PictureNeed{name, kIconSide, kIconSide}, false);
   if (!icon.surface) {
     LogWarning("no window icon: " + icon.error);
     return;

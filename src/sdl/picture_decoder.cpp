@@ -3,18 +3,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstdint>
-#include <string_view>
-#include <utility>
+#include <optional>
 
 #include "engine/packaged_file.h"
-#include "engine/svg_size.h"
 #include "engine/workers.h"
 #include "sdl/picture_header.h"
 #include "sdl/sdl_setup.h"
-#include "sdl/svg_raster.h"
 
 namespace fg {
 namespace {
@@ -44,32 +39,18 @@ bool Opaque(SDL_Surface* surface, int width, int rows) {
 // The most pixels a picture has to be small (see DecodePicture).
 constexpr long long kSmallPicture = 256 * 256;
 
-// A vector picture's raster made ahead of time at (w, h) and shipped (a file the game
-// reads as it reads a bitmap), or nullptr when it cannot be read or is of another size.
-SDL_Surface* ReadyRaster(const std::filesystem::path& file, int w, int h) {
-  std::string why;
-  const std::optional<std::string> bytes = ReadPackagedFile(file, kLargestPictureFile, why);
-  const std::optional<PictureHeader> header = bytes ? ReadPictureHeader(*bytes, why) : std::nullopt;
-  if (!header || header->kind == PictureKind::Svg || header->width != w || header->height != h) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  SDL_Surface* s = rw ? DecodeRasterPicture(rw, header->kind) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  if (s && (s->w != w || s->h != h)) {
-    SDL_FreeSurface(s);
-    s = nullptr;
-  }
-  return s;
-}
-
 }  // namespace
 
-DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need,
-                             std::optional<std::pair<int, int>> held, bool tellOpaque,
-                             const std::filesystem::path& ready) {
+DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need, bool tellOpaque) {
   DecodedPicture d;
+  const std::string named = need.name + " (" + ShownFileName(file.string()) + ")";
+  const std::optional<PictureKind> kind = PictureKindOfName(file.string());
+  if (!kind) {
+    d.error = "cannot read picture " + named + ": not a PNG or JPEG file by its name";
+    return d;
+  }
   // Read whole, so that telling its kind and decoding it do not go back to the file, and
   // looked at before it is decoded.
-  const std::string named = need.name + " (" + ShownFileName(file.string()) + ")";
   std::string why;
   const std::optional<std::string> bytes = ReadPackagedFile(file, kLargestPictureFile, why);
   const std::optional<PictureHeader> header = bytes ? ReadPictureHeader(*bytes, why) : std::nullopt;
@@ -77,53 +58,39 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
     d.error = "cannot read picture " + named + ": " + why;
     return d;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  d.vector = header->kind == PictureKind::Svg;
-  if (!d.vector) {
-    if (rw) d.surface = DecodeRasterPicture(rw, header->kind);
-  } else {
-    // A vector picture is rasterised at the size it is drawn (see RasterSize). Its own
-    // size is the one its header reads, which its root is made to state in plain pixels,
-    // so that SDL's image library reads it at that size; one larger than the largest
-    // raster is read at its proportions within it.
-    const std::string restated = SvgStatingItsSize(*bytes, *header);
-    const std::string_view text(restated);
-    std::optional<std::pair<int, int>> own;
-    if (header->width <= kMaxRaster && header->height <= kMaxRaster) {
-      own = std::make_pair(header->width, header->height);
-    } else {
-      d.surface = RasteriseSvg(text, std::min(header->width, kMaxRaster), std::min(header->height, kMaxRaster));
-      if (d.surface) own = std::make_pair(d.surface->w, d.surface->h);
-    }
-    if (own) {
-      const auto [w, h] = RasterSize(held, need.width, need.height, need.screenSide);
-      if (!d.surface || d.surface->w != w || d.surface->h != h) {
-        SDL_FreeSurface(d.surface);
-        d.surface = nullptr;
-        // Made ahead at this size, it is read as it was made rather than rasterised again.
-        if (!held && !ready.empty()) d.surface = ReadyRaster(ready, w, h);
-        // A small picture drawn smaller than it is (a fruit, an icon) is rasterised at its
-        // own size, where art drawn on a grid of its own (pixel art) has its shapes' edges
-        // on whole pixels and no seams between them, and scaled down here with the filter
-        // SDL draws with, as it was drawn when it was scaled as it was drawn.
-        if (!d.surface && !held && w <= own->first && h <= own->second && (w < own->first || h < own->second) &&
-            static_cast<long long>(own->first) * own->second <= kSmallPicture) {
-          SDL_Surface* whole = RasteriseSvg(text, own->first, own->second);
-          SDL_Surface* shrunk = whole ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, whole->format->format) : nullptr;
-          if (shrunk && SDL_SoftStretchLinear(whole, nullptr, shrunk, nullptr) == 0) {
-            d.surface = std::exchange(shrunk, nullptr);
-          }
-          SDL_FreeSurface(shrunk);
-          SDL_FreeSurface(whole);
-        }
-        if (!d.surface) d.surface = RasteriseSvgToFill(text, *own, w, h);
-      }
-    }
+  if (header->kind != *kind) {
+    d.error = "cannot read picture " + named + ": its name says " + (*kind == PictureKind::Png ? "PNG" : "JPEG") +
+              ", its bytes say otherwise";
+    return d;
   }
-  if (rw) SDL_RWclose(rw);
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  if (rw) {
+    d.surface = DecodeRasterPicture(rw, header->kind);
+    SDL_RWclose(rw);
+  }
   if (!d.surface) {
     d.error = "cannot read picture " + named + ": " + IMG_GetError();
     return d;
+  }
+  d.fileWidth = d.surface->w;
+  d.fileHeight = d.surface->h;
+  // A large picture drawn smaller than its file holds it (the start panel in a window
+  // smaller than the reference screen) is held at the size drawn: scaled down here with the
+  // filter SDL's software renderer draws with (without a GPU it comes out as drawn scaled),
+  // it holds no more pixels than it shows. One drawn larger on either side is held whole,
+  // so that it is scaled once, as it is drawn; a small one (a fruit, an icon) costs little
+  // whole.
+  const int w = need.width, h = need.height;
+  const bool large = static_cast<long long>(d.surface->w) * d.surface->h > kSmallPicture;
+  const bool smaller = w <= d.surface->w && h <= d.surface->h && (w < d.surface->w || h < d.surface->h);
+  if (large && smaller && d.surface->format->BytesPerPixel == 4) {
+    SDL_Surface* shrunk = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, d.surface->format->format);
+    if (shrunk && SDL_SoftStretchLinear(d.surface, nullptr, shrunk, nullptr) == 0) {
+      SDL_FreeSurface(d.surface);
+      d.surface = shrunk;
+    } else {
+      SDL_FreeSurface(shrunk);
+    }
   }
   // An opaque picture is drawn without blending (and, without a GPU, becomes a texture in
   // the target's own format, so that drawing it is a copy).
@@ -134,7 +101,7 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
 void DecodeSideBySide(const std::vector<PictureRead>& reads,
                       const std::function<void(std::size_t index, DecodedPicture& picture)>& take,
                       const std::function<void()>& meanwhile) {
-  // Reading and rasterising a picture touches no renderer state: the reads run side by
+  // Reading a picture touches no renderer state: the reads run side by
   // side, the largest first (the longest, begun before the small ones take the threads),
   // and only the taker makes textures, here, in the order of the reads.
   std::vector<std::size_t> largestFirst(reads.size());
@@ -156,7 +123,7 @@ void DecodeSideBySide(const std::vector<PictureRead>& reads,
   Workers::Shared().Each(
       reads.size(),
       [&](std::size_t i) {
-        decoded[i] = DecodePicture(reads[i].file, reads[i].need, reads[i].held, true, reads[i].ready);
+        decoded[i] = DecodePicture(reads[i].file, reads[i].need, true);
       },
       [&](std::size_t i) { take(i, decoded[i]); }, meanwhile, largestFirst);
 }

@@ -1,49 +1,45 @@
 #pragma once
 // Reading pictures from their files into surfaces, on any thread: nothing here touches a
-// renderer. A vector picture is rasterised, whole, at the size it is needed at (see
-// svg_size.h), or read from the raster made of it ahead at that size when it has one.
+// renderer. The game's pictures are rasters (PNG, and JPEG for photographs), made at the
+// size they are drawn at on the reference screen; a large one drawn smaller is held at the
+// size it is drawn.
 #include <SDL.h>
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 
 namespace fg {
 
-// A picture to draw at a size in pixels.
+// A picture to draw at a size in pixels (the largest its frame draws it at).
 struct PictureNeed {
   std::string name;
   int width = 1, height = 1;
-  float screenSide = 0;  // the screen's longer side in pixels
 };
 
 // A picture read from its file, not yet a texture. The surface is the taker's to free.
 struct DecodedPicture {
   SDL_Surface* surface = nullptr;
-  bool vector = false;
+  int fileWidth = 0, fileHeight = 0;  // the size its file holds
   // Told only when asked for: every pixel is opaque.
   bool opaque = false;
   std::string error;  // why there is no surface
 };
 
-// Reads a picture's file for drawing at `need`; `held`, the raster size held now of a
-// vector picture that has to grow; `tellOpaque`, whether to find out if it is opaque;
-// `ready`, the raster of a vector picture made ahead at the need's size (see
-// Catalog::ReadyRaster), read in place of rasterising it on its first read.
-DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need,
-                             std::optional<std::pair<int, int>> held, bool tellOpaque,
-                             const std::filesystem::path& ready = {});
+// Reads a picture's file for `need` (whose name its messages give); a large one that the
+// need is smaller than is scaled down to the need (a small one, one the need is larger
+// than on a side, and one whose pixels are not of 32 bits, a photograph, is kept as its
+// file holds it); `tellOpaque`, whether to find out if it is opaque. A file whose name is of no kind the game reads (".png",
+// ".jpg", ".jpeg") is refused unread, and one whose bytes are of another kind than its
+// name says is refused undecoded.
+DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need, bool tellOpaque);
 
-// A picture file to read, for drawing at `need` (`held`, `ready`: as DecodePicture's).
+// A picture file to read, for drawing at `need`.
 struct PictureRead {
   std::filesystem::path file;
   PictureNeed need;
-  std::optional<std::pair<int, int>> held;
-  std::filesystem::path ready;
 };
 
 // Reads the pictures side by side (workers.h), and hands each to `take` on this thread in

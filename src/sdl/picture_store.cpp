@@ -11,7 +11,6 @@
 #include "engine/log.h"
 #include "engine/packaged_file.h"
 #include "engine/scene_file.h"
-#include "engine/svg_size.h"
 #include "engine/types.h"
 #include "sdl/picture_file.h"
 #include "sdl/picture_header.h"
@@ -131,17 +130,17 @@ SDL_Texture* PictureStore::TextureOf(DecodedPicture& d, SDL_Texture* ahead) {
   return texture;
 }
 
-Picture* PictureStore::Install(const std::string& name, DecodedPicture& d, const PictureNeed& need,
-                              const std::optional<std::pair<int, int>>& from, bool keepCopies, SDL_Texture* ahead) {
+Picture* PictureStore::Install(const std::string& name, DecodedPicture& d, const PictureNeed& need, bool keepCopies,
+                              SDL_Texture* ahead) {
   auto it = pictures_.find(name);
   Picture fresh;
   if (d.surface) {
     fresh.width = d.surface->w;
     fresh.height = d.surface->h;
-    fresh.vector = d.vector;
+    fresh.fileWidth = d.fileWidth;
+    fresh.fileHeight = d.fileHeight;
     fresh.opaque = d.opaque;
     fresh.readFor = need;
-    fresh.readFrom = from;
     fresh.texture = TextureOf(d, ahead);
   } else {
     if (ahead) SDL_DestroyTexture(ahead);
@@ -183,10 +182,9 @@ PictureNeed PictureStore::NeedFor(const std::string& name, float w, float h) con
   PictureNeed n;
   n.name = name;
   // The whole pixels SDL's software renderer draws the picture over (it cuts the scaled
-  // size down to a whole number): rasterised at that size, it is drawn without scaling.
-  n.width = std::clamp(static_cast<int>(std::fabs(w) * scaleX), 1, kMaxRaster);
-  n.height = std::clamp(static_cast<int>(std::fabs(h) * scaleY), 1, kMaxRaster);
-  n.screenSide = kReferenceHeight * std::max(scaleX, scaleY);
+  // size down to a whole number).
+  n.width = std::clamp(static_cast<int>(std::fabs(w) * scaleX), 1, kMaxPictureSide);
+  n.height = std::clamp(static_cast<int>(std::fabs(h) * scaleY), 1, kMaxPictureSide);
   return n;
 }
 
@@ -224,17 +222,22 @@ std::vector<PictureStore::Reading> PictureStore::ToRead(const Catalog& catalog, 
     const std::filesystem::path file = catalog.PictureFile(name);
     auto it = pictures_.find(name);
     if (it == pictures_.end()) {
-      reads.push_back({{file, w.need, std::nullopt, catalog.ReadyRaster(name, w.need.width, w.need.height)}, false});
+      reads.push_back({{file, w.need}, false});
       continue;
     }
     const Picture& p = it->second;
     if (!p.whole() && !p.released) continue;  // it cannot be read
-    const bool atMax = p.width >= kMaxRaster || p.height >= kMaxRaster;
-    if (p.vector && !atMax && (w.need.width > p.width || w.need.height > p.height)) {
-      reads.push_back({{file, w.need, std::make_pair(p.width, p.height), {}}, false});
+    const bool larger = (w.need.width > p.width && p.width < p.fileWidth) ||
+                        (w.need.height > p.height && p.height < p.fileHeight);
+    if (larger) {
+      // Never smaller than it is held on either side.
+      PictureNeed grown = w.need;
+      grown.width = std::max(grown.width, p.width);
+      grown.height = std::max(grown.height, p.height);
+      reads.push_back({{file, grown}, false});
     } else if (p.released && w.whole) {
       // Read again as it was, so that it comes out as the picture its copies were made of.
-      reads.push_back({{file, p.readFor, p.readFrom, {}}, true});
+      reads.push_back({{file, p.readFor}, true});
     }
   }
   return reads;
@@ -258,8 +261,7 @@ void PictureStore::Read(const std::vector<Reading>& reads, const std::function<v
   DecodeSideBySide(
       files,
       [&](std::size_t i, DecodedPicture& d) {
-        Install(reads[i].read.need.name, d, reads[i].read.need, reads[i].read.held, reads[i].again,
-                std::exchange(ahead[i], nullptr));
+        Install(reads[i].read.need.name, d, reads[i].read.need, reads[i].again, std::exchange(ahead[i], nullptr));
       },
       [&] {
         for (std::size_t i = 0; i < reads.size(); ++i) ahead[i] = TextureAhead(reads[i].read);

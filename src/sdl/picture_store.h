@@ -1,9 +1,9 @@
 #pragma once
 // The pictures drawn, read by catalog name and kept as textures. A name the catalog does
-// not know draws nothing; a picture that cannot be read is remembered as such. A vector
-// picture is rasterised at the whole pixels it is first drawn over, so that drawn at rest it
-// is copied rather than scaled; it is read again, larger (with headroom), when it is drawn
-// larger than it is held.
+// not know draws nothing; a picture that cannot be read is remembered as such. A large
+// picture is held at the whole pixels it is first drawn over where that is smaller than its
+// file, so that drawn at rest it is copied rather than scaled; it is read again, larger,
+// when it is drawn larger than it is held, up to its file's size.
 //
 // A picture drawn only through its scaled copies need not keep its full-size texture: it is
 // let go (Release), and read again from its file, as it was read, when a frame next wants it
@@ -34,15 +34,14 @@ class ScaledCopies;
 struct Picture {
   // nullptr: let go (`released`), or the file could not be read.
   SDL_Texture* texture = nullptr;
-  int width = 0, height = 0;       // raster size
-  bool vector = false;
+  int width = 0, height = 0;          // the size held
+  int fileWidth = 0, fileHeight = 0;  // the size its file holds
   // Every pixel is opaque (without a GPU the texture is then in the target's format).
   bool opaque = false;
   // The texture was let go while its copies are drawn: the picture is read again from its
-  // file (as it was read: `readFor`, `readFrom`) when it is wanted whole.
+  // file (as it was read: `readFor`) when it is wanted whole.
   bool released = false;
   PictureNeed readFor;
-  std::optional<std::pair<int, int>> readFrom;
   // Held whole: its texture.
   bool whole() const { return texture != nullptr; }
 };
@@ -70,9 +69,9 @@ class PictureStore {
   };
   // The one rule for when a picture is read: before a frame is drawn, each picture it draws
   // whose pixels it needs are not held is read from its file, at the largest size the frame
-  // draws it at. That is a picture never read, a vector picture drawn larger than it is
-  // held, and one let go that the frame wants whole. In the order the frame first draws
-  // them.
+  // draws it at. That is a picture never read, one drawn larger than it is held (and than
+  // its file allows), and one let go that the frame wants whole. In the order the frame
+  // first draws them.
   std::vector<Reading> ToRead(const Catalog& catalog, const std::vector<PictureUse>& uses) const;
   // Reads them side by side and keeps them in that order (telling those that cannot be
   // read), doing `meanwhile` (when given) on this thread while they are read.
@@ -85,8 +84,7 @@ class PictureStore {
   // What drawing a picture at (w, h) reference pixels needs, in the target's pixels.
   PictureNeed NeedFor(const std::string& name, float w, float h) const;
   std::size_t size() const { return pictures_.size(); }
-  // The size a picture is held at (a vector picture's raster), or nothing when it was not
-  // read or cannot be.
+  // The size a picture is held at, or nothing when it was not read or cannot be.
   std::optional<std::pair<int, int>> HeldSize(const std::string& name) const {
     auto it = pictures_.find(name);
     if (it == pictures_.end() || (!it->second.whole() && !it->second.released)) return std::nullopt;
@@ -102,8 +100,8 @@ class PictureStore {
   // Makes the texture of a decoded picture and keeps it under its name.
   // `keepCopies`: the picture read again as it was, whose copies still hold.
   // `ahead`: the texture made for it while it was read (TextureAhead), or nullptr.
-  Picture* Install(const std::string& name, DecodedPicture& d, const PictureNeed& need,
-                   const std::optional<std::pair<int, int>>& from, bool keepCopies, SDL_Texture* ahead);
+  Picture* Install(const std::string& name, DecodedPicture& d, const PictureNeed& need, bool keepCopies,
+                   SDL_Texture* ahead);
   // The texture of a decoded picture (which is emptied): `ahead` filled with its pixels
   // when it fits them, else one made for them; nullptr when there is none.
   SDL_Texture* TextureOf(DecodedPicture& d, SDL_Texture* ahead);

@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/log.h"
 #include "engine/types.h"
+#include "sdl/window_renderer.h"
 
 namespace fg {
 namespace {
@@ -72,18 +74,8 @@ RenderTarget::RenderTarget(RenderTargetKind kind, int windowWidth, int windowHei
     window_ = SDL_CreateWindow("", place.area.x, place.area.y, place.area.w, place.area.h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-    // SDL's software renderer draws into the window's surface, which SDL otherwise backs
-    // with a texture of a GPU renderer, uploaded and drawn at each present (under X without
-    // a GPU, through a software GL): asked for by name or the only one there is, it hands
-    // its surface to the window system as it is. Told otherwise in the environment
-    // (SDL_FRAMEBUFFER_ACCELERATION), SDL does as told.
-    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (named && SDL_strcasecmp(named, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) {
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
+    const WindowRenderer made = MakeWindowRenderer(window_);
+    renderer_ = made.renderer;
     if (!renderer_) {
       const std::string error = SDL_GetError();
       SDL_DestroyWindow(window_);
@@ -94,6 +86,7 @@ RenderTarget::RenderTarget(RenderTargetKind kind, int windowWidth, int windowHei
     if (fit == WindowFit::Display)
       SDL_SetWindowMinimumSize(window_, std::min(place.area.w, kSmallestWindowWidth),
                                std::min(place.area.h, kSmallestWindowHeight));
+    LogInfo(made.why);
     // The 9:16 picture is letter-boxed into the window, and mouse positions arrive in
     // reference pixels.
     SDL_RenderSetLogicalSize(renderer_, kReferenceW, kReferenceH);

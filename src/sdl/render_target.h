@@ -30,9 +30,10 @@ struct WindowPlace {
 
 // The smallest window the game is still played in: the glasses, the buttons and the clock
 // stay large enough to tap and to read, and the smallest text (the theme screen's 28 px
-// labels) is drawn 9 pixels tall.
-inline constexpr int kSmallestWindowWidth = 432;
-inline constexpr int kSmallestWindowHeight = 768;
+// labels) is drawn 9 pixels tall by either renderer (SDL's software one scales them to 8
+// at 432 x 768).
+inline constexpr int kSmallestWindowWidth = 459;
+inline constexpr int kSmallestWindowHeight = 816;
 
 // The window for a display whose usable area (the desktop less its panels and docks) is
 // `usable`, with `frame` around it: the largest of the game's 9:16 shape that fits inside

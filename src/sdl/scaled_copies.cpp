@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/svg_size.h"
+#include "sdl/picture_header.h"
 #include "sdl/render_target.h"
 
 namespace fg {
@@ -94,7 +94,7 @@ SDL_Texture* ScaledCopies::For(const std::string& name, int width, int height, S
   target_.GetScale(scaleX, scaleY);
   const bool scaled = scaleX != 1 || scaleY != 1;
   int w = 0, h = 0;
-  if (!CopySize(dst, w, h) || w <= 0 || h <= 0 || w > kMaxRaster || h > kMaxRaster || (w == width && h == height))
+  if (!CopySize(dst, w, h) || w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide || (w == width && h == height))
     return whole();
   const Key key{name, w, h};
   Entry* e = &copies_[key];

@@ -60,12 +60,10 @@ void SdlRenderer::Draw(Runtime& runtime) {
   }
   const Catalog& catalog = runtime.catalog();
   const std::vector<PictureStore::Reading> reads = pictures_.ToRead(catalog, uses);
-  // In a window, a frame that reads a bitmap (a photograph, whose decoded pixels and
-  // full-size texture are held at once) makes its labels afterwards, so that their pictures
-  // do not add to the peak of the window's memory, which that frame makes.
-  const auto bitmap = [](const PictureStore::Reading& r) { return LowerExtension(r.read.file) != ".svg"; };
-  if (target_.window() && std::any_of(reads.begin(), reads.end(), bitmap)) labels = false;
-  if (reads.empty()) labels = false;
+  // In a window, a frame that reads pictures (whose decoded pixels and full-size textures
+  // are held at once) makes its labels afterwards, so that their pictures do not add to the
+  // peak of the window's memory, which that frame makes.
+  if (target_.window() || reads.empty()) labels = false;
   pictures_.Read(reads, [&] {
     target_.Ready();
     if (labels)
@@ -211,8 +209,7 @@ int SdlRenderer::WatchWindow(void* self, SDL_Event* event) {
 bool SdlRenderer::SavePicture(const std::filesystem::path& file) const {
   SDL_Surface* const surface = target_.surface();
   if (!surface) return false;
-  if (LowerExtension(file) == ".bmp") return WriteBmp(*surface, file);
-  return WritePng(*surface, file);
+  return WritePicture(*surface, file);
 }
 
 Color SdlRenderer::PixelAt(int x, int y) const {

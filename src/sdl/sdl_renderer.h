@@ -11,8 +11,8 @@
 // scaled copies: a screenshot is what a player sees in a window of its size.
 //
 // Pictures are looked up by catalog name only; a name the catalog does not know draws
-// nothing. SVG pictures are rasterised at the size they are drawn at, and again, larger,
-// when they are drawn larger (picture_store.h). Drawing without a GPU keeps scaled copies
+// nothing. Pictures are held at the size their files hold and scaled as they are drawn
+// (picture_store.h). Drawing without a GPU keeps scaled copies
 // of pictures drawn at the same size frame after frame (scaled_copies.h), and lays
 // translucent fills over the offscreen picture itself (blend_fill.h). A picture drawn from
 // its copies alone lets its full-size texture go, and is read again from its file when it
@@ -84,7 +84,7 @@ class SdlRenderer : public Renderer {
   std::size_t cachedPictures() const { return pictures_.size(); }
   // Whether a picture's full-size texture is held (it is let go while its copies do).
   bool holdsWhole(const std::string& name) const { return pictures_.HoldsWhole(name); }
-  // The size a picture is held at, in pixels (a vector picture's raster).
+  // The size a picture is held at, in pixels.
   std::optional<std::pair<int, int>> pictureSize(const std::string& name) const { return pictures_.HeldSize(name); }
   std::size_t cachedTexts() const { return texts_.size(); }
   // Scaled copies kept for drawing without a GPU.

@@ -275,6 +275,28 @@ TEST_F(SettingsStoreTest, FileIsVersionedJsonWithTypedValues) {
   EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
 }
 
+// The file's text as written: the version first, the values in key order, plain text as
+// it is, other text escaped by the JSON library, bytes that are no valid UTF-8 replaced.
+TEST_F(SettingsStoreTest, TheFileIsWrittenInKeyOrderWithTextEscaped) {
+  {
+    SettingsStore store(file_);
+    store.SetString("b", "Level7");
+    store.SetInt("a", -3);
+    store.SetString("quote", "say \"hi\"\\");
+    store.SetString("tab", "a\tb\x01");
+    store.SetString("\xc3\xa9t\xc3\xa9", "caf\xc3\xa9");
+    store.SetString("bad", "x\xff\xfey");
+    ASSERT_TRUE(store.Flush());
+  }
+  EXPECT_EQ(test::ReadFileText(file_), "{\"version\":1,\"values\":{\"a\":-3,\"b\":\"Level7\",\"bad\":\"x\xef\xbf\xbd\xef\xbf\xbdy\","
+                             "\"quote\":\"say \\\"hi\\\"\\\\\",\"tab\":\"a\\tb\\u0001\",\"\xc3\xa9t\xc3\xa9\":\"caf\xc3\xa9\"}}\n");
+  ClearRecentLogLines();
+  SettingsStore reloaded(file_);
+  EXPECT_TRUE(ErrorLines().empty());
+  EXPECT_EQ(reloaded.GetString("\xc3\xa9t\xc3\xa9"), "caf\xc3\xa9");
+  EXPECT_EQ(reloaded.GetString("bad"), "x\xef\xbf\xbd\xef\xbf\xbdy");
+}
+
 TEST_F(SettingsStoreTest, LoadsHandWrittenFile) {
   test::WriteFileText(file_, R"({"version":1,"values":{"LevelNow":"Level7","currentClickedUndo":3,"lives":-2}})");
   SettingsStore store(file_);

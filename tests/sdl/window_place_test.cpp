@@ -50,10 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"laptop_1366x768_with_a_title_bar", {0, 0, 1366, 768}, {20, 1, 5, 1}, {476, 23, 414, 736}, 414, 736},
         PlaceCase{"laptop_1366x768_less_a_panel_at_the_top", {0, 27, 1366, 741}, {20, 1, 5, 1}, {485, 53, 396, 704},
                   396, 704},
-        PlaceCase{"full_hd_1920x1080", {0, 0, 1920, 1080}, {}, {690, 60, 540, 960}, 432, 768},
-        PlaceCase{"full_hd_1920x1080_less_a_dock", {0, 0, 1920, 1040}, {30, 2, 2, 2}, {690, 54, 540, 960}, 432, 768},
+        PlaceCase{"full_hd_1920x1080", {0, 0, 1920, 1080}, {}, {690, 60, 540, 960}, 459, 816},
+        PlaceCase{"full_hd_1920x1080_less_a_dock", {0, 0, 1920, 1040}, {30, 2, 2, 2}, {690, 54, 540, 960}, 459, 816},
         PlaceCase{"old_800x600", {0, 0, 800, 600}, {}, {233, 4, 333, 592}, 333, 592},
-        PlaceCase{"uhd_3840x2160", {0, 0, 3840, 2160}, {}, {1650, 600, 540, 960}, 432, 768},
+        PlaceCase{"uhd_3840x2160", {0, 0, 3840, 2160}, {}, {1650, 600, 540, 960}, 459, 816},
         PlaceCase{"a_second_display_right_of_the_first", {1920, 0, 1366, 768}, {}, {2387, 0, 432, 768}, 432, 768},
         // Too small to hold the smallest playable window: the window still fits, and may
         // not be made smaller than it is.

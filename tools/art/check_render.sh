@@ -1,5 +1,5 @@
 #!/bin/sh
-# Render every picture through SDL2_image (the game's own SVG loader) and
+# Render every vector source through SDL2_image (the SVG reader the rasters are made by) and
 # write contact sheets into /tmp for a visual check:
 #   /tmp/fruit_sets.png      9 columns (sets 1..9) x 12 rows (stored order)
 #   /tmp/fruit_sets_dark.png the same on a dark background
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/../.."
 BIN=/tmp/render_check
 g++ -O2 -std=c++20 tools/art/render_check.cpp -o "$BIN" $(pkg-config --cflags --libs sdl2 SDL2_image)
 
-P=assets/pictures
+P=tools/art/pictures
 FRUITS=""
 for kind in 01_orange 02_cherry 03_banana 04_apple 05_melon 06_strawberry 07_eggplant \
             08_pumpkin 09_grape 10_blackberry 11_blueberry 12_manggoes; do

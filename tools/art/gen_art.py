@@ -2,17 +2,18 @@
 """Regenerate every Fruitglass picture and the picture catalog.
 
 Run:  python3 tools/art/gen_art.py
-Writes SVG files under assets/pictures/ and assets/catalog/pictures.json.
+Writes the vector sources under tools/art/pictures/, their rasters under
+assets/pictures/ and assets/catalog/pictures.json.
 Deterministic: the same script always produces the same bytes.
 
-The six full-screen backgrounds ship as rasters made from their SVG sources
-by rasterise.cpp, through the game's own SVG loader: rasterising them live
-costs a tenth of a second at start-up. They are JPEG at quality 95, quickest
-to read and with no visible difference. The start panel also ships as PNG
-rasters at the sizes the game draws it (READY_RASTERS), made through the
-game's own picture reader, which reads them in place of rasterising it.
-Building the rasteriser needs g++ and the SDL2/SDL2_image development files. (The shades behind the screens are
-no pictures: they are plain see-through colour fills in the scene data.)
+The game reads rasters only. Each picture is rasterised from its source by
+rasterise.cpp (built here with g++ and the SDL2/SDL2_image development
+files), once, at the reference size: the size it is drawn at on the
+1080 x 1920 screen (its own size, or the one REFERENCE_SIZES gives),
+stretched over it where that has other proportions. The six full-screen
+backgrounds are JPEG at quality 95, quickest to read and with no visible
+difference; everything else is PNG. (The shades behind the screens are no
+pictures: they are plain see-through colour fills in the scene data.)
 
   fruits.py       the twelve fruit kinds as style-independent geometry
   styles.py       the nine looks of the fruit sets
@@ -20,15 +21,16 @@ no pictures: they are plain see-through colour fills in the scene data.)
   ui.py           glass, buttons, icons, panels, effects
   svgkit.py       shared SVG/colour/geometry helpers
 
-To look at the results through the game's own loader run
-tools/art/check_render.sh (builds render_check.cpp and writes contact
-sheets into /tmp).
+To look at the sources rasterised run tools/art/check_render.sh (builds
+render_check.cpp and writes contact sheets into /tmp).
 """
 
 import json
 import os
+import re
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -40,38 +42,49 @@ from styles import STYLES  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
-PICTURES = os.path.join(ASSETS, "pictures")
 CATALOG = os.path.join(ASSETS, "catalog", "pictures.json")
+# The vector sources: tools/art/pictures/, laid out as their rasters are under assets/.
+SOURCES = HERE
 
 
 def write(rel, text):
-    """Write assets/<rel>; returns rel for the catalog."""
-    path = os.path.join(ASSETS, rel)
+    """Write the source tools/art/<rel>; returns rel."""
+    path = os.path.join(SOURCES, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", newline="\n") as f:
         f.write(text)
     return rel
 
 
-# Pictures shipped as rasters: catalog name -> (size in pixels, file type).
-# The backgrounds fill the 1080 x 1920 reference screen.
-RASTERS = {
-    "background/default": ((1080, 1920), ".jpg"),
-    "background/background1": ((1080, 1920), ".jpg"),
-    "background/background2": ((1080, 1920), ".jpg"),
-    "background/background3": ((1080, 1920), ".jpg"),
-    "background/background4": ((1080, 1920), ".jpg"),
-    "background/background5": ((1080, 1920), ".jpg"),
-}
-# Vector pictures that also ship as rasters made ahead at the sizes the game draws them,
-# which the game reads in place of rasterising them (the start panel, rasterised whole,
-# takes about 55 ms at 900 x 1170 and 14 ms at 450 x 585): catalog name -> sizes in
-# pixels. Each is the game's own reading of the SVG drawn at that size (rasterise.cpp
-# --as-drawn), so that it gives the pixels the game would rasterise.
-READY_RASTERS = {
-    # The start screen's panel, 900 x 1170 reference pixels: on the 1080 x 1920 screen of
-    # a headless run, and in a 540 x 960 window (the largest a display gives the window).
-    "panel/board": [(900, 1170), (450, 585)],
+# The photographs: the backgrounds, which fill the 1080 x 1920 reference screen.
+JPEG = {"background/default", "background/background1", "background/background2",
+        "background/background3", "background/background4", "background/background5"}
+# The pictures drawn on the 1080 x 1920 screen at another size than their own: catalog
+# name -> the size they are rasterised at, the size they are drawn at there (the largest,
+# where they are drawn at more than one). The start panel is the one exception: it is made
+# at the 900 x 1170 of the start screen, the first a launch draws, and drawn scaled up to
+# the 1020 x 1770 of the theme screen; made at that size, reading it on the first frame
+# held 3 MB more. A small picture (a fruit, an icon) drawn smaller than it is stays at its
+# own size, where art drawn on a grid of its own has its shapes' edges on whole pixels,
+# and is scaled down as it is drawn.
+REFERENCE_SIZES = {
+    "glass": (92, 330),
+    "glass_done": (92, 330),
+    "button/blue": (600, 150),
+    "button/green": (700, 190),
+    "button/orange": (600, 190),
+    "button/round": (170, 170),
+    "confetti1": (33, 33),
+    "confetti2": (33, 33),
+    "confetti3": (33, 33),
+    "confetti4": (33, 33),
+    "icon/ad": (80, 80),
+    "icon/check": (100, 100),
+    "icon/close": (140, 140),
+    "icon/star": (300, 300),
+    "panel/board": (900, 1170),
+    "panel/tab": (440, 140),
+    "panel/tab_active": (440, 140),
 }
 # The window's icon: the desktop icon of dist/, as a picture the game reads at start-up
 # (catalog name -> size in pixels).
@@ -80,25 +93,32 @@ WINDOW_ICON = ("window_icon", (128, 128))
 # The rasteriser binary; FRUITGLASS_RASTERISE puts it elsewhere (the check of the
 # committed outputs builds its own).
 RASTERISE = os.environ.get("FRUITGLASS_RASTERISE", os.path.join("/tmp", "fruitglass_rasterise"))
-# The game's picture reader, which --as-drawn reads through.
-READER = ["sdl/picture_decoder", "sdl/svg_raster", "engine/svg_size", "engine/workers", "sdl/sdl_setup",
-          "engine/packaged_file", "sdl/picture_header"]
+ROOT_SIZE = re.compile(r'<svg ([^>]*)width="(\d+)" height="(\d+)"')
+
+
+def own_size(text):
+    """The width and height a source's root states, in pixels."""
+    m = ROOT_SIZE.search(text)
+    return int(m.group(2)), int(m.group(3))
+
+
+def stretched(text, width, height):
+    """The source with its root made width x height pixels, its view stretched over them."""
+    return ROOT_SIZE.sub(lambda m: '<svg %swidth="%d" height="%d" preserveAspectRatio="none"'
+                         % (m.group(1), width, height), text, count=1)
 
 
 def build_rasteriser():
     flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2", "SDL2_image"],
                            check=True, capture_output=True, text=True).stdout.split()
-    sources = [os.path.join(ROOT, "src", name + ".cpp") for name in READER]
-    subprocess.run(["g++", "-O2", "-std=c++20", "-pthread", "-I", os.path.join(ROOT, "src"),
-                    os.path.join(HERE, "rasterise.cpp")] + sources + ["-o", RASTERISE] + flags, check=True)
+    subprocess.run(["g++", "-O2", "-std=c++20", os.path.join(HERE, "rasterise.cpp"), "-o", RASTERISE] + flags,
+                   check=True)
 
 
-def rasterise(svg_rel, size, extension):
-    """Writes the raster of assets/<svg_rel> beside it; returns its rel."""
-    raster_rel = os.path.splitext(svg_rel)[0] + extension
-    subprocess.run([RASTERISE, os.path.join(ASSETS, svg_rel), str(size[0]), str(size[1]),
-                    os.path.join(ASSETS, raster_rel)], check=True)
-    return raster_rel
+def rasterise(source, size, out):
+    """Writes the raster of the SVG file `source` at `size` pixels to `out`."""
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    subprocess.run([RASTERISE, source, str(size[0]), str(size[1]), out], check=True)
 
 
 def main():
@@ -122,24 +142,31 @@ def main():
         pictures[name] = write("pictures/ui/%s.svg" % name, text)
 
     build_rasteriser()
-    for name, (size, extension) in RASTERS.items():
-        pictures[name] = rasterise(pictures[name], size, extension)
+    with tempfile.TemporaryDirectory() as work:
+        for name, rel in pictures.items():
+            source = os.path.join(SOURCES, rel)
+            with open(source) as f:
+                text = f.read()
+            own = own_size(text)
+            size = REFERENCE_SIZES.get(name, own)
+            if size != own:
+                source = os.path.join(work, "stretched.svg")
+                with open(source, "w", newline="\n") as f:
+                    f.write(stretched(text, size[0], size[1]))
+            extension = ".jpg" if name in JPEG else ".png"
+            raster_rel = os.path.splitext(rel)[0] + extension
+            rasterise(source, size, os.path.join(ASSETS, raster_rel))
+            pictures[name] = raster_rel
     name, size = WINDOW_ICON
     rel = "pictures/ui/%s.png" % name
-    subprocess.run([RASTERISE, ICON, str(size[0]), str(size[1]), os.path.join(ASSETS, rel)], check=True)
+    rasterise(ICON, size, os.path.join(ASSETS, rel))
     pictures[name] = rel
-    rasters = {}
-    for name, sizes in READY_RASTERS.items():
-        rasters[name] = {}
-        for width, height in sizes:
-            raster_rel = "%s_%dx%d.png" % (os.path.splitext(pictures[name])[0], width, height)
-            subprocess.run([RASTERISE, "--as-drawn", os.path.join(ASSETS, pictures[name]), str(width), str(height),
-                            os.path.join(ASSETS, raster_rel)], check=True)
-            rasters[name]["%dx%d" % (width, height)] = raster_rel
+    for set_name, members in sets.items():
+        sets[set_name] = [os.path.splitext(m)[0] + ".png" for m in members]
 
     os.makedirs(os.path.dirname(CATALOG), exist_ok=True)
     with open(CATALOG, "w", newline="\n") as f:
-        json.dump({"pictures": pictures, "sets": sets, "rasters": rasters}, f, indent=2)
+        json.dump({"pictures": pictures, "sets": sets}, f, indent=2)
         f.write("\n")
     print("wrote %d pictures in %d sets" % (len(pictures), len(sets)))
 
