@@ -1,3 +1,12 @@
+// The settings store: values in memory, read from their file at the start, saved whole and
+// atomically on a writer thread of its own.
+//
+// Sections:
+//   paths         suffixes, links followed
+//   the file      its text and its size counted without making it, the atomic write,
+//                 what is at the path the command line names
+//   the writer    the thread that writes each save, and what it reports back
+//   the store     loading, values read and put, the debounced save, flushing
 #include "engine/settings_store.h"
 
 #include <fcntl.h>
@@ -29,6 +38,8 @@ constexpr int kFileVersion = 1;
 constexpr double kWriteDelaySeconds = 1.0;
 // Links followed from the settings path before giving up (as the system does).
 constexpr int kMostLinks = 40;
+
+// ---------------------------------------------------------------- paths
 
 fs::path WithSuffix(const fs::path& file, const char* suffix) {
   fs::path p = file;
@@ -118,6 +129,8 @@ std::optional<std::map<std::string, std::variant<std::string, int>>> ParseSettin
 }
 
 using Value = std::variant<std::string, int>;
+
+// ---------------------------------------------------------------- the file
 
 // The file's text opens and ends with these, around its values (as the JSON library writes
 // it: SettingsText).
@@ -255,6 +268,8 @@ std::string SettingsPathProblem(const std::filesystem::path& file) {
   return S_ISREG(st.st_mode) ? std::string() : std::string("is ") + FileKindOf(st.st_mode) + ", not a regular file";
 }
 
+// ---------------------------------------------------------------- the writer
+
 // The thread that writes the files. It writes the latest text handed to it; a text handed
 // over while another is being written replaces any that still waits.
 class SettingsStore::Writer {
@@ -340,6 +355,8 @@ class SettingsStore::Writer {
   Results results_;
   std::thread thread_;
 };
+
+// ---------------------------------------------------------------- the store
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
   if (file_.empty()) return;
