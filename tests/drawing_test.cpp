@@ -1,5 +1,8 @@
 // Drawing offscreen: what ends up in front, where and in which colour; text placement;
 // pictures the catalog does not know; and a screenshot of the showcase scene.
+//
+// Sections: order and place (z, screens, sizes, tints, particles); text; frames and shades;
+// pictures read (side by side, unreadable ones); screenshots.
 #include <gtest/gtest.h>
 
 
@@ -79,6 +82,8 @@ struct ZCase {
 };
 void PrintTo(const ZCase& c, std::ostream* os) { *os << c.what; }
 
+
+// ---------------------------------------------------------------- order and place
 
 class DrawingOrder : public Drawing, public ::testing::WithParamInterface<ZCase> {};
 
@@ -236,6 +241,8 @@ Ink InkIn(const SdlRenderer& r, int y0, int y1) {
   return ink;
 }
 
+// ---------------------------------------------------------------- text
+
 class TextAlignment : public Drawing, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(TextAlignment, IsAlignedInItsRectAndCentredVertically) {
@@ -314,6 +321,8 @@ TEST_F(Drawing, TextTexturesAreKeptWhileUsedAndLetGoLater) {
   for (int i = 0; i < 400; ++i) Draw();
   EXPECT_EQ(renderer.cachedTexts(), 1u) << "the countdown's old digit is let go";
 }
+
+// ---------------------------------------------------------------- frames and shades
 
 // Every frame comes out as the same frame drawn by a renderer that never drew before: nothing
 // of the frame before shows, whether its first sprite covers the picture (and nothing is
@@ -415,6 +424,8 @@ TEST_F(Drawing, ShadesBlendAsSdlsOwnFillDoes) {
   SDL_FreeSurface(expected);
 }
 
+// ---------------------------------------------------------------- pictures read
+
 // The pictures a frame draws for the first time are read side by side; they must come out
 // exactly as when each is read on its own, and a file that cannot be read spoils no other.
 TEST_F(Drawing, PicturesReadTogetherLookAsReadOneByOne) {
@@ -470,6 +481,8 @@ TEST_F(Drawing, PicturesThatCannotBeReadAreToldInTheOrderDrawn) {
         << "run " << run;
   }
 }
+
+// ---------------------------------------------------------------- screenshots
 
 TEST_F(Drawing, AScreenshotNamedBmpIsABmpOfTheFrameAsDrawn) {
   h.rt().OpenScene("Showcase");
