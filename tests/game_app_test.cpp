@@ -10,9 +10,7 @@
 #include <unistd.h>
 
 #include <SDL_image.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include <algorithm>
@@ -397,19 +395,15 @@ TEST(GameApp, AScreenshotThatCannotBeWrittenFailsAndLeavesNothingHalfWritten) {
     test::TempFolder dir;
     const auto shot = dir.path / c.name;
     if (c.toFullDevice) std::filesystem::create_symlink("/dev/full", shot);
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    if (!c.toFullDevice) {
-      rlimit cut = before;
-      cut.rlim_cur = 64 * 1024;  // far below a 1080 x 1920 picture, well above the settings and the log
-      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cut), 0);
-    }
     ClearRecentLogLines();
-    const int status = RunGame({"--scene", "Showcase", "--frames", "1", "--screenshot", shot.string(), "--settings",
-                                (dir.path / "settings.json").string()});
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    int status = -1;
+    {
+      // Far below a 1080 x 1920 picture, well above the settings and the log.
+      const test::FileSizeLimit limit(c.toFullDevice ? 0 : 64 * 1024);
+      ASSERT_TRUE(limit.ok());
+      status = RunGame({"--scene", "Showcase", "--frames", "1", "--screenshot", shot.string(), "--settings",
+                        (dir.path / "settings.json").string()});
+    }
     EXPECT_EQ(status, 1);
     int errors = 0;
     for (const LogLine& line : RecentLogLines()) errors += line.level == LogLevel::Error ? 1 : 0;

@@ -4,8 +4,10 @@
 // and written whole. Nothing here knows
 // the engine, SDL or the game.
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cctype>
+#include <csignal>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +37,31 @@ inline std::string ReadFileText(const std::filesystem::path& file) {
 inline void WriteFileText(const std::filesystem::path& file, const std::string& text) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
+
+// While it lives, the files this process writes end at `bytes` (0: at whatever limit there
+// was), and a write past that end fails instead of ending the process (SIGXFSZ ignored);
+// both are put back as they were when it goes.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ok_ = ::getrlimit(RLIMIT_FSIZE, &before_) == 0;
+    rlimit cut = before_;
+    if (bytes) cut.rlim_cur = bytes;
+    ok_ = ok_ && ::setrlimit(RLIMIT_FSIZE, &cut) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit before_{};
+  void (*oldHandler_)(int);
+  bool ok_ = false;
+};
 
 // The name generator of a table whose cases carry their description in `what`:
 // INSTANTIATE_TEST_SUITE_P(Cases, Suite, ::testing::ValuesIn(kCases), test::NameByWhat).

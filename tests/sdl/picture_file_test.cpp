@@ -5,9 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -90,18 +88,13 @@ TEST(PictureFile, AWriteCutShortFailsOnceAndLeavesNothingHalfWritten) {
     test::TempFolder dir;
     const auto file = dir.path / c.name;
     if (c.toFullDevice) std::filesystem::create_symlink("/dev/full", file);
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    if (!c.toFullDevice) {
-      rlimit cut = before;
-      cut.rlim_cur = 64 * 1024;  // far below the picture
-      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cut), 0);
-    }
     ClearRecentLogLines();
-    const bool wrote = WritePicture(*picture, file);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    bool wrote = true;
+    {
+      const test::FileSizeLimit limit(c.toFullDevice ? 0 : 64 * 1024);  // far below the picture
+      ASSERT_TRUE(limit.ok());
+      wrote = WritePicture(*picture, file);
+    }
     EXPECT_FALSE(wrote);
     int errors = 0;
     for (const LogLine& line : RecentLogLines()) errors += line.level == LogLevel::Error ? 1 : 0;
