@@ -210,6 +210,15 @@ const std::vector<Damage>& Damages() {
          return true;
        },
        "Level2", 30, kDraws, kGoesOn, kGlass, "its name says PNG, its bytes say otherwise"},
+      {"a PNG whose image data is stated longer than the file",
+       Replace(kGlass,
+               [](std::string png) {
+                 // The decoder went on inflating for half a minute before it gave up.
+                 const std::size_t data = png.find("IDAT");
+                 if (data != std::string::npos && data >= 4) png.replace(data - 4, 4, std::string("\x00\xff\xff\xf3", 4));
+                 return png;
+               }),
+       "Level2", 30, kDraws, kGoesOn, kGlass, "a chunk runs past the end of the file"},
       {"a folder in place of a picture", Folder(kGlass), "Level2", 30, kDraws, kGoesOn, kGlass, "is a folder"},
       {"a FIFO in place of a picture", Fifo(kGlass), "Level2", 30, kDraws, kGoesOn, kGlass, "is a FIFO"},
       {"a device in place of a picture", Device(kGlass), "Level2", 30, kDraws, kGoesOn, kGlass, "is a character device"},

@@ -41,6 +41,16 @@ std::optional<PictureHeader> Damaged(const char* kind, std::string& why) {
 std::optional<PictureHeader> PngHeader(Bytes b, std::string& why) {
   // The signature, then the first chunk: IHDR, 13 bytes, width and height first.
   if (b.size() < 24 || Big32(b, 8) != 13 || b.substr(12, 4) != "IHDR") return Damaged("PNG", why);
+  // Every chunk (its length, type, data and check sum) lies within the file: the PNG
+  // decoder, given a chunk stated longer than what follows, goes on inflating row by row
+  // for half a minute before it gives up.
+  for (std::size_t at = 8; at < b.size();) {
+    if (b.size() - at < 12 || Big32(b, at) > b.size() - at - 12) {
+      why = "damaged PNG: a chunk runs past the end of the file";
+      return std::nullopt;
+    }
+    at += 12 + Big32(b, at);
+  }
   const std::uint32_t w = Big32(b, 16), h = Big32(b, 20);
   return Sized(PictureKind::Png, w, h, why);
 }

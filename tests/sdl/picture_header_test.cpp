@@ -106,6 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"a PNG whose first chunk is not its header", std::string("\x89PNG\r\n\x1a\n", 8) + Big32(13) + "IDAT" +
                                                                   std::string(17, '\0'),
                    std::nullopt, 0, 0, "damaged PNG header"},
+        HeaderCase{"a PNG with its image data after the header", Png(3, 2) + Big32(2) + "IDAT" + "xx" + Big32(0) +
+                                                                     Big32(0) + "IEND" + Big32(0),
+                   K::Png, 3, 2, ""},
+        HeaderCase{"a PNG whose image data is stated longer than the file",
+                   Png(160, 160) + Big32(0xFFFFF3) + "IDAT" + std::string(600, 'x'), std::nullopt, 0, 0,
+                   "a chunk runs past the end of the file"},
+        HeaderCase{"a PNG stating a chunk of 4 GB", Png(3, 2) + Big32(0xFFFFFFFF) + "IDAT" + std::string(8, 'x'),
+                   std::nullopt, 0, 0, "a chunk runs past the end of the file"},
+        HeaderCase{"a PNG cut inside a chunk's length", Png(3, 2) + std::string("\0\0", 2), std::nullopt, 0, 0,
+                   "a chunk runs past the end of the file"},
         HeaderCase{"a JPEG", Jpeg(0xC0, 1080, 1920), K::Jpeg, 1080, 1920, ""},
         HeaderCase{"a progressive JPEG", Jpeg(0xC2, 640, 480), K::Jpeg, 640, 480, ""},
         HeaderCase{"a JPEG of 30000x30000", Jpeg(0xC0, 30000, 30000), std::nullopt, 0, 0, kTooLarge},
