@@ -2,6 +2,7 @@
 // play them: run_s is the wall time of one run over all levels, cpu_s its CPU time.
 #include <chrono>
 
+#include "bench_main.h"
 #include "../tests/bot.h"
 #include "harness.h"
 
@@ -40,4 +41,4 @@ BENCHMARK(BotAllLevels)->Iterations(1)->Unit(benchmark::kSecond);
 }  // namespace
 }  // namespace fg::bench
 
-BENCHMARK_MAIN();
+FG_BENCHMARK_MAIN();

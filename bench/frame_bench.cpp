@@ -6,6 +6,7 @@
 // is not timed. Counters are per frame of 1/60 s.
 #include <chrono>
 
+#include "bench_main.h"
 #include "harness.h"
 #include "sdl/sdl_renderer.h"
 
@@ -204,4 +205,4 @@ BENCHMARK(WindowStill)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace fg::bench
 
-BENCHMARK_MAIN();
+FG_BENCHMARK_MAIN();

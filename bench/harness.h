@@ -22,7 +22,6 @@
 #include "play/glass_trigger.h"
 #include "play/music_class.h"
 #include "play/navigation.h"
-#include "sdl/sdl_audio.h"
 
 namespace fg::bench {
 
@@ -46,7 +45,6 @@ class Level {
     SetLogQuiet(true);
     RuntimeOptions options;
     options.headless = true;
-    options.audio = OpenSdlAudio;
     options.seed = seed;
     rt_ = std::make_unique<Runtime>(options);
     SetUpGame(*rt_);

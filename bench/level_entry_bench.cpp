@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench_main.h"
 #include "harness.h"
 #include "sdl/sdl_renderer.h"
 
@@ -28,7 +29,7 @@ void EnterEveryLevel(benchmark::State& state) {
     Level level(1);
     Runtime& rt = level.rt();
     SdlRenderer window(SdlRenderer::Target::Window);
-    rt.SetRenderer(&window);
+    const DrawingWith drawing(&window);
     rt.RunFrames(60);
     for (int n = 2; n <= kLastLevel; ++n) {
       const std::uint64_t drawnBefore = window.framesDrawn();
@@ -49,7 +50,6 @@ void EnterEveryLevel(benchmark::State& state) {
       level.TapStart();
       rt.RunFrames(15);
     }
-    rt.SetRenderer(nullptr);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (entries.empty()) return;
@@ -69,4 +69,4 @@ BENCHMARK(EnterEveryLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace fg::bench
 
-BENCHMARK_MAIN();
+FG_BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "bench_main.h"
 #include "harness.h"
 #include "sdl/sdl_renderer.h"
 
@@ -41,11 +42,12 @@ void PlayLevel101(benchmark::State& state, Drawn drawn) {
   for (auto _ : state) {
     Level level(101);
     std::optional<SdlRenderer> renderer;
-    if (drawn == Drawn::Offscreen) level.rt().SetRenderer(&renderer.emplace(SdlRenderer::Target::Offscreen));
+    if (drawn == Drawn::Offscreen) renderer.emplace(SdlRenderer::Target::Offscreen);
     if (drawn == Drawn::InAWindow) {
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return state.SkipWithError(SDL_GetError());
-      level.rt().SetRenderer(&renderer.emplace(SdlRenderer::Target::Window));
+      renderer.emplace(SdlRenderer::Target::Window);
     }
+    const DrawingWith drawing(renderer ? &*renderer : nullptr);
     level.rt().RunSeconds(0.7);
     if (!level.TapStart()) {
       state.SkipWithError("level 101 has no start button");
@@ -64,7 +66,6 @@ void PlayLevel101(benchmark::State& state, Drawn drawn) {
     }
     level.rt().RunSeconds(2);  // the success screen and its confetti
     solved = test::IsSolved(level.Observe());
-    level.rt().SetRenderer(nullptr);
   }
   state.counters["peak_rss_mb"] = PeakResidentMegabytes();
   state.counters["rss_before_mb"] = atStart;
@@ -84,4 +85,4 @@ BENCHMARK(PlayLevel101Window)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace fg::bench
 
-BENCHMARK_MAIN();
+FG_BENCHMARK_MAIN();

@@ -16,6 +16,7 @@
 // quotient (BulletRule: rule_us and fast_only_us); steps, the 0.02 s steps in the windows.
 #include <functional>
 
+#include "bench_main.h"
 #include "harness.h"
 
 namespace fg::bench {
@@ -221,4 +222,4 @@ BENCHMARK(BulletRule)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 }  // namespace
 }  // namespace fg::bench
 
-BENCHMARK_MAIN();
+FG_BENCHMARK_MAIN();

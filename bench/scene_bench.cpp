@@ -2,6 +2,7 @@
 // (Runtime::OpenScene and one frame), the way a level is entered from another level.
 #include <chrono>
 
+#include "bench_main.h"
 #include "harness.h"
 
 namespace fg::bench {
@@ -41,4 +42,4 @@ BENCHMARK(LoadLevel101)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace fg::bench
 
-BENCHMARK_MAIN();
+FG_BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
 
@@ -127,4 +128,4 @@ BENCHMARK(FrameThatSaves)->Iterations(200)->UseManualTime()->Unit(benchmark::kMi
 }  // namespace
 }  // namespace fg::bench
 
-BENCHMARK_MAIN();
+FG_BENCHMARK_MAIN();

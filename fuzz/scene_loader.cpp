@@ -13,16 +13,16 @@
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
 #include "play/music_class.h"
-#include "sdl/sdl_audio.h"
+#include "sdl/sdl_platform.h"
 
 namespace {
 
 fg::Runtime& Game() {
   static fg::Runtime* runtime = [] {
     fg::SetLogQuiet(true);
+    fg::UsePlatform(fg::SdlPlatform());
     fg::RuntimeOptions options;
     options.headless = true;
-    options.audio = fg::OpenSdlAudio;
     auto* r = new fg::Runtime(options);
     fg::SetUpGame(*r);
     r->SetAdService(std::make_unique<fg::ScriptedAdService>());

@@ -12,6 +12,7 @@
 
 #include "engine/log.h"
 #include "engine/settings_store.h"
+#include "sdl/sdl_platform.h"
 #include "work_folder.h"
 
 namespace {
@@ -36,6 +37,12 @@ int ErrorCount() {
 }
 
 }  // namespace
+
+// The store reads and saves its file through the SDL backend, as the game's does.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fg::UsePlatform(fg::SdlPlatform());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fg::SetLogQuiet(true);

@@ -8,7 +8,7 @@
 #include "app/game.h"
 #include "engine/asset_dir.h"
 #include "fixture.h"
-#include "sdl/sdl_system.h"
+#include "engine/platform.h"
 
 namespace fg {
 namespace {
@@ -106,25 +106,25 @@ std::vector<std::string> Sources(const std::vector<AssetCandidate>& candidates) 
 TEST(AssetDir, AFolderGivenByOptionOrVariableIsTheOnlyOneLookedIn) {
   {
     AssetVariable variable("/from/the/variable");
-    const auto given = AssetCandidates("/from/the/option", kAssetsVariable, ProgramDir());
+    const auto given = AssetCandidates("/from/the/option", kAssetsVariable, CurrentPlatform().programDir());
     ASSERT_EQ(given.size(), 1u);
     EXPECT_EQ(given[0].dir, "/from/the/option");
     EXPECT_EQ(given[0].from, "--assets");
-    const auto fromVariable = AssetCandidates("", kAssetsVariable, ProgramDir());
+    const auto fromVariable = AssetCandidates("", kAssetsVariable, CurrentPlatform().programDir());
     ASSERT_EQ(fromVariable.size(), 1u);
     EXPECT_EQ(fromVariable[0].dir, "/from/the/variable");
     EXPECT_EQ(fromVariable[0].from, "FRUITGLASS_ASSETS");
-    EXPECT_THROW(FindAssetDir("", kAssetsVariable, ProgramDir()), AssetDirError) << "a wrong variable is not passed over";
+    EXPECT_THROW(FindAssetDir("", kAssetsVariable), AssetDirError) << "a wrong variable is not passed over";
   }
   AssetVariable empty("");
-  EXPECT_GT(AssetCandidates("", kAssetsVariable, ProgramDir()).size(), 1u) << "an empty variable counts as unset";
+  EXPECT_GT(AssetCandidates("", kAssetsVariable, CurrentPlatform().programDir()).size(), 1u) << "an empty variable counts as unset";
 }
 
 // The tests run from the build folder: the folders beside them and of their install come
 // first, then the prefix's, and the source tree's assets last.
 TEST(AssetDir, WithoutAChoiceTheSearchEndsInTheSourceTree) {
   AssetVariable unset(nullptr);
-  const auto candidates = AssetCandidates("", kAssetsVariable, ProgramDir());
+  const auto candidates = AssetCandidates("", kAssetsVariable, CurrentPlatform().programDir());
   const std::vector<std::string> order{"beside the program", "the program's install", "the install prefix",
                                        "the source tree"};
   EXPECT_EQ(Sources(candidates), order);
@@ -134,7 +134,7 @@ TEST(AssetDir, WithoutAChoiceTheSearchEndsInTheSourceTree) {
   bool installed = false;  // an install on this machine would come first
   for (std::size_t i = 0; i + 1 < candidates.size(); ++i) installed |= MissingFromAssetDir(candidates[i].dir).empty();
   if (!installed) {
-    EXPECT_EQ(FindAssetDir("", kAssetsVariable, ProgramDir()), DefaultAssetDir());
+    EXPECT_EQ(FindAssetDir("", kAssetsVariable), DefaultAssetDir());
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,6 @@
 #include "engine/scene_file.h"
 #include "level_fixture.h"
 #include "sdl/picture_decoder.h"
-#include "sdl/sdl_audio.h"
 
 namespace fg {
 namespace {
@@ -38,7 +39,6 @@ TEST(Catalog, EverySceneLoadsAndRunsItsFirstFrames) {
 TEST(Catalog, TheGameShipsNoTestScene) {
   RuntimeOptions options;
   options.headless = true;
-  options.audio = OpenSdlAudio;
   Runtime runtime(options);
   SetUpGame(runtime);
   EXPECT_FALSE(runtime.catalog().HasScene("Showcase"));
@@ -88,6 +88,96 @@ TEST(Catalog, EveryPictureIsARasterTheGameReads) {
     DecodedPicture read = DecodePicture(c.PictureFile(name), need, false);
     EXPECT_NE(read.surface, nullptr) << read.error;
     SDL_FreeSurface(read.surface);
+    if (c.SmallerPictureFile(name).empty()) continue;
+    read = DecodePicture(c.SmallerPictureFile(name), need, false);
+    EXPECT_NE(read.surface, nullptr) << read.error;
+    SDL_FreeSurface(read.surface);
+  }
+}
+
+// A picture shipped at a smaller size too is read from the smaller file where that covers
+// the size it is drawn at, and from its own file (scaled down) where it does not; either
+// way the size told as its file's is its own file's, the largest it can be read at.
+TEST(Catalog, ASmallerFileIsReadWhereItCoversTheNeed) {
+  test::LevelPlay p;
+  const Catalog& c = p.rt().catalog();
+  int checked = 0;
+  for (const std::string& name : c.PictureNames()) {
+    const std::filesystem::path smaller = c.SmallerPictureFile(name);
+    if (smaller.empty()) continue;
+    SCOPED_TRACE(name);
+    ++checked;
+    DecodedPicture whole = DecodePicture(c.PictureFile(name), PictureNeed{name, 1, 1}, false);
+    DecodedPicture small = DecodePicture(smaller, PictureNeed{name, 1, 1}, false);
+    ASSERT_NE(whole.surface, nullptr) << whole.error;
+    ASSERT_NE(small.surface, nullptr) << small.error;
+    const int w = small.fileWidth, h = small.fileHeight;
+    // Half the size, rounded up.
+    EXPECT_EQ(w, (whole.fileWidth + 1) / 2);
+    EXPECT_EQ(h, (whole.fileHeight + 1) / 2);
+    SDL_FreeSurface(whole.surface);
+    SDL_FreeSurface(small.surface);
+    struct Case {
+      PictureNeed need;
+      int heldW, heldH;
+    };
+    const Case cases[] = {
+        {{name, w, h}, w, h},                             // the smaller file as it is
+        {{name, w / 2, h / 2}, w / 2, h / 2},             // smaller still: scaled down from it
+        {{name, w + 1, h}, w + 1, h},                     // wider than it: from the picture's own file
+        {{name, w, h + 1}, w, h + 1},                     // taller than it
+        {{name, whole.fileWidth, whole.fileHeight}, whole.fileWidth, whole.fileHeight},
+    };
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::to_string(k.need.width) + "x" + std::to_string(k.need.height));
+      DecodedPicture d = DecodePicture(c.PictureFile(name), k.need, false, smaller);
+      ASSERT_NE(d.surface, nullptr) << d.error;
+      EXPECT_EQ(d.surface->w, k.heldW);
+      EXPECT_EQ(d.surface->h, k.heldH);
+      EXPECT_EQ(d.fileWidth, whole.fileWidth);
+      EXPECT_EQ(d.fileHeight, whole.fileHeight);
+      SDL_FreeSurface(d.surface);
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// A smaller file that is not a picture the game reads is told as the picture's fault, not
+// passed over for its own file.
+TEST(Catalog, ADamagedSmallerFileIsTold) {
+  test::LevelPlay p;
+  const Catalog& c = p.rt().catalog();
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "smaller_file";
+  std::filesystem::create_directories(dir);
+  std::string jpeg;
+  {
+    std::ifstream in(c.PictureFile("background/default"), std::ios::binary);
+    jpeg.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_FALSE(jpeg.empty());
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string bytes;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"cut short", "cut.png", "\x89PNG\r\n\x1a\n", "damaged PNG header"},
+      {"of another kind than its name", "other.png", jpeg, "its bytes say otherwise"},
+      {"an SVG", "board.svg", "<svg/>", "not a PNG or JPEG file by its name"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::filesystem::path file = dir / k.file;
+    {
+      std::ofstream out(file, std::ios::binary);
+      out << k.bytes;
+    }
+    DecodedPicture d = DecodePicture(c.PictureFile("panel/board"), PictureNeed{"panel/board", 450, 585}, false, file);
+    EXPECT_EQ(d.surface, nullptr);
+    EXPECT_NE(d.error.find(k.told), std::string::npos) << d.error;
+    EXPECT_NE(d.error.find(k.file), std::string::npos) << d.error;
+    SDL_FreeSurface(d.surface);
   }
 }
 

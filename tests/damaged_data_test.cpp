@@ -19,7 +19,6 @@
 #include "fixture.h"
 #include "play/music_class.h"
 #include "play/navigation.h"
-#include "sdl/sdl_audio.h"
 
 namespace fg {
 namespace {
@@ -85,7 +84,6 @@ Outcome Load(const AssetCopy& copy, const std::vector<std::string>& scenes) {
     RuntimeOptions options;
     options.headless = true;
     options.assetDir = copy.root();
-    options.audio = OpenSdlAudio;
     Runtime runtime(options);
     SetUpGame(runtime);
     runtime.SetAdService(std::make_unique<ScriptedAdService>());
@@ -207,6 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
               "", "Startup", "catalog/scenes.json", "/scenes/Theme", "file name"},
         Fault{"the catalog without its pictures", "catalog/pictures.json", [](json& j) { j.erase("pictures"); }, "",
               "Startup", "catalog/pictures.json", "/pictures", "missing"},
+        Fault{"a smaller file of a picture the catalog does not hold", "catalog/pictures.json",
+              [](json& j) { j["smaller"]["panel/boards"] = "pictures/ui/panel/board_half.png"; }, "", "Startup",
+              "catalog/pictures.json", "/smaller/panel/boards", "not a picture of the catalog"},
+        Fault{"a smaller file's name that is no text", "catalog/pictures.json",
+              [](json& j) { j["smaller"]["panel/board"] = 2; }, "", "Startup", "catalog/pictures.json",
+              "/smaller/panel/board", "file name"},
         Fault{"a picture set that is no list", "catalog/pictures.json",
               [](json& j) { j["sets"]["Fruit/fruit1"] = "x.png"; }, "", "Startup", "catalog/pictures.json",
               "/sets/Fruit/fruit1", "expected a list"},

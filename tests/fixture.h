@@ -19,7 +19,6 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
-#include "sdl/sdl_audio.h"
 #include "test_support.h"
 
 namespace fg::test {
@@ -41,7 +40,6 @@ class Headless {
     RuntimeOptions options;
     options.settingsFile = std::move(settingsFile);
     options.headless = true;
-    options.audio = OpenSdlAudio;
     options.seed = seed;
     runtime = std::make_unique<Runtime>(options);
     SetUpGame(*runtime);

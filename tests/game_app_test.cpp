@@ -24,7 +24,8 @@
 #include "app/game.h"
 #include "fixture.h"
 #include "level_fixture.h"
-#include "sdl/app.h"
+#include "sdl/command_line.h"
+#include "sdl/program.h"
 
 namespace fg {
 namespace {

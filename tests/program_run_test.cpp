@@ -25,7 +25,8 @@
 #include "engine/log.h"
 #include "fixture.h"
 #include "program_run.h"
-#include "sdl/app.h"
+#include "sdl/command_line.h"
+#include "sdl/program.h"
 
 namespace fg {
 namespace {

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine/audio.h"
+#include "engine/platform.h"
 #include "fixture.h"
 #include "play/music_class.h"
 #include "sdl/sdl_audio.h"
@@ -172,7 +173,6 @@ TEST(LevelSound, ALevelLaunchedWithSoundLoadsEverySoundItPlays) {
   ClearRecentLogLines();
   RuntimeOptions options;
   options.headless = false;
-  options.audio = OpenSdlAudio;
   options.seed = 5;
   Runtime rt(options);
   SetUpGame(rt);
@@ -180,7 +180,7 @@ TEST(LevelSound, ALevelLaunchedWithSoundLoadsEverySoundItPlays) {
   EXPECT_FALSE(rt.audio().deviceOpen()) << "the device opens after the first frame";
   {
     SdlRenderer target(SdlRenderer::Target::Offscreen);
-    rt.SetRenderer(&target);
+    const DrawingWith drawing(&target);
     OpenDirectly(rt, "Level2");
     rt.OpenScene("Level2");
     rt.RunFrames(1);
@@ -197,7 +197,6 @@ TEST(LevelSound, ALevelLaunchedWithSoundLoadsEverySoundItPlays) {
     music->LostSound();
     music->WinSound();
     rt.RunFrames(2);
-    rt.SetRenderer(nullptr);
   }
   EXPECT_GE(rt.audio().playCount(), 7) << "every sound played";
   EXPECT_EQ(rt.audio().failedLoads(), 0);

@@ -12,7 +12,7 @@
 #include "fixture.h"
 #include "level_fixture.h"
 #include "play/time_limit.h"
-#include "sdl/app.h"
+#include "sdl/window_loop.h"
 #include "sdl/sdl_renderer.h"
 
 namespace fg {

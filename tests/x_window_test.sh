@@ -82,8 +82,19 @@ least_size() {
   # Once the game has placed its window inside the screen, frame and all (it may make it
   # smaller when the frame is known), the least size is the smallest window's, or the
   # window's own where that is less.
+  # The window is placed again once its frame is known: until the frame is there and the
+  # window fits the screen with it, what the hints say may still change.
+  local screen_w=${1%%x*} screen_h
+  screen_h=${1#*x}
+  screen_h=${screen_h%%x*}
+  placed() {
+    local left right top bottom
+    IFS=', ' read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
+    [ -n "${bottom:-}" ] && [ $((w + left + right)) -le "$screen_w" ] && [ $((h + top + bottom)) -le "$screen_h" ]
+  }
   settled() {
-    read_window && [ "$min_w" -eq $((w < least_w ? w : least_w)) ] && [ "$min_h" -eq $((h < least_h ? h : least_h)) ]
+    read_window && placed && [ "$min_w" -eq $((w < least_w ? w : least_w)) ] &&
+      [ "$min_h" -eq $((h < least_h ? h : least_h)) ]
   }
   until_true settled || fail "the least size is not the smallest window's or the window's own: window ${w:-?} x ${h:-?}, hints: ${hints:-none}"
   [ $((min_w * 16)) -eq $((min_h * 9)) ] || fail "the least size $min_w x $min_h is not of the game's 9:16 shape"

@@ -22,6 +22,7 @@
 #include "screens/canvas_start_controller.h"
 #include "screens/end_screens.h"
 #include "screens/theme.h"
+#include "sdl/command_line.h"
 
 namespace fg {
 

@@ -2,7 +2,7 @@
 // Sets a runtime up for the game: registers every component class (with the execution
 // orders that level start relies on) and adds the level scenes to the catalog.
 #include "engine/runtime.h"
-#include "sdl/app.h"
+#include "sdl/game_setup.h"
 
 namespace fg {
 class Registry;

@@ -14,9 +14,8 @@
 #include "play/boards.h"
 #include "play/music_class.h"
 #include "play/settings_keys.h"
-#include "sdl/app.h"
-#include "sdl/sdl_audio.h"
-#include "sdl/sdl_system.h"
+#include "sdl/game_setup.h"
+#include "sdl/sdl_platform.h"
 
 namespace fg {
 namespace {
@@ -145,11 +144,11 @@ std::string DumpAllLevels(Runtime& runtime) {
 int RunLevelDump(const AppOptions& options) {
   SetLogQuiet(true);
   try {
+    const PlatformInUse platform(SdlPlatform());
     RuntimeOptions runtimeOptions;
     runtimeOptions.headless = true;
-    runtimeOptions.audio = OpenSdlAudio;
     runtimeOptions.seed = options.seed ? options.seed : 1;
-    runtimeOptions.assetDir = FindAssetDir(options.assetDir, kAssetsVariable, ProgramDir());
+    runtimeOptions.assetDir = FindAssetDir(options.assetDir, kAssetsVariable);
     Runtime runtime(runtimeOptions);
     SetUpGame(runtime);
     const std::string& which = options.game.at(kDumpLevelOption);

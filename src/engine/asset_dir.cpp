@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/platform.h"
+
 namespace fg {
 namespace {
 
@@ -64,8 +66,9 @@ std::vector<AssetCandidate> AssetCandidates(const fs::path& given, const std::st
   return out;
 }
 
-fs::path FindAssetDir(const fs::path& given, const std::string& variable, const fs::path& program) {
-  return PickAssetDir(AssetCandidates(given, variable, program), variable);
+fs::path FindAssetDir(const fs::path& given, const std::string& variable) {
+  const auto& programDir = CurrentPlatform().programDir;
+  return PickAssetDir(AssetCandidates(given, variable, programDir ? programDir() : fs::path()), variable);
 }
 
 }  // namespace fg

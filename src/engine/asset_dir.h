@@ -49,8 +49,8 @@ std::filesystem::path PickAssetDir(const std::vector<AssetCandidate>& candidates
 std::vector<AssetCandidate> AssetCandidates(const std::filesystem::path& given, const std::string& variable,
                                             const std::filesystem::path& program);
 
-// PickAssetDir(AssetCandidates(given, variable, program), variable).
-std::filesystem::path FindAssetDir(const std::filesystem::path& given, const std::string& variable,
-                                   const std::filesystem::path& program);
+// PickAssetDir(AssetCandidates(given, variable, program), variable), for the program's
+// folder as the platform tells it (platform.h).
+std::filesystem::path FindAssetDir(const std::filesystem::path& given, const std::string& variable);
 
 }  // namespace fg

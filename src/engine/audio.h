@@ -39,10 +39,6 @@ class AudioDevice {
   virtual int failedLoads() const = 0;
 };
 
-// Makes the backend's sound device for a catalog, not yet open; `openDevice` false: one that
-// plays nothing and never opens (a headless run).
-using AudioOpener = std::function<std::unique_ptr<AudioDevice>(const Catalog& catalog, bool openDevice)>;
-
 class Audio {
  public:
   // Without a device nothing is heard and every clip is of unknown length. Until the device

@@ -68,6 +68,9 @@ class Catalog {
   bool HasPicture(const std::string& name) const { return pictures_.count(name) != 0; }
   // The file of a picture, or empty when the name is not in the catalog.
   std::filesystem::path PictureFile(const std::string& name) const;
+  // The file of the same picture made at a smaller size (half its file's, for the large
+  // ones, drawn at half the reference size in a player's window), or empty when none ships.
+  std::filesystem::path SmallerPictureFile(const std::string& name) const;
   bool HasPictureSet(const std::string& name) const { return sets_.count(name) != 0; }
   // The catalog names of the pictures of a set, in the set's stored order.
   std::vector<std::string> PictureSet(const std::string& name) const;
@@ -87,6 +90,7 @@ class Catalog {
   std::map<std::string, std::string> lowerNames_;
   std::map<std::string, std::shared_ptr<TemplateData>> templates_;
   std::map<std::string, std::filesystem::path> pictures_;
+  std::map<std::string, std::filesystem::path> smallerPictures_;
   std::map<std::string, std::vector<std::string>> sets_;
   std::map<std::string, std::filesystem::path> sounds_;
 };

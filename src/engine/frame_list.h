@@ -33,12 +33,9 @@ struct DrawCommand {
   bool bold = false;
   std::string align;
   Color outlineColor;
-  bool operator==(const DrawCommand& o) const {
-    return kind == o.kind && counts == o.counts && steady == o.steady && rect.x == o.rect.x && rect.y == o.rect.y &&
-           rect.w == o.rect.w && rect.h == o.rect.h && color == o.color && name == o.name && text == o.text &&
-           fontSize == o.fontSize && outline == o.outline && bold == o.bold && align == o.align &&
-           outlineColor == o.outlineColor;
-  }
+  // Every field counts: a frame that compares equal to the one on the screen is not drawn
+  // again.
+  bool operator==(const DrawCommand&) const = default;
 };
 
 struct FrameOptions {

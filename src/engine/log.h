@@ -1,7 +1,7 @@
 #pragma once
-// Debug log: information, warning and error lines to stderr and, once a log file is
-// opened, to that file. Tests read the most recent lines back through RecentLines().
-#include <filesystem>
+// Debug log: information, warning and error lines to stderr and to the platform's log sink
+// (platform.h; the SDL backend's writes the log file beside the settings). Tests read the
+// most recent lines back through RecentLogLines().
 #include <string>
 #include <vector>
 
@@ -13,16 +13,10 @@ void LogInfo(const std::string& message);
 void LogWarning(const std::string& message);
 void LogError(const std::string& message);
 
-// Opens (appends to) a log file beside the settings file, without waiting on it: a FIFO,
-// device, folder or socket found once it is open is let go of. Returns why it could not be
-// opened ("is a FIFO, not a regular file", the system's reason), empty when it was. Safe to
-// call more than once.
-std::string OpenLogFile(const std::filesystem::path& file);
-// Closes the log file, if one is open; lines then go to stderr only.
-void CloseLogFile();
-// Writes a line to the log file alone (one already said on stderr in a form of its own).
-void LogToFileOnly(LogLevel level, const std::string& message);
-// Silences stderr (the lines are still kept and written to the file).
+// Hands a line to the platform's sink alone (one already said on stderr in a form of its
+// own); it is not kept.
+void LogToSinkOnly(LogLevel level, const std::string& message);
+// Silences stderr (the lines are still kept and handed to the platform's sink).
 void SetLogQuiet(bool quiet);
 
 struct LogLine {

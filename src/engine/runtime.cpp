@@ -16,6 +16,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/pictures.h"
+#include "engine/platform.h"
 #include "engine/render.h"
 #include "engine/scene_file.h"
 #include "engine/scene_loader.h"
@@ -40,7 +41,8 @@ Runtime::Runtime(RuntimeOptions options, Catalog catalog)
   settings_ = std::make_unique<SettingsStore>(options_.settingsFile);
   physics_ = std::make_unique<Physics>();
   ads_ = std::make_unique<ScriptedAdService>();
-  audio_ = std::make_unique<Audio>(catalog_, options_.audio ? options_.audio(catalog_, !options_.headless) : nullptr);
+  const AudioOpener& openAudio = CurrentPlatform().openAudio;
+  audio_ = std::make_unique<Audio>(catalog_, openAudio ? openAudio(catalog_, !options_.headless) : nullptr);
   pictures_ = std::make_unique<Pictures>(catalog_);
   rng_.seed(options_.seed ? options_.seed
                           : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -393,7 +395,7 @@ void Runtime::Frame(float dt) {
   RunUpdates();
   RunDueCalls();
   RunDestroys();
-  if (renderer_) renderer_->Draw(*this);
+  if (Renderer* renderer = CurrentPlatform().renderer) renderer->Draw(*this);
   // The sound device opens once the first frame is shown: its mixer library and codecs take
   // longer to load than that frame to draw, and what the frame started to play starts now.
   if (frames_ == 1) audio_->OpenDevice(time_);

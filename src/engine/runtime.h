@@ -5,6 +5,10 @@
 // A frame: input and taps -> fixed-step physics (0.02 s) with trigger reports -> the
 // before-first-frame steps of components that have not started -> every-frame steps ->
 // due scheduled calls -> destroys -> draw -> a requested scene load.
+//
+// The sound device and what draws the frames are the platform's (platform.h): the device
+// is made with the runtime (opened unless headless), and each frame is drawn by the
+// platform's renderer of the moment.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,7 +31,6 @@ namespace fg {
 class AdService;
 class Audio;
 class Pictures;
-class Renderer;
 
 // How the camera frames the world: the world units shown from the top of the reference
 // screen to its bottom, and the world y at its centre (world x 0 is always at the centre).
@@ -42,9 +45,6 @@ struct RuntimeOptions {
   std::filesystem::path settingsFile;
   bool headless = true;
   std::uint32_t seed = 0;  // 0: seeded from the clock
-  // The backend's sound, opened with a device unless headless (none: silent, every clip
-  // of unknown length).
-  AudioOpener audio;
 };
 
 class Runtime {
@@ -139,10 +139,6 @@ class Runtime {
   int RandomRange(int min, int max);
   void Seed(std::uint32_t seed) { rng_.seed(seed); }
 
-  // --- drawing (a window or an offscreen target)
-  void SetRenderer(Renderer* renderer) { renderer_ = renderer; }
-  Renderer* renderer() const { return renderer_; }
-
   // Called by Object when an object's activation in the scene changes.
   void ActivationChanged(Object& root);
   // Called whenever objects join or leave the tree, are shown or hidden, or gain or create
@@ -197,7 +193,6 @@ class Runtime {
   std::unique_ptr<AdService> ads_;
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<Pictures> pictures_;
-  Renderer* renderer_ = nullptr;
 
   std::vector<std::shared_ptr<Object>> roots_;
   std::vector<Object*> pendingDestroy_;

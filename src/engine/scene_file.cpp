@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/packaged_file.h"
+#include "engine/platform.h"
 
 namespace fg {
 namespace {
@@ -44,7 +45,7 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file, const std::string
 nlohmann::json ReadNamedJsonFile(const std::filesystem::path& file, const std::string& label, const JsonEntry& namedBy) {
   const std::string name = label.empty() ? file.string() : label;
   std::string why;
-  const std::optional<std::string> text = ReadPackagedFile(file, kLargestDataFile, why);
+  const std::optional<std::string> text = ReadFile(file, kLargestDataFile, why);
   if (!text) {
     if (namedBy.file.empty()) throw SceneError(ShownFileName(name), "", why);
     throw SceneError(namedBy.file, namedBy.path, "cannot read \"" + ShownFileName(name) + "\": " + why);
@@ -87,6 +88,13 @@ void Catalog::LoadFrom(const std::filesystem::path& assetDir) {
     auto j = ReadJsonFile(assetDir / label, label);
     for (auto& [name, file] : Table(label, Member(label, j, "", "pictures"), "/pictures").items())
       pictures_[name] = assetDir / FileName(label, file, "/pictures/" + name);
+    if (j.contains("smaller")) {
+      for (auto& [name, file] : Table(label, j.at("smaller"), "/smaller").items()) {
+        const std::string at = "/smaller/" + name;
+        if (!pictures_.count(name)) throw SceneError(label, at, "not a picture of the catalog");
+        smallerPictures_[name] = assetDir / FileName(label, file, at);
+      }
+    }
     if (j.contains("sets")) {
       for (auto& [name, files] : Table(label, j.at("sets"), "/sets").items()) {
         const std::string at = "/sets/" + name;
@@ -191,6 +199,11 @@ std::vector<std::shared_ptr<TemplateData>> Catalog::UncheckedTemplates() const {
 std::filesystem::path Catalog::PictureFile(const std::string& name) const {
   auto it = pictures_.find(name);
   return it == pictures_.end() ? std::filesystem::path() : it->second;
+}
+
+std::filesystem::path Catalog::SmallerPictureFile(const std::string& name) const {
+  auto it = smallerPictures_.find(name);
+  return it == smallerPictures_.end() ? std::filesystem::path() : it->second;
 }
 
 std::vector<std::string> Catalog::PictureSet(const std::string& name) const {

@@ -1,23 +1,8 @@
-// The settings store: values in memory, read from their file at the start, saved whole and
-// atomically on a writer thread of its own.
-//
-// Sections:
-//   paths         suffixes, links followed
-//   the file      its text and its size counted without making it, the atomic write,
-//                 what is at the path the command line names
-//   the writer    the thread that writes each save, and what it reports back
-//   the store     loading, values read and put, the debounced save, flushing
 #include "engine/settings_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -27,6 +12,7 @@
 
 #include "engine/log.h"
 #include "engine/packaged_file.h"
+#include "engine/platform.h"
 
 namespace fg {
 namespace {
@@ -36,38 +22,6 @@ using Json = nlohmann::json;
 
 constexpr int kFileVersion = 1;
 constexpr double kWriteDelaySeconds = 1.0;
-// Links followed from the settings path before giving up (as the system does).
-constexpr int kMostLinks = 40;
-
-// ---------------------------------------------------------------- paths
-
-fs::path WithSuffix(const fs::path& file, const char* suffix) {
-  fs::path p = file;
-  p += suffix;
-  return p;
-}
-
-std::string ErrnoText(int err) { return std::strerror(err); }
-
-// The file a path names once the links of its last part are followed: the settings are
-// read from and written to it, in its own folder. Fails on a loop of links.
-std::optional<fs::path> FollowLinks(const fs::path& file, std::string& why) {
-  fs::path p = file;
-  for (int i = 0; i < kMostLinks; ++i) {
-    struct stat st{};
-    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-    std::error_code ec;
-    const fs::path target = fs::read_symlink(p, ec);
-    if (ec) {
-      why = "cannot read the link " + p.string() + ": " + ec.message();
-      return std::nullopt;
-    }
-    p = target.is_absolute() ? target : p.parent_path() / target;
-  }
-  why = "too many links from " + file.string();
-  return std::nullopt;
-}
-
 // Turns the file's text into values; on failure returns nothing and sets `why`.
 std::optional<std::map<std::string, std::variant<std::string, int>>> ParseSettings(const std::string& text,
                                                                                     std::string& why) {
@@ -130,8 +84,6 @@ std::optional<std::map<std::string, std::variant<std::string, int>>> ParseSettin
 
 using Value = std::variant<std::string, int>;
 
-// ---------------------------------------------------------------- the file
-
 // The file's text opens and ends with these, around its values (as the JSON library writes
 // it: SettingsText).
 std::string TextOpening() { return "{\"version\":" + std::to_string(kFileVersion) + ",\"values\":{"; }
@@ -172,105 +124,10 @@ std::string SettingsText(const std::map<std::string, Value>& values) {
   return TextOpening() + object.dump(-1, ' ', false, Json::error_handler_t::replace).substr(1) + "}\n";
 }
 
-// Writes `text` to `file` so that a crash at any moment leaves either the old or the
-// new file in place: temporary file, fsync, rename, fsync the folder. A link is written
-// through: its target is the file replaced. Each save has a temporary file of its own
-// ("<file>.tmp-XXXXXX"), so that another copy of the game saving to the same file at the
-// same time never renames or removes this one's, nor this one its: the last rename wins,
-// and the file is always one save whole. A save that fails removes only its own temporary
-// file and leaves the file as it was.
-bool WriteAtomically(const fs::path& link, const std::string& text, std::string& why) {
-  const std::optional<fs::path> followed = FollowLinks(link, why);
-  if (!followed) return false;
-  const fs::path& file = *followed;
-  fs::path dir = file.parent_path();
-  if (!dir.empty()) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-      why = "cannot create folder " + dir.string() + ": " + ec.message();
-      return false;
-    }
-  }
-
-  // What is there now must still be a regular file (or nothing): a rename would replace
-  // whatever it is. The new file keeps the mode of the one it replaces (a first file is
-  // the owner's only, as the temporary file is made).
-  std::optional<mode_t> mode;
-  struct stat st{};
-  if (::lstat(file.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      why = file.string() + " is " + FileKindOf(st.st_mode) + " now, not a regular file";
-      return false;
-    }
-    mode = st.st_mode & 07777;
-  }
-
-  std::string name = WithSuffix(file, ".tmp-XXXXXX").string();
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
-    why = "cannot create a temporary file beside " + file.string() + ": " + ErrnoText(errno);
-    return false;
-  }
-  const fs::path tmp = name;
-  int err = 0;
-  for (std::size_t done = 0; done < text.size() && err == 0;) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? errno : EIO;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (err == 0 && mode && ::fchmod(fd, *mode) != 0) err = errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    why = "cannot write a temporary file beside " + file.string() + ": " + ErrnoText(err);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-
-  if (std::rename(tmp.c_str(), file.c_str()) != 0) {
-    why = "cannot replace " + file.string() + " with its temporary file: " + ErrnoText(errno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-
-  // Make the rename itself durable.
-  const fs::path dirToSync = dir.empty() ? fs::path(".") : dir;
-  const int dfd = ::open(dirToSync.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) {
-    why = "cannot open folder " + dirToSync.string() + ": " + ErrnoText(errno);
-    return false;
-  }
-  const int rc = ::fsync(dfd);
-  err = errno;
-  ::close(dfd);
-  // Some file systems cannot sync a folder; the file itself is already in place there.
-  if (rc != 0 && err != EINVAL && err != ENOTSUP) {
-    why = "cannot sync folder " + dirToSync.string() + ": " + ErrnoText(err);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-std::string SettingsPathProblem(const std::filesystem::path& file) {
-  std::string why;
-  const std::optional<fs::path> followed = FollowLinks(file, why);
-  if (!followed) return "is not a regular file (" + why + ")";
-  struct stat st{};
-  // What cannot be looked at is the store's to report (it keeps the settings in memory).
-  if (::stat(followed->c_str(), &st) != 0) return {};
-  return S_ISREG(st.st_mode) ? std::string() : std::string("is ") + FileKindOf(st.st_mode) + ", not a regular file";
-}
-
-// ---------------------------------------------------------------- the writer
-
-// The thread that writes the files. It writes the latest text handed to it; a text handed
+// The thread that writes the files, through the platform's atomic save (as the platform
+// was when the writer was made). It writes the latest text handed to it; a text handed
 // over while another is being written replaces any that still waits.
 class SettingsStore::Writer {
  public:
@@ -281,7 +138,7 @@ class SettingsStore::Writer {
     int succeeded = 0;       // saves done well since the last Take
   };
 
-  explicit Writer(fs::path file) : file_(std::move(file)), thread_([this] { Run(); }) {}
+  Writer(fs::path file, FileSaver save) : file_(std::move(file)), save_(std::move(save)), thread_([this] { Run(); }) {}
 
   ~Writer() {
     {
@@ -331,7 +188,11 @@ class SettingsStore::Writer {
       std::string why;
       bool ok = false;
       try {
-        ok = WriteAtomically(file_, job.text, why);
+        if (save_) {
+          ok = save_(file_, job.text, why);
+        } else {
+          why = "this platform saves no files";
+        }
       } catch (const std::exception& e) {
         why = e.what();
       }
@@ -346,6 +207,7 @@ class SettingsStore::Writer {
   }
 
   const fs::path file_;
+  const FileSaver save_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
@@ -355,8 +217,6 @@ class SettingsStore::Writer {
   Results results_;
   std::thread thread_;
 };
-
-// ---------------------------------------------------------------- the store
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
   if (file_.empty()) return;
@@ -384,45 +244,37 @@ void SettingsStore::Refuse(const std::string& message) {
 void SettingsStore::Load() {
   const std::string where = "settings: " + file_.string();
   const std::string inMemory = "; keeping the settings in memory only";
-  std::string why;
-  const std::optional<fs::path> followed = FollowLinks(file_, why);
-  if (!followed) return Refuse(where + " is not a regular file (" + why + ")" + inMemory);
-  const fs::path& file = *followed;
-
   // A temporary file beside it is left alone: it may be another copy of the game's save
   // under way. The file itself is always one save whole.
-
-  ReadRefusal refusal = ReadRefusal::Missing;
-  const std::optional<std::string> text = ReadPackagedFile(file, kLargestFile, why, &refusal);
-  if (text) {
-    if (auto values = ParseSettings(*text, why)) {
-      values_ = std::move(*values);
-      return;
-    }
-  } else {
-    switch (refusal) {
-      // Nothing there yet (also when a folder on the way is missing or is a file: the save
-      // tries to make the folders and says what is wrong).
-      case ReadRefusal::Missing: return;
-      case ReadRefusal::NotRegular: return Refuse(where + " " + why + inMemory);
-      case ReadRefusal::Unreadable: return Refuse(where + " cannot be read (" + why + "); left as it is" + inMemory);
-      case ReadRefusal::TooLarge: break;  // damaged
-    }
+  const FileReader& read = CurrentPlatform().readFile;
+  if (!read) return Refuse(where + " cannot be read (this platform reads no files)" + inMemory);
+  FileRead file = read(file_, kLargestFile);
+  std::string why;
+  switch (file.outcome) {
+    // Nothing there yet (also when a folder on the way is missing or is a file: the save
+    // tries to make the folders and says what is wrong).
+    case FileRead::Outcome::Missing: return;
+    case FileRead::Outcome::NotAFile: return Refuse(where + " " + file.why + inMemory);
+    case FileRead::Outcome::Unreadable:
+      return Refuse(where + " cannot be read (" + file.why + "); left as it is" + inMemory);
+    case FileRead::Outcome::TooLarge: why = file.why; break;
+    case FileRead::Outcome::Read:
+      if (auto values = ParseSettings(file.bytes, why)) {
+        values_ = std::move(*values);
+        return;
+      }
+      break;
   }
 
   // Damaged: keep it aside to look at later, start empty and write a good file next time.
-  // Only an earlier regular .bad file is replaced; anything else there stays.
-  const fs::path bad = WithSuffix(file, ".bad");
-  struct stat badSt{};
-  if (::lstat(bad.c_str(), &badSt) == 0 && !S_ISREG(badSt.st_mode)) {
-    return Refuse(where + " is damaged (" + why + ") and cannot be moved aside: " + bad.string() + " is " +
-                  FileKindOf(badSt.st_mode) + "; left as it is" + inMemory);
+  std::string whyKept;
+  const FileSetAside& setAside = CurrentPlatform().setAside;
+  const std::optional<fs::path> aside = setAside ? setAside(file_, ".bad", whyKept) : std::nullopt;
+  if (!aside) {
+    if (!setAside) whyKept = "this platform sets no file aside";
+    return Refuse(where + " is damaged (" + why + ") and cannot be moved aside: " + whyKept + "; left as it is" + inMemory);
   }
-  if (std::rename(file.c_str(), bad.c_str()) != 0) {
-    return Refuse(where + " is damaged (" + why + ") and could not be moved aside (" + ErrnoText(errno) + "); left as it is" +
-                  inMemory);
-  }
-  LogError(where + " is damaged (" + why + "); moved it to " + bad.string() + " and starting with empty settings");
+  LogError(where + " is damaged (" + why + "); moved it to " + aside->string() + " and starting with empty settings");
   values_.clear();
   MarkDirty();
 }
@@ -504,7 +356,7 @@ void SettingsStore::Tick(double nowSeconds) {
 
 void SettingsStore::Save() {
   if (!dirty_ || !saving_) return;
-  if (!writer_) writer_ = std::make_unique<Writer>(file_);
+  if (!writer_) writer_ = std::make_unique<Writer>(file_, CurrentPlatform().saveFile);
   // The text is made here and written by the writer while play goes on.
   std::string text = SettingsText(values_);
   dirty_ = false;

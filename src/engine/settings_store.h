@@ -1,9 +1,9 @@
 #pragma once
 // The persisted key-value store of strings and integers.
 //
-// Values live in memory. The store saves them to its file atomically (temporary file,
-// fsync, rename, fsync of the folder) on a writer thread of its own, so that no frame waits
-// for the disk: Tick() hands the values over about a second after the first unsaved change,
+// Values live in memory. The store reads its file and saves to it through the platform
+// (platform.h): atomically (temporary file, fsync, rename, fsync of the folder), on a
+// writer thread of its own, so that no frame waits for the disk: Tick() hands the values over about a second after the first unsaved change,
 // never once per write; Save() hands them over at once; Flush() saves and waits until the
 // file is on disk. A symlinked file is written through: its target is replaced in the
 // target's own folder. Every save writes a temporary file of its own beside the file, so
@@ -108,9 +108,5 @@ class SettingsStore {
   std::set<std::string> refusedKeys_;
   std::unique_ptr<Writer> writer_;
 };
-
-// Why a path cannot hold the settings file ("is a folder, not a regular file" …), or empty
-// when it can: it is a regular file, a link to one, or nothing yet.
-std::string SettingsPathProblem(const std::filesystem::path& file);
 
 }  // namespace fg

@@ -1,22 +1,17 @@
 #include "engine/url.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 
 namespace fg {
 namespace {
 
-struct UrlState {
-  bool allowLaunch = false;
-  UrlLauncher launcher;
-  std::string last;
-};
-
-UrlState& State() {
-  static UrlState state;
-  return state;
+// The last address accepted.
+std::string& Last() {
+  static std::string last;
+  return last;
 }
 
 bool Acceptable(const std::string& address) {
@@ -38,24 +33,21 @@ bool OpenUrl(const std::string& address) {
     LogWarning("not opening \"" + address + "\": not a web or mail address");
     return false;
   }
-  UrlState& s = State();
-  s.last = address;
-  if (!s.allowLaunch) {
+  Last() = address;
+  const UrlLauncher& launch = CurrentPlatform().openUrl;
+  if (!launch) {
     LogInfo("would open " + address);
     return true;
   }
   LogInfo("opening " + address);
   std::string why = "the system has no way to open it";
-  if (!s.launcher || !s.launcher(address, why)) {
+  if (!launch(address, why)) {
     LogWarning("cannot open " + address + ": " + why);
     return false;
   }
   return true;
 }
 
-void AllowUrlLaunch(bool allow) { State().allowLaunch = allow; }
-void SetUrlLauncher(UrlLauncher launcher) { State().launcher = std::move(launcher); }
-bool UrlLaunchAllowed() { return State().allowLaunch; }
-const std::string& LastOpenedUrl() { return State().last; }
+const std::string& LastOpenedUrl() { return Last(); }
 
 }  // namespace fg

@@ -1,7 +1,6 @@
 #include "engine/workers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -9,13 +8,9 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/platform.h"
+
 namespace fg {
-namespace {
-
-// Run by each of the pool's threads as it ends (Workers::AtThreadEnd).
-std::atomic<void (*)()> threadEnd{nullptr};
-
-}  // namespace
 
 // Items of work, begun in their start order by whichever thread comes first.
 struct WorkBatch {
@@ -109,7 +104,7 @@ Workers& Workers::Shared() {
   return pool;
 }
 
-Workers::Workers() : state_(std::make_unique<State>()) {
+Workers::Workers() : state_(std::make_unique<State>()), threadEnd_(CurrentPlatform().threadEnd) {
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t wanted = std::min(kMaxThreads, std::max<std::size_t>(1, cores - 1));
   for (std::size_t i = 0; i < wanted; ++i) {
@@ -156,10 +151,8 @@ void Workers::Serve() {
     if (!state_->queue.empty() && state_->queue.front() == batch) state_->queue.pop_front();
   }
   // What the backend keeps per thread goes with the thread.
-  if (void (*cleanup)() = threadEnd.load()) cleanup();
+  if (threadEnd_) threadEnd_();
 }
-
-void Workers::AtThreadEnd(void (*cleanup)()) { threadEnd.store(cleanup); }
 
 void Workers::Push(const std::shared_ptr<WorkBatch>& batch) {
   if (state_->threads.empty()) return;

@@ -8,8 +8,9 @@
 //
 // The pool knows no platform. A backend whose work runs here sets up, on the game's thread
 // and before it hands any work over, what its library would otherwise set up lazily on
-// whichever thread asks first (see sdl/sdl_setup.h), and names with AtThreadEnd what each
-// thread lets go of as it ends. The settings writer keeps a thread of its own.
+// whichever thread asks first (see sdl/sdl_setup.h); what each thread lets go of as it
+// ends is the platform table's (platform.h) as the pool starts. The settings writer keeps
+// a thread of its own.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -59,10 +60,6 @@ class Workers {
   // The threads the pool has beside the caller's.
   std::size_t threads() const;
 
-  // A cleanup each of the pool's threads runs as it ends (a backend's state per thread);
-  // may be named before or after the pool starts.
-  static void AtThreadEnd(void (*cleanup)());
-
  private:
   Workers();
   void Push(const std::shared_ptr<WorkBatch>& batch);
@@ -70,6 +67,8 @@ class Workers {
 
   struct State;
   std::unique_ptr<State> state_;
+  // Run by each thread as it ends (the platform's, as the pool started).
+  void (*threadEnd_)() = nullptr;
 };
 
 }  // namespace fg

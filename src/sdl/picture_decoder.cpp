@@ -9,6 +9,7 @@
 #include "engine/packaged_file.h"
 #include "engine/workers.h"
 #include "sdl/picture_header.h"
+#include "sdl/sdl_files.h"
 #include "sdl/sdl_setup.h"
 
 namespace fg {
@@ -39,41 +40,64 @@ bool Opaque(SDL_Surface* surface, int width, int rows) {
 // The most pixels a picture has to be small (see DecodePicture).
 constexpr long long kSmallPicture = 256 * 256;
 
-}  // namespace
-
-DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need, bool tellOpaque) {
-  DecodedPicture d;
-  const std::string named = need.name + " (" + ShownFileName(file.string()) + ")";
+// A picture file's bytes, read whole (so that telling its kind and decoding it do not go
+// back to the file), and its header, looked at before it is decoded; nothing, and why, when
+// it is not a picture the game reads or not of the kind its name says.
+struct CheckedFile {
+  std::string bytes;
+  PictureHeader header;
+};
+std::optional<CheckedFile> ReadChecked(const std::filesystem::path& file, const std::string& named, std::string& error) {
   const std::optional<PictureKind> kind = PictureKindOfName(file.string());
   if (!kind) {
-    d.error = "cannot read picture " + named + ": not a PNG or JPEG file by its name";
-    return d;
+    error = "cannot read picture " + named + ": not a PNG or JPEG file by its name";
+    return std::nullopt;
   }
-  // Read whole, so that telling its kind and decoding it do not go back to the file, and
-  // looked at before it is decoded.
   std::string why;
-  const std::optional<std::string> bytes = ReadPackagedFile(file, kLargestPictureFile, why);
+  std::optional<std::string> bytes = ReadPackagedFile(file, kLargestPictureFile, why);
   const std::optional<PictureHeader> header = bytes ? ReadPictureHeader(*bytes, why) : std::nullopt;
   if (!header) {
-    d.error = "cannot read picture " + named + ": " + why;
-    return d;
+    error = "cannot read picture " + named + ": " + why;
+    return std::nullopt;
   }
   if (header->kind != *kind) {
-    d.error = "cannot read picture " + named + ": its name says " + (*kind == PictureKind::Png ? "PNG" : "JPEG") +
-              ", its bytes say otherwise";
-    return d;
+    error = "cannot read picture " + named + ": its name says " + (*kind == PictureKind::Png ? "PNG" : "JPEG") +
+            ", its bytes say otherwise";
+    return std::nullopt;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  return CheckedFile{std::move(*bytes), *header};
+}
+
+}  // namespace
+
+DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need, bool tellOpaque,
+                             const std::filesystem::path& smaller) {
+  DecodedPicture d;
+  const auto named = [&](const std::filesystem::path& f) { return need.name + " (" + ShownFileName(f.string()) + ")"; };
+  std::optional<CheckedFile> read = ReadChecked(file, named(file), d.error);
+  if (!read) return d;
+  d.fileWidth = read->header.width;
+  d.fileHeight = read->header.height;
+  // The smaller file where it covers the need: fewer pixels to decode, and none to scale
+  // away after.
+  std::filesystem::path from = file;
+  if (!smaller.empty()) {
+    std::optional<CheckedFile> small = ReadChecked(smaller, named(smaller), d.error);
+    if (!small) return d;
+    if (small->header.width >= need.width && small->header.height >= need.height) {
+      read = std::move(small);
+      from = smaller;
+    }
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(read->bytes.data(), static_cast<int>(read->bytes.size()));
   if (rw) {
-    d.surface = DecodeRasterPicture(rw, header->kind);
+    d.surface = DecodeRasterPicture(rw, read->header.kind);
     SDL_RWclose(rw);
   }
   if (!d.surface) {
-    d.error = "cannot read picture " + named + ": " + IMG_GetError();
+    d.error = "cannot read picture " + named(from) + ": " + IMG_GetError();
     return d;
   }
-  d.fileWidth = d.surface->w;
-  d.fileHeight = d.surface->h;
   // A large picture drawn smaller than its file holds it (the start panel in a window
   // smaller than the reference screen) is held at the size drawn: scaled down here with the
   // filter SDL's software renderer draws with (without a GPU it comes out as drawn scaled),
@@ -82,8 +106,8 @@ DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNee
   // whole.
   const int w = need.width, h = need.height;
   const bool large = static_cast<long long>(d.surface->w) * d.surface->h > kSmallPicture;
-  const bool smaller = w <= d.surface->w && h <= d.surface->h && (w < d.surface->w || h < d.surface->h);
-  if (large && smaller && d.surface->format->BytesPerPixel == 4) {
+  const bool drawnSmaller = w <= d.surface->w && h <= d.surface->h && (w < d.surface->w || h < d.surface->h);
+  if (large && drawnSmaller && d.surface->format->BytesPerPixel == 4) {
     SDL_Surface* shrunk = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, d.surface->format->format);
     if (shrunk && SDL_SoftStretchLinear(d.surface, nullptr, shrunk, nullptr) == 0) {
       SDL_FreeSurface(d.surface);
@@ -123,7 +147,7 @@ void DecodeSideBySide(const std::vector<PictureRead>& reads,
   Workers::Shared().Each(
       reads.size(),
       [&](std::size_t i) {
-        decoded[i] = DecodePicture(reads[i].file, reads[i].need, true);
+        decoded[i] = DecodePicture(reads[i].file, reads[i].need, true, reads[i].smaller);
       },
       [&](std::size_t i) { take(i, decoded[i]); }, meanwhile, largestFirst);
 }

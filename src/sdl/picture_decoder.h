@@ -34,12 +34,17 @@ struct DecodedPicture {
 // file holds it); `tellOpaque`, whether to find out if it is opaque. A file whose name is of no kind the game reads (".png",
 // ".jpg", ".jpeg") is refused unread, and one whose bytes are of another kind than its
 // name says is refused undecoded.
-DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need, bool tellOpaque);
+// `smaller`, when given, is the same picture made at a smaller size: it is read instead where
+// it is not smaller than the need on either side (the size told as the file's is still
+// `file`'s, the largest the picture can be read at).
+DecodedPicture DecodePicture(const std::filesystem::path& file, const PictureNeed& need, bool tellOpaque,
+                             const std::filesystem::path& smaller = {});
 
-// A picture file to read, for drawing at `need`.
+// A picture file to read, for drawing at `need`; `smaller`: see DecodePicture.
 struct PictureRead {
   std::filesystem::path file;
   PictureNeed need;
+  std::filesystem::path smaller;
 };
 
 // Reads the pictures side by side (workers.h), and hands each to `take` on this thread in

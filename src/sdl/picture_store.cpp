@@ -16,6 +16,7 @@
 #include "sdl/picture_header.h"
 #include "sdl/render_target.h"
 #include "sdl/scaled_copies.h"
+#include "sdl/sdl_files.h"
 #include "sdl/sdl_setup.h"
 
 namespace fg {
@@ -219,10 +220,10 @@ std::vector<PictureStore::Reading> PictureStore::ToRead(const Catalog& catalog, 
   std::vector<Reading> reads;
   for (const Wanted& w : wanted) {
     const std::string& name = w.need.name;
-    const std::filesystem::path file = catalog.PictureFile(name);
+    const std::filesystem::path file = catalog.PictureFile(name), smaller = catalog.SmallerPictureFile(name);
     auto it = pictures_.find(name);
     if (it == pictures_.end()) {
-      reads.push_back({{file, w.need}, false});
+      reads.push_back({{file, w.need, smaller}, false});
       continue;
     }
     const Picture& p = it->second;
@@ -234,10 +235,10 @@ std::vector<PictureStore::Reading> PictureStore::ToRead(const Catalog& catalog, 
       PictureNeed grown = w.need;
       grown.width = std::max(grown.width, p.width);
       grown.height = std::max(grown.height, p.height);
-      reads.push_back({{file, grown}, false});
+      reads.push_back({{file, grown, smaller}, false});
     } else if (p.released && w.whole) {
       // Read again as it was, so that it comes out as the picture its copies were made of.
-      reads.push_back({{file, p.readFor}, true});
+      reads.push_back({{file, p.readFor, smaller}, true});
     }
   }
   return reads;

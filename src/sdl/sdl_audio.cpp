@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/packaged_file.h"
 #include "engine/scene_file.h"
+#include "sdl/sdl_files.h"
 #include "sdl/sdl_setup.h"
 
 namespace fg {

@@ -45,7 +45,7 @@ class SdlAudioDevice : public AudioDevice {
   std::map<std::string, double> lengths_;
 };
 
-// The engine's sound device (an AudioOpener, engine/audio.h).
+// The engine's sound device (an AudioOpener, engine/platform.h).
 std::unique_ptr<AudioDevice> OpenSdlAudio(const Catalog& catalog, bool openDevice);
 
 }  // namespace fg

@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/workers.h"
-
 namespace fg {
 
 void SetUpSdlForWorkers() {
@@ -18,8 +16,6 @@ void SetUpSdlForWorkers() {
   static_cast<void>(SDL_GetSystemRAM());
   // The loaders of the bitmap pictures, which a first read sets up otherwise.
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-  // SDL keeps an error text per thread; the pool's threads are not SDL's own.
-  Workers::AtThreadEnd(&SDL_TLSCleanup);
 }
 
 }  // namespace fg

@@ -7,9 +7,10 @@
 // a clip cannot be loaded.
 //
 // SetUpSdlForWorkers asks all of it on the calling thread, the game's, before SDL is called
-// on any other, and has the worker pool's threads let go of what SDL keeps per thread as
-// they end. The app calls it at start, the picture store and the sound device when they are
-// made, and the picture reads before they go to the pool; it is cheap to call again.
+// on any other; what SDL keeps per thread the pool's threads let go of as they end (the
+// platform table's clean-up, sdl_platform.h). The app calls it at start, the picture store
+// and the sound device when they are made, and the picture reads before they go to the
+// pool; it is cheap to call again.
 namespace fg {
 
 void SetUpSdlForWorkers();

@@ -11,6 +11,7 @@
 #include "engine/scene_file.h"
 #include "engine/types.h"
 #include "sdl/render_target.h"
+#include "sdl/sdl_files.h"
 #include "sdl/sdl_rect.h"
 
 namespace fg {

@@ -1,8 +1,8 @@
 #pragma once
-// A headless runtime of the engine alone: none of the game's components or assets, only the
-// engine suite's own small asset folder (two ball pictures as a set, a panel, a button and
-// one scene), settings in memory, fixed 1/60 s frames. A test adds scenes and templates of
-// its own, written out as JSON text.
+// A headless runtime of the engine alone, on the null platform: none of the game's
+// components or assets, only the engine suite's own small asset folder (two ball pictures as
+// a set, a panel, a button and one scene), read from memory, settings in memory, fixed
+// 1/60 s frames. A test adds scenes and templates of its own, written out as JSON text.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
 #include "test_support.h"
@@ -18,6 +19,11 @@
 namespace fg::engine_test {
 
 inline std::filesystem::path AssetDir() { return FG_ENGINE_TEST_ASSETS; }
+
+// The files the null platform reads and saves (null_platform_main.cpp): the asset folder's,
+// by their paths, and what a test puts there.
+std::shared_ptr<MemoryFiles> SharedFiles();
+inline MemoryFiles& Files() { return *SharedFiles(); }
 
 class Engine {
  public:

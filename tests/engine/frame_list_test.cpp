@@ -222,5 +222,55 @@ TEST(FrameList, DrawsParticlesAfterTheWorldsSpritesAndOverTheirElement) {
   }
 }
 
+// A frame that compares equal to the one on the screen is not drawn again: a change of any
+// one field of any one command makes it another frame.
+TEST(FrameList, AChangeOfAnyFieldMakesAnotherFrame) {
+  DrawCommand base;
+  base.kind = DrawCommand::Kind::Label;
+  base.counts = DrawCommand::Counts::Image;
+  base.steady = true;
+  base.rect = {1, 2, 3, 4};
+  base.color = {10, 20, 30, 40};
+  base.name = "panel";
+  base.text = "0:42";
+  base.fontSize = 60;
+  base.outline = 2;
+  base.bold = true;
+  base.align = "center";
+  base.outlineColor = {50, 60, 70, 80};
+  const struct {
+    const char* field;
+    void (*change)(DrawCommand&);
+  } cases[] = {
+      {"kind", [](DrawCommand& c) { c.kind = DrawCommand::Kind::Picture; }},
+      {"counts", [](DrawCommand& c) { c.counts = DrawCommand::Counts::Sprite; }},
+      {"steady", [](DrawCommand& c) { c.steady = false; }},
+      {"rect.x", [](DrawCommand& c) { c.rect.x += 1; }},
+      {"rect.y", [](DrawCommand& c) { c.rect.y += 1; }},
+      {"rect.w", [](DrawCommand& c) { c.rect.w = -c.rect.w; }},
+      {"rect.h", [](DrawCommand& c) { c.rect.h += 0.5f; }},
+      {"color.r", [](DrawCommand& c) { c.color.r = 11; }},
+      {"color.g", [](DrawCommand& c) { c.color.g = 21; }},
+      {"color.b", [](DrawCommand& c) { c.color.b = 31; }},
+      {"color.a", [](DrawCommand& c) { c.color.a = 41; }},
+      {"name", [](DrawCommand& c) { c.name = "button"; }},
+      {"text", [](DrawCommand& c) { c.text = "0:41"; }},
+      {"fontSize", [](DrawCommand& c) { c.fontSize = 61; }},
+      {"outline", [](DrawCommand& c) { c.outline = 3; }},
+      {"bold", [](DrawCommand& c) { c.bold = false; }},
+      {"align", [](DrawCommand& c) { c.align = "left"; }},
+      {"outlineColor.r", [](DrawCommand& c) { c.outlineColor.r = 51; }},
+      {"outlineColor.a", [](DrawCommand& c) { c.outlineColor.a = 81; }},
+  };
+  const std::vector<DrawCommand> shown = {DrawCommand{}, base};
+  EXPECT_EQ(shown, (std::vector<DrawCommand>{DrawCommand{}, base})) << "the same frame again";
+  for (const auto& c : cases) {
+    std::vector<DrawCommand> next = shown;
+    c.change(next[1]);
+    EXPECT_FALSE(next[1] == base) << c.field;
+    EXPECT_NE(next, shown) << "a frame that changes only " << c.field << " is drawn";
+  }
+}
+
 }  // namespace
 }  // namespace fg::engine_test

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -374,7 +375,7 @@ TEST_F(FrameSteps, AFrameRunsInputPhysicsFrameStepsCallsDestroysDrawThenTheLoad)
                                                                {"type": "CircleCollider", "radius": 0.5}]},
       {"name": "Doomed", "components": [{"type": "Stepper", "label": "doomed"}]}]})");
   RecordingRenderer renderer;
-  h.rt().SetRenderer(&renderer);
+  std::optional<DrawingWith> drawing(&renderer);
   WitnessOf("Switch").onTap = [](Witness& w) { w.runtime().FindByName("Ball")->SetPosition({0, 0, 0}); };
   WitnessOf("Cup").onEnter = [](Witness& w) { w.Invoke("Due", 0); };
   WitnessOf("Cup").onDue = [](Witness& w) {
@@ -386,7 +387,7 @@ TEST_F(FrameSteps, AFrameRunsInputPhysicsFrameStepsCallsDestroysDrawThenTheLoad)
   Journal().clear();
   h.rt().TapWorld({-10, 0});  // taken before frame 3 begins
   h.Frames(1);                // frame 3 has a physics step
-  h.rt().SetRenderer(nullptr);
+  drawing.reset();
   EXPECT_EQ(Journal(), (Lines{"switch.tap@2", "cup.enter(Ball)@3", "doomed.frame@3", "cup.due@3",
                               "draw(Cup,Switch,Ball)@3", "newcomer.created(late=, due=)@3"}));
   EXPECT_EQ(h.rt().activeScene(), "Second");
@@ -516,14 +517,13 @@ class Scribbler : public Component {
   }
 };
 
-// The runtime writes its settings file when a scene loads and about a second after a
-// change, once for all the changes of that second; the file is read by a second store
-// while the runtime is still running.
 // ---------------------------------------------------------------- settings
 
+// The runtime writes its settings file (here through the null platform, into memory) when
+// a scene loads and about a second after a change, once for all the changes of that
+// second; the file is read by a second store while the runtime is still running.
 TEST(RuntimeSettings, AreWrittenOnASceneLoadAndOnceAboutASecondAfterChanges) {
-  test::TempFolder dir;
-  const std::filesystem::path file = dir.path / "settings.json";
+  const std::filesystem::path file = "/memory/runtime/settings.json";
   Engine h(file);
   h.AddInline("Second", R"({"objects": []})");
   h.OpenInline("First", R"({"objects": [{"name": "Writer"}]})");

@@ -121,23 +121,23 @@ TEST_F(SceneLoader, RefusesTemplatesMadeFromOneAnotherInARing) {
   EXPECT_EQ(Journal(), std::vector<std::string>{});
 }
 
-// A scene file of the catalog is read each time its scene opens. A file that cannot be
-// read is blamed on the catalog entry that names it, a text that is no JSON on the file
-// itself; either way the scene on screen stays.
+// A scene file of the catalog is read each time its scene opens (here from the null
+// platform's memory, where no folder holds it). A file that cannot be read is blamed on
+// the catalog entry that names it, a text that is no JSON on the file itself; either way
+// the scene on screen stays.
 TEST_F(SceneLoader, ReadsASceneFileEachTimeItsSceneOpens) {
-  test::TempFolder dir;
-  const std::filesystem::path file = dir.path / "yard.json";
+  const std::filesystem::path file = "/nowhere/on/disk/yard.json";
   h.rt().catalog().AddSceneFile("Yard", file, {kScenesCatalog, "/scenes/Yard"});
-  test::WriteFileText(file, R"({"objects": [{"name": "Shed"}]})");
+  Files().Put(file, R"({"objects": [{"name": "Shed"}]})");
   h.rt().OpenScene("Yard");
   EXPECT_NE(h.Named("Shed"), nullptr);
-  test::WriteFileText(file, R"({"objects": [{"name": "Barn"}]})");
+  Files().Put(file, R"({"objects": [{"name": "Barn"}]})");
   h.rt().OpenScene("yard");
   EXPECT_EQ(h.rt().activeScene(), "Yard");
   EXPECT_EQ(h.Named("Shed"), nullptr);
   EXPECT_NE(h.Named("Barn"), nullptr);
 
-  test::WriteFileText(file, R"({"objects": [)");
+  Files().Put(file, R"({"objects": [)");
   try {
     h.rt().OpenScene("Yard");
     ADD_FAILURE() << "no error for a text that is no JSON";
@@ -148,7 +148,7 @@ TEST_F(SceneLoader, ReadsASceneFileEachTimeItsSceneOpens) {
   }
   EXPECT_NE(h.Named("Barn"), nullptr);
 
-  std::filesystem::remove(file);
+  Files().Remove(file);
   try {
     h.rt().OpenScene("Yard");
     ADD_FAILURE() << "no error for a missing file";

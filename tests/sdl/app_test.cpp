@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "sdl/app.h"
+#include "sdl/command_line.h"
+#include "sdl/program.h"
 #include "test_support.h"
 
 namespace fg::sdl_test {

@@ -17,6 +17,7 @@
 #include "engine/asset_dir.h"
 #include "engine/packaged_file.h"
 #include "sdl/picture_header.h"
+#include "sdl/sdl_files.h"
 #include "test_support.h"
 
 namespace fg::sdl_test {

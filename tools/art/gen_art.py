@@ -86,6 +86,10 @@ REFERENCE_SIZES = {
     "panel/tab": (440, 140),
     "panel/tab_active": (440, 140),
 }
+# A picture of more pixels than this at the reference size also ships at half that size
+# (rounded up), the size a player's 540 x 960 window draws it at: read there instead, it
+# has a quarter of the pixels to decode and none to scale away.
+HALF_SIZE_ABOVE = 500_000
 # The window's icon: the desktop icon of dist/, as a picture the game reads at start-up
 # (catalog name -> size in pixels).
 ICON = os.path.join(ROOT, "dist", "fruitglass.svg")
@@ -123,6 +127,7 @@ def rasterise(source, size, out):
 
 def main():
     pictures = {}
+    smaller = {}
     sets = {}
 
     for n, style in enumerate(STYLES, start=1):
@@ -157,6 +162,14 @@ def main():
             raster_rel = os.path.splitext(rel)[0] + extension
             rasterise(source, size, os.path.join(ASSETS, raster_rel))
             pictures[name] = raster_rel
+            if extension == ".png" and size[0] * size[1] > HALF_SIZE_ABOVE:
+                half = ((size[0] + 1) // 2, (size[1] + 1) // 2)
+                source = os.path.join(work, "half.svg")
+                with open(source, "w", newline="\n") as f:
+                    f.write(stretched(text, half[0], half[1]))
+                half_rel = os.path.splitext(rel)[0] + "_half.png"
+                rasterise(source, half, os.path.join(ASSETS, half_rel))
+                smaller[name] = half_rel
     name, size = WINDOW_ICON
     rel = "pictures/ui/%s.png" % name
     rasterise(ICON, size, os.path.join(ASSETS, rel))
@@ -166,7 +179,7 @@ def main():
 
     os.makedirs(os.path.dirname(CATALOG), exist_ok=True)
     with open(CATALOG, "w", newline="\n") as f:
-        json.dump({"pictures": pictures, "sets": sets}, f, indent=2)
+        json.dump({"pictures": pictures, "smaller": smaller, "sets": sets}, f, indent=2)
         f.write("\n")
     print("wrote %d pictures in %d sets" % (len(pictures), len(sets)))
 

@@ -11,7 +11,6 @@
 #include "engine/ads.h"
 #include "engine/runtime.h"
 #include "play/music_class.h"
-#include "sdl/sdl_audio.h"
 
 namespace fg {
 
@@ -19,7 +18,6 @@ namespace fg {
 inline std::unique_ptr<Runtime> ShotRuntime(const std::vector<std::pair<std::string, std::string>>& settings = {}) {
   RuntimeOptions options;
   options.headless = true;
-  options.audio = OpenSdlAudio;
   options.seed = 7;
   auto runtime = std::make_unique<Runtime>(options);
   SetUpGame(*runtime);

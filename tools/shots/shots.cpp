@@ -17,6 +17,7 @@
 #include "play/glass_trigger.h"
 #include "play/navigation.h"
 #include "play/time_limit.h"
+#include "sdl/sdl_platform.h"
 #include "sdl/sdl_renderer.h"
 #include "shot_runtime.h"
 #include "solver.h"
@@ -93,6 +94,7 @@ class Shots {
 
 int main(int argc, char** argv) {
   using namespace fg;
+  UsePlatform(SdlPlatform());
   const char* usage =
       "usage: fruitglass_shots OUTPUT_DIR\n"
       "renders chosen moments of play headless into PNG files in OUTPUT_DIR (made if missing);\n"

@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "play/navigation.h"
+#include "sdl/sdl_platform.h"
 #include "sdl/sdl_renderer.h"
 #include "shot_runtime.h"
 
@@ -39,7 +40,7 @@ bool Shoot(const std::filesystem::path& dir, const std::string& scene) {
   const std::unique_ptr<Runtime> shot = ShotRuntime();
   Runtime& runtime = *shot;
   SdlRenderer window(SdlRenderer::Target::Window);
-  runtime.SetRenderer(&window);
+  const DrawingWith drawing(&window);
   runtime.OpenScene(scene);
   runtime.RunSeconds(1);
   bool ok = SaveShown(window.sdl(), dir / (scene + "-opened.png"));
@@ -49,7 +50,6 @@ bool Shoot(const std::filesystem::path& dir, const std::string& scene) {
     runtime.RunSeconds(4);
     ok = SaveShown(window.sdl(), dir / (scene + "-settled.png")) && ok;
   }
-  runtime.SetRenderer(nullptr);
   std::printf("%s %s\n", ok ? "wrote" : "FAILED", scene.c_str());
   return ok;
 }
@@ -58,6 +58,7 @@ bool Shoot(const std::filesystem::path& dir, const std::string& scene) {
 }  // namespace fg
 
 int main(int argc, char** argv) {
+  fg::UsePlatform(fg::SdlPlatform());
   const char* usage =
       "usage: fruitglass_window_shots OUTPUT_DIR\n"
       "renders the six boards and the theme screen in a dummy-driver window into PNG files in\n"

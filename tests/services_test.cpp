@@ -1,16 +1,19 @@
-// Small services of the engine: random integers in a range, the debug log's lines on
+// Small services of the runtime: random integers in a range, the debug log's lines on
 // stderr and in the log file, and opening web addresses without a browser.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/url.h"
-#include "engine_fixture.h"
+#include "fixture.h"
+#include "sdl/sdl_platform.h"
 
-namespace fg::engine_test {
+namespace fg {
 namespace {
 
 struct RangeCase {
@@ -25,7 +28,7 @@ class RandomRange : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(RandomRange, DrawsEveryValueFromMinUpToButNotIncludingMax) {
   const RangeCase& c = GetParam();
-  Engine h;
+  test::Headless h;
   std::set<int> seen;
   for (int i = 0; i < 2000; ++i) seen.insert(h.rt().RandomRange(c.min, c.max));
   EXPECT_EQ(seen, c.values);
@@ -47,9 +50,9 @@ std::vector<int> Draws(Runtime& rt) {
 }
 
 TEST(Random, TheSameSeedGivesTheSameSequenceAnotherSeedAnother) {
-  Engine first({}, 11);
-  Engine again({}, 11);
-  Engine other({}, 12);
+  test::Headless first({}, 11);
+  test::Headless again({}, 11);
+  test::Headless other({}, 12);
   const std::vector<int> sequence = Draws(first.rt());
   EXPECT_EQ(Draws(again.rt()), sequence);
   EXPECT_NE(Draws(other.rt()), sequence);
@@ -62,7 +65,9 @@ TEST(Log, LinesReachStderrAndTheLogFileWithTheirLevels) {
   test::TempFolder dir;
   const auto file = dir.path / "fruitglass.log";
   ClearRecentLogLines();
-  OpenLogFile(file);
+  SdlPlatformOptions withLog;
+  withLog.logFile = file;
+  std::optional<PlatformInUse> platform(std::in_place, SdlPlatform(withLog));
   SetLogQuiet(false);
   ::testing::internal::CaptureStderr();
   LogWarning("the glass is full");
@@ -70,9 +75,10 @@ TEST(Log, LinesReachStderrAndTheLogFileWithTheirLevels) {
   const std::string stderrText = ::testing::internal::GetCapturedStderr();
   SetLogQuiet(true);
   LogError("heard only in the file");
-  OpenLogFile(file);  // a second opening appends
+  platform.reset();
+  platform.emplace(SdlPlatform(withLog));  // a second opening appends
   LogInfo("after opening again");
-  CloseLogFile();
+  platform.reset();
   LogInfo("after closing");
 
   EXPECT_EQ(stderrText, "[warning] the glass is full\n[info] level 3 starts\n");
@@ -94,7 +100,7 @@ class Urls : public ::testing::TestWithParam<UrlCase> {};
 TEST_P(Urls, HeadlessRunsRecordTheAddressInsteadOfLaunching) {
   const UrlCase& c = GetParam();
   SetLogQuiet(true);
-  ASSERT_FALSE(UrlLaunchAllowed()) << "nothing here may start a browser";
+  ASSERT_FALSE(CurrentPlatform().openUrl) << "nothing here may start a browser";
   ASSERT_TRUE(OpenUrl("https://before.example/"));
   ClearRecentLogLines();
   EXPECT_EQ(OpenUrl(c.address), c.opened);
@@ -113,4 +119,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, Urls,
                                            UrlCase{"https://a.example/\nsecond line", false}));
 
 }  // namespace
-}  // namespace fg::engine_test
+}  // namespace fg

@@ -1,36 +1,22 @@
 #pragma once
-// The app: command line, runtime set-up, and either a window with its event loop or a
-// headless run of a fixed number of frames (with a screenshot of the last one).
-//
-//   PROGRAM [--scene NAME] [--settings FILE] [--assets DIR] [--frames N]
-//           [--screenshot FILE.png|FILE.bmp] [--headless] [--seed N] [GAME'S OPTIONS]
-//   PROGRAM --help | --version
-//
-// The game adds options of its own to the one table (GameSetUp::options); one of them may
-// ask for a run of the game's own in place of the app (GameSetUp::runInstead).
-//
-// Exit status: 0 done; 1 the game failed while running (no asset folder, a broken scene file,
-// a screenshot that could not be written, no window); 2 a bad command line, an unknown
-// scene or a folder given with --assets that holds no assets. A start in a window that
-// fails once the display is reached shows its message in a message box too.
+// What the SDL backend's program needs from a game (GameSetUp), and the options a command
+// line gives it (AppOptions). The game adds options of its own to the one table
+// (GameSetUp::options); one of them may ask for a run of the game's own in place of the
+// app (GameSetUp::runInstead).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/local_ads.h"
 
-union SDL_Event;
-
 namespace fg {
 
 class Runtime;
-class SdlRenderer;
 
 struct AppOptions {
   std::string scene;                   // empty: the game's startup scene
@@ -100,52 +86,5 @@ struct GameSetUp {
   // The game's pictures on the local rewarded videos.
   LocalAdLook adLook;
 };
-
-// The window's event loop, a step at a time. Minimised or hidden, the game is in the
-// background: the settings are saved, no frames run (the clock, the physics and the
-// scheduled calls wait) and the sound is held; shown again, it goes on where it was, its
-// first frame as long as a headless one. Losing the focus alone saves the settings and
-// plays on.
-class WindowLoop {
- public:
-  WindowLoop(Runtime& runtime, SdlRenderer& renderer);
-  // Handles the events waiting (in the background, waits a while for one first), then runs
-  // a frame unless the game is in the background. False, and no frame, once the player quit.
-  bool Step();
-  bool inBackground() const { return background_; }
-
- private:
-  // Whether the loop goes on.
-  bool Handle(const SDL_Event& e);
-  void Background(bool background);
-
-  Runtime& runtime_;
-  SdlRenderer& renderer_;
-  std::uint32_t windowId_ = 0;
-  bool background_ = false;
-  bool toldBackground_ = false;  // what the log last said
-  // The frame the window manager put around the window is known (see FitWindowFrame).
-  bool frameFitted_ = false;
-  double frequency_ = 1;
-  std::uint64_t last_ = 0;
-  float dt_;
-};
-
-// Reads the arguments after the program name, each option at most once, by the engine's
-// options and the game's. Returns nothing and says why in `error` when they make no sense.
-std::optional<AppOptions> ParseAppArguments(const std::vector<std::string>& args, const GameSetUp& game,
-                                            std::string& error);
-// Every option with its value and what it does, for the game's program.
-std::string AppUsage(const GameSetUp& game);
-// Reads a whole number written out in full (an option's value).
-bool ReadWholeNumber(const std::string& text, int& out);
-// A start failure's message as its message box shows it: each line longer than 80
-// characters broken at its last space within them (a longer word stays whole, on a line
-// of its own), so that the box, as wide as its longest line, fits a small screen.
-std::string MessageBoxText(std::string_view text);
-// Runs the app; returns the exit status. Errors are printed as one line on stderr.
-int RunApp(const AppOptions& options, const GameSetUp& game);
-// Parses the command line and runs the app (or the game's level dump).
-int AppMain(int argc, char** argv, const GameSetUp& game);
 
 }  // namespace fg

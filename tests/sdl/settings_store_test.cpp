@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "sdl/sdl_files.h"
 #include "test_support.h"
 
 namespace fg {

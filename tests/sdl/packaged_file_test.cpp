@@ -15,20 +15,21 @@
 #include <vector>
 
 #include "engine/packaged_file.h"
+#include "sdl/sdl_files.h"
 #include "test_support.h"
 
-namespace fg::engine_test {
+namespace fg::sdl_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-using R = ReadRefusal;
+using R = FileRead::Outcome;
 struct ReadCase {
   const char* what;
   std::function<void(const fs::path& file)> make;
   std::size_t largest;
   const char* refused;  // nullptr: read, holding "0123456789"
-  R refusal = R::Missing;
+  R outcome = R::Read;
 };
 
 TEST(PackagedFile, ReadsOnlyARegularFileWithinItsBound) {
@@ -44,11 +45,11 @@ TEST(PackagedFile, ReadsOnlyARegularFileWithinItsBound) {
        }, 100, nullptr},
       {"nothing", [](const fs::path&) {}, 100, "no such file", R::Missing},
       {"a folder", [](const fs::path& f) { fs::create_directory(f); }, 100, "is a folder, not a regular file",
-       R::NotRegular},
+       R::NotAFile},
       {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, 100, "is a FIFO, not a regular file",
-       R::NotRegular},
+       R::NotAFile},
       {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, 100,
-       "is a character device, not a regular file", R::NotRegular},
+       "is a character device, not a regular file", R::NotAFile},
       {"a socket", [](const fs::path& f) {
          sockaddr_un address{};
          address.sun_family = AF_UNIX;
@@ -56,25 +57,21 @@ TEST(PackagedFile, ReadsOnlyARegularFileWithinItsBound) {
          const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
          ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
          ::close(s);
-       }, 100, "is a socket, not a regular file", R::NotRegular},
-      {"a link to itself", [](const fs::path& f) { fs::create_symlink(f, f); }, 100, "Too many levels of symbolic links",
-       R::Unreadable},
+       }, 100, "is a socket, not a regular file", R::NotAFile},
+      {"a link to itself", [](const fs::path& f) { fs::create_symlink(f, f); }, 100,
+       "is a loop of links, not a regular file", R::NotAFile},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempFolder dir;
     const fs::path file = dir.path / "f";
     c.make(file);
-    std::string why;
-    ReadRefusal refusal = c.refusal == R::Missing ? R::Unreadable : R::Missing;  // not the one expected
-    const std::optional<std::string> bytes = ReadPackagedFile(file, c.largest, why, &refusal);
+    const FileRead read = ReadPackagedFile(file, c.largest);
+    EXPECT_EQ(read.outcome, c.outcome) << read.why;
     if (!c.refused) {
-      ASSERT_TRUE(bytes) << why;
-      EXPECT_EQ(*bytes, ten);
+      EXPECT_EQ(read.bytes, ten);
     } else {
-      EXPECT_FALSE(bytes);
-      EXPECT_NE(why.find(c.refused), std::string::npos) << why;
-      EXPECT_EQ(refusal, c.refusal) << why;
+      EXPECT_NE(read.why.find(c.refused), std::string::npos) << read.why;
     }
   }
 }
@@ -92,4 +89,4 @@ TEST(PackagedFile, AVeryLongNameIsRefusedAndShownCutShort) {
 }
 
 }  // namespace
-}  // namespace fg::engine_test
+}  // namespace fg::sdl_test
