@@ -35,7 +35,7 @@ class AssetDirMissing : public ::testing::TestWithParam<MissingCase> {};
 
 TEST_P(AssetDirMissing, NamesWhatTheFolderLacks) {
   const MissingCase& c = GetParam();
-  test::TempDir dir;
+  test::TempFolder dir;
   const fs::path assets = dir.path / "assets";
   if (std::string(c.says) != "no such folder") {
     MakeAssetDir(assets);
@@ -52,15 +52,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, AssetDirMissing,
                                            MissingCase{"no sound list", {"catalog/sounds.json"}, "no catalog/sounds.json"},
                                            MissingCase{"no catalog", {"catalog"}, "no catalog/scenes.json"},
                                            MissingCase{"no templates", {"templates"}, "no templates"}),
-                         [](const auto& info) {
-                           std::string n = info.param.what;
-                           for (char& ch : n)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+                         test::NameByWhat);
 
 TEST(AssetDir, TheFirstCompleteFolderIsTaken) {
-  test::TempDir dir;
+  test::TempFolder dir;
   MakeAssetDir(dir.path / "incomplete", {"templates"});
   MakeAssetDir(dir.path / "second");
   MakeAssetDir(dir.path / "third");
@@ -72,7 +67,7 @@ TEST(AssetDir, TheFirstCompleteFolderIsTaken) {
 }
 
 TEST(AssetDir, NoneCompleteIsOneErrorNamingEveryFolder) {
-  test::TempDir dir;
+  test::TempFolder dir;
   MakeAssetDir(dir.path / "incomplete", {"catalog/sounds.json"});
   const std::vector<AssetCandidate> candidates{{dir.path / "absent", "beside the program"},
                                                {dir.path / "incomplete", "the install prefix"}};

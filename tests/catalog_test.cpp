@@ -147,13 +147,9 @@ TEST(Catalog, ASmallerFileIsReadWhereItCoversTheNeed) {
 TEST(Catalog, ADamagedSmallerFileIsTold) {
   test::LevelPlay p;
   const Catalog& c = p.rt().catalog();
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "smaller_file";
-  std::filesystem::create_directories(dir);
-  std::string jpeg;
-  {
-    std::ifstream in(c.PictureFile("background/default"), std::ios::binary);
-    jpeg.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  const test::TempFolder folder;
+  const std::filesystem::path& dir = folder.path;
+  const std::string jpeg = test::ReadFileText(c.PictureFile("background/default"));
   ASSERT_FALSE(jpeg.empty());
   struct Case {
     const char* what;

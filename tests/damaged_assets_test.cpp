@@ -131,9 +131,9 @@ Damager Device(const char* file) {
 // A socket, bound where its name fits a socket address and moved into place.
 Damager Socket(const char* file) {
   return [file](const fs::path& assets) {
-    char folder[] = "/tmp/fgsockXXXXXX";
-    if (!fs::remove(assets / file) || !::mkdtemp(folder)) return false;
-    const std::string bound = std::string(folder) + "/s";
+    const test::TempFolder folder;
+    if (!fs::remove(assets / file)) return false;
+    const std::string bound = (folder.path / "s").string();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     bound.copy(address.sun_path, sizeof address.sun_path - 1);
@@ -142,7 +142,6 @@ Damager Socket(const char* file) {
     if (s >= 0) ::close(s);
     std::error_code ec;
     if (made) fs::rename(bound, assets / file, ec);
-    fs::remove_all(folder);
     return made && !ec;
   };
 }
@@ -305,7 +304,7 @@ class DamagedAssets : public ::testing::TestWithParam<DamageRun> {};
 TEST_P(DamagedAssets, EndInACleanErrorOrPlayWithOneWarningNamingTheFile) {
   const Damage& d = GetParam().damage;
   const bool window = GetParam().window;
-  test::TempDir dir;
+  test::TempFolder dir;
   const fs::path assets = dir.path / "assets";
   fs::copy(DefaultAssetDir(), assets, fs::copy_options::recursive);
   if (!d.damage(assets)) GTEST_SKIP() << "this damage cannot be made here";

@@ -1,15 +1,16 @@
 // Damaged packaged data: a copy of the game's asset folder with one file changed is loaded
 // as the game loads it. A fault is refused with an error naming the file that holds it and
 // the JSON path inside; nothing crashes, hangs, or answers with a raw library message.
+//
+// Sections: chosen faults (a table of single damages and the error each gives); every
+// file, many ways (each data file of the folder damaged in a list of ways).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,18 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 // Every JSON file of the packaged data, relative to the asset folder, found by walking it.
 std::vector<std::string> DataFiles() {
@@ -66,8 +55,8 @@ class AssetCopy {
     }
   }
   const fs::path& root() const { return root_; }
-  std::string Text(const std::string& file) const { return ReadText(root_ / file); }
-  void Write(const std::string& file, const std::string& text) const { WriteText(root_ / file, text); }
+  std::string Text(const std::string& file) const { return test::ReadFileText(root_ / file); }
+  void Write(const std::string& file, const std::string& text) const { test::WriteFileText(root_ / file, text); }
   void Edit(const std::string& file, const std::function<void(json&)>& edit) const {
     json j = json::parse(Text(file));
     edit(j);
@@ -75,7 +64,7 @@ class AssetCopy {
   }
 
  private:
-  test::TempDir dir_;
+  test::TempFolder dir_;
   fs::path root_;
   static inline int count_ = 0;
 };
@@ -266,12 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"a picture the catalog no longer has", "catalog/pictures.json",
               [](json& j) { j["pictures"].erase("glass"); }, "", "Level2", "catalog/pictures.json", "/pictures",
               "no picture named \"glass\" (which templates/GlassBody.json names at /object/components/0/picture)"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
 // ---------------------------------------------------------------- every file, many ways
 
@@ -390,7 +374,7 @@ class EveryDataFile : public ::testing::TestWithParam<std::string> {};
 TEST_P(EveryDataFile, DamagedInManyWaysIsRefusedByNameOrLoads) {
   const std::string& file = GetParam();
   SetLogQuiet(true);
-  const std::string original = ReadText(DefaultAssetDir() / file);
+  const std::string original = test::ReadFileText(DefaultAssetDir() / file);
   const std::vector<Mutation> mutations = Mutations(file, original);
   ASSERT_GT(mutations.size(), 5u);
   for (const Mutation& m : mutations) {
@@ -408,12 +392,8 @@ TEST_P(EveryDataFile, DamagedInManyWaysIsRefusedByNameOrLoads) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, EveryDataFile, ::testing::ValuesIn(DataFiles()), [](const auto& info) {
-  std::string n = info.param;
-  for (char& ch : n)
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Assets, EveryDataFile, ::testing::ValuesIn(DataFiles()),
+                         [](const auto& info) { return test::CaseName(info.param); });
 
 }  // namespace
 }  // namespace fg

@@ -116,7 +116,7 @@ TEST_P(DoubleTapOnNext, StopsAtTheNextLevelsStartScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DoubleTapOnNext,
                          ::testing::Values(DoubleTapCase{"LowerPart", 2, 0.9f}, DoubleTapCase{"IntoLevel6", 5, 0.5f}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         test::NameByWhat);
 
 struct NextCase {
   int from;
@@ -203,7 +203,7 @@ TEST(FailedScreen, RetryReloadsTheLevelIntoPlayAndConsumesThePrompt) {
 }
 
 TEST(RatePrompt, LaterAndRateAnswerItForThatSceneOnly) {
-  test::TempDir dir;
+  test::TempFolder dir;
   {
     LevelPlay p(dir.path / "s.json");
     p.Open(6);

@@ -4,7 +4,6 @@
 // advertising service, fixed 1/60 s frames.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <cstdlib>
 #include <memory>
@@ -20,19 +19,12 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
+#include "test_support.h"
 
 namespace fg::test {
 
 // The tests' own data (tests/data).
 inline std::filesystem::path TestDataDir() { return FG_TEST_DATA_DIR; }
-
-// A test case's name made of its description: "a FIFO in place of a font" becomes
-// "a_FIFO_in_place_of_a_font".
-inline std::string CaseName(std::string what) {
-  for (char& ch : what)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return what;
-}
 
 // Adds the tests' own scenes to a runtime's catalog: "Showcase", a screen of the engine's
 // drawing (pictures, text, buttons, swatches) for the render tests.
@@ -86,23 +78,6 @@ class Headless {
 
   std::unique_ptr<Runtime> runtime;
   ScriptedAdService* ads = nullptr;
-};
-
-// A unique, empty temporary folder removed when the test ends.
-class TempDir {
- public:
-  TempDir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("fruitglass-") + (info ? info->test_suite_name() : "t") + "-" +
-                       (info ? info->name() : "x") + "-" + std::to_string(::getpid());
-    for (char& c : name)
-      if (c == '/') c = '_';
-    path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
 };
 
 // Sets (or, given nothing, unsets) an environment variable for one test and puts back

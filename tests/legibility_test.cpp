@@ -1,6 +1,11 @@
 // What a player must read and tell apart, measured on rendered frames: the counts and glass
 // outlines against what is drawn right behind them on each background, and the fruit kinds
 // of every set against each other, on every background.
+//
+// Sections: colour science (the colour difference and its check against published pairs);
+// frames (counts, glass outlines and hints against each background); layout (the timer's
+// plate, the tutorial's bar, the theme tabs' labels); fruit kinds (every two kinds of a
+// set, and every two sets).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -344,7 +349,7 @@ struct Picture {
 class FruitSets : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir = new test::TempDir;
+    dir = new test::TempFolder;
     for (auto [name, c] : {std::pair{"black", Color{0, 0, 0, 255}}, {"white", Color{255, 255, 255, 255}}}) {
       SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
       SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
@@ -400,10 +405,10 @@ class FruitSets : public ::testing::Test {
     return (*sets)[key] = out;
   }
 
-  static test::TempDir* dir;
+  static test::TempFolder* dir;
   static std::map<std::string, std::vector<Picture>>* sets;
 };
-test::TempDir* FruitSets::dir = nullptr;
+test::TempFolder* FruitSets::dir = nullptr;
 std::map<std::string, std::vector<Picture>>* FruitSets::sets = nullptr;
 
 // The colour most of a picture is painted in: of its opaque pixels at least 6 pixels inside

@@ -2,10 +2,8 @@
 // copy listed twice in `fruits`, two copies at one slot, moved start points), and damaged
 // level data refused with an error that names the file, the level and the JSON path.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +12,7 @@
 #include "engine/asset_dir.h"
 #include "engine/scene_file.h"
 #include "play/arrangement.h"
+#include "test_support.h"
 
 namespace fg {
 namespace {
@@ -195,18 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"a numbering naming a slot twice",
                [](json& l) { l["numbered"] = {{"banana", {"4d", "4d", "2e", "4e"}}}; }, 6, "/levels/0/numbered/banana/1",
                "numbered twice"}),
-    [](const auto& info) {
-      std::string name;
-      for (const char* c = info.param.what; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-      return name;
-    });
+    test::NameByWhat);
 
 // The files of a folder are read in name order and joined; a level in two files is
 // refused, naming both.
 TEST(LevelTable, JoinsTheFilesOfItsFolderAndRefusesALevelTwice) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fg_levels_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test::TempFolder folder;
+  const std::filesystem::path dir = folder.path;
   auto write = [&](const char* name, const json& doc) { std::ofstream(dir / name) << doc.dump(); };
   write("levels_b.json", FileOf(Level6()));
   write("levels_a.json", FileOf(SharedSlotLevel()));
@@ -229,14 +223,13 @@ TEST(LevelTable, JoinsTheFilesOfItsFolderAndRefusesALevelTwice) {
   }
   write("levels_c.json", json{{"level", 6}});
   EXPECT_THROW(LevelTable::Load(dir), LevelDataError) << "a file without a list of levels";
-  std::filesystem::remove_all(dir);
 }
 
 // The files are read side by side; when several are at fault, the fault reported is the
 // one a reading of the files one after another in name order meets first.
 TEST(LevelTable, NamesTheFirstFaultInFileOrderWhateverOrderTheFilesAreReadIn) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("fg_levels_order_" + std::to_string(::getpid()));
+  const test::TempFolder folder;
+  const std::filesystem::path dir = folder.path / "levels";
   // Files a to g hold levels 3 to 9, one each.
   auto good = [](int level) {
     json j = level < 5 ? SharedSlotLevel() : Level6();
@@ -280,14 +273,13 @@ TEST(LevelTable, NamesTheFirstFaultInFileOrderWhateverOrderTheFilesAreReadIn) {
       EXPECT_EQ(blamed, c.blamed) << "round " << round;
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 // The levels from the first to the last are all there: the levels no file holds, a missing
 // folder and an entry of the folder that is no file are refused, naming what is missing.
 TEST(LevelTable, RefusesAGapInTheLevelsAMissingFolderAndAnEntryThatIsNoFile) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("fg_levels_gaps_" + std::to_string(::getpid()));
+  const test::TempFolder folder;
+  const std::filesystem::path dir = folder.path / "levels";
   auto fill = [&](const std::vector<int>& levels) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -334,17 +326,14 @@ TEST(LevelTable, RefusesAGapInTheLevelsAMissingFolderAndAnEntryThatIsNoFile) {
   EXPECT_NE(refusal(3, 5).find("levels/: /: no such folder"), std::string::npos);
   std::ofstream(dir) << "a file where the folder should be";
   EXPECT_NE(refusal(3, 5).find("levels/: /: no such folder"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 // The table read ahead on the workers is the one read when first asked for; a
 // fault found ahead is thrown when the table is asked for, and is not kept: once the file
 // is mended, the next ask reads it again.
 TEST(LevelTable, ReadAheadGivesTheSameTableOrTheSameFault) {
-  const std::filesystem::path assets =
-      std::filesystem::temp_directory_path() / ("fg_levels_ahead_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(assets);
-  std::filesystem::create_directories(assets);
+  const test::TempFolder folder;
+  const std::filesystem::path assets = folder.path;
   std::filesystem::copy(DefaultAssetDir() / "levels", assets / "levels");
   const std::filesystem::path file = assets / "levels" / "levels_002_018.json";
   json doc = json::parse(std::ifstream(file));
@@ -372,7 +361,6 @@ TEST(LevelTable, ReadAheadGivesTheSameTableOrTheSameFault) {
   ASSERT_EQ(ahead.all().size(), static_cast<std::size_t>(kLastLevel - kFirstTableLevel + 1));
   ASSERT_NE(ahead.Find(6), nullptr);
   EXPECT_EQ(ahead.Find(6)->arrangement.fruits, now.Find(6)->arrangement.fruits);
-  std::filesystem::remove_all(assets);
 }
 
 }  // namespace

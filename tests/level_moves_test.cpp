@@ -2,6 +2,9 @@
 //   glass 0 (bottom first): orange4 cherry2 orange3 cherry1
 //   glass 1:                cherry4 orange2 cherry3 orange1
 //   glass 2:                empty
+//
+// Sections: moves (lifts, drops, taps over the screen, fruits falling in, completion marks,
+// the solved board); undo (taking moves back, the allowance, its listeners).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,6 +25,8 @@ class Level2 : public test::Level2InPlay {
   int Plays(int channel) { return FindMusic(p.rt())->channel(channel)->plays(); }
   UndoSystem& Undo() { return *p.rt().FindWithTag("Undo System")->Get<UndoSystem>(); }
 };
+
+// ---------------------------------------------------------------- moves
 
 TEST_F(Level2, ATapOnAnEmptyGlassWithNothingLiftedDoesNothing) {
   p.TapGlass(2);
@@ -88,12 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"onto its own glass", {}, 0, 0, true},
                       DropCase{"onto the same kind with three", {{0, 2}}, 1, 0, true},
                       DropCase{"onto the same kind with four", {{0, 2}, {1, 0}}, 1, 0, false}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
 TEST_F(Level2, TapsOverAScreenElementAreIgnored) {
   Object* bar = p.Named("Button Bar");
@@ -357,7 +357,7 @@ TEST_F(Level2, TheAllowanceRunsOutAndAFinishedVideoRefillsIt) {
 }
 
 TEST(UndoAllowance, PersistsIntoTheNextLevelAndAcrossALaunch) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto file = dir.path / "settings.json";
   {
     test::LevelPlay p(file);
@@ -403,7 +403,7 @@ TEST(UndoAllowance, AStoredValueOutsideTheRangeCountsAsTheNearerEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
-    test::TempDir dir;
+    test::TempFolder dir;
     const auto file = dir.path / "settings.json";
     {
       SettingsStore stored(file);

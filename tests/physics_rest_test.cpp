@@ -4,7 +4,6 @@
 // leave every fruit in the glass.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -118,12 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"one fallen and one dropped from high above", 1, 3, Then::DropOneFromHighAbove},
                       Case{"four still settling and the top one lifted put back lifted and dropped", 4, 1.3,
                            Then::LiftUndoLiftDrop}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
 }  // namespace
 }  // namespace fg

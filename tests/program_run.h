@@ -7,25 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace fg::test {
+#include "test_support.h"
 
-// A file's bytes as they are; empty when it cannot be read.
-inline std::string ReadFileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+namespace fg::test {
 
 // What a run said beyond its [info] lines (those tell what it did, the screenshot it wrote
 // or the renderer its window took): its warnings and errors, each with its newline.
@@ -48,26 +39,16 @@ struct ProgramRun {
   std::string err;
 };
 
-// A folder of its own for a run's output: a test's TempDir is named by the test, and the
-// program may be writing into it.
-inline std::filesystem::path RunOutputFolder() {
-  static std::atomic<int> runs{0};
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("fruitglass-program-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 // The program started with these arguments, each passed as it is, beside the caller.
 class StartedProgram {
  public:
-  explicit StartedProgram(const std::vector<std::string>& args) : dir_(RunOutputFolder()) {
+  explicit StartedProgram(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {FG_GAME_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
     for (std::string& a : argv) pointers.push_back(a.data());
     pointers.push_back(nullptr);
-    const std::string out = (dir_ / "out").string(), err = (dir_ / "err").string();
+    const std::string out = (output_.path / "out").string(), err = (output_.path / "err").string();
     pid_ = ::fork();
     if (pid_ == 0) {
       const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -84,12 +65,10 @@ class StartedProgram {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   // What it has written to stderr so far.
-  std::string ErrSoFar() const { return ReadFileText(dir_ / "err"); }
+  std::string ErrSoFar() const { return ReadFileText(output_.path / "err"); }
 
   // Sends it a signal, while it runs.
   void Signal(int signal) {
@@ -115,22 +94,24 @@ class StartedProgram {
     pid_ = -1;
     if (WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
     if (WIFSIGNALED(raw) && !run.killed) run.signal = WTERMSIG(raw);
-    run.out = ReadFileText(dir_ / "out");
-    run.err = ReadFileText(dir_ / "err");
+    run.out = ReadFileText(output_.path / "out");
+    run.err = ReadFileText(output_.path / "err");
     return run;
   }
 
  private:
-  std::filesystem::path dir_;
+  // What it prints goes to a folder of its own: the test's folder may be the program's to
+  // write into.
+  TempFolder output_;
   pid_t pid_ = -1;
 };
 
 // The program with `arguments` as a shell reads them (so that a test can hand it an empty
 // argument as '').
 inline ProgramRun RunProgramShell(const std::string& arguments) {
-  const std::filesystem::path dir = RunOutputFolder();
-  const std::filesystem::path out = dir / "out";
-  const std::filesystem::path err = dir / "err";
+  const TempFolder output;
+  const std::filesystem::path out = output.path / "out";
+  const std::filesystem::path err = output.path / "err";
   const std::string command = std::string("'") + FG_GAME_PROGRAM + "' " + arguments + " >'" + out.string() +
                               "' 2>'" + err.string() + "'";
   const int raw = std::system(command.c_str());
@@ -138,7 +119,6 @@ inline ProgramRun RunProgramShell(const std::string& arguments) {
   if (raw != -1 && WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
   run.out = ReadFileText(out);
   run.err = ReadFileText(err);
-  std::filesystem::remove_all(dir);
   return run;
 }
 

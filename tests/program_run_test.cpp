@@ -52,7 +52,7 @@ Outcome RunHere(const std::vector<std::string>& args) {
 // A headless run of the program leaves the picture, the settings (with the level opened)
 // and the log that the app run in this process leaves, and says nothing else.
 TEST(ProgramRun, AHeadlessRunLeavesWhatItWasAskedToWrite) {
-  test::TempDir dir;
+  test::TempFolder dir;
   struct Run {
     const char* name;
     std::function<Outcome(const std::vector<std::string>&)> run;
@@ -133,7 +133,7 @@ TEST(ProgramRun, DamagedDataStopsTheRunNamingWhereTheFaultIs) {
        "catalog/pictures.json: /pictures/Fruit/fruit1/apple: expected a file name\n"},
   };
   for (const Case& c : cases) {
-    test::TempDir dir;
+    test::TempFolder dir;
     const fs::path assets = CopyAssets(dir.path / "assets");
     const fs::path file = assets / c.file;
     const std::string text = ReadFileText(file);
@@ -164,7 +164,7 @@ TEST(ProgramRun, DamagedDataStopsTheRunNamingWhereTheFaultIs) {
 // What the game starts reading ahead is let go of (and so waited for) before the run
 // returns, however it ends: nothing is left reading while the program ends.
 TEST(ProgramRun, WhatIsReadAheadIsLetGoOfBeforeTheRunReturns) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const fs::path assets = CopyAssets(dir.path / "assets");
   {
     std::ofstream(assets / "catalog" / "scenes.json") << "[]";
@@ -239,7 +239,7 @@ TEST(ProgramRun, ALogFileThatIsNoFileIsRefusedAndTheGameGoesOnWithoutOne) {
       for (const bool window : {false, true}) {
         SCOPED_TRACE(std::string(kind) + (preferenceFolder ? ", in the preference folder" : ", beside --settings") +
                      (window ? ", in a window" : ", headless"));
-        test::TempDir dir;
+        test::TempFolder dir;
         test::ScopedVariable data("XDG_DATA_HOME", (dir.path / "data").string().c_str());
         const fs::path folder = preferenceFolder ? dir.path / "data" / "fruitglass" / "fruitglass" : dir.path;
         fs::create_directories(folder);
@@ -276,7 +276,7 @@ TEST(ProgramRun, AHangUpDuringPlaySavesTheProgressAsSigtermDoes) {
   test::ScopedVariable driver("SDL_VIDEODRIVER", "dummy");
   for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
     SCOPED_TRACE(strsignal(signal));
-    test::TempDir dir;
+    test::TempFolder dir;
     const fs::path settings = dir.path / "settings.json";
     const fs::path sound = dir.path / "sound.raw";
     test::ScopedVariable audio("SDL_AUDIODRIVER", "disk");
@@ -295,7 +295,7 @@ TEST(ProgramRun, AHangUpDuringPlaySavesTheProgressAsSigtermDoes) {
 // A display that is named but cannot be reached is said to be so, not to be missing, and
 // the start that failed is written to the log as well.
 TEST(ProgramRun, AnUnreachableDisplayIsNamedAndTheFailureLogged) {
-  test::TempDir dir;
+  test::TempFolder dir;
   // A display number no server holds here.
   int number = 9000;
   while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))

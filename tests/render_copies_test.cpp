@@ -2,6 +2,9 @@
 // frame, and copies opaque pictures instead of blending them. The picture must come out
 // exactly as SDL draws it scaled and blended, and copies of sizes that change every
 // frame must not pile up.
+//
+// Sections: offscreen (scaled and opaque pictures, a photograph, the size a picture is held
+// at); in a window (software, read again for a new size, a GPU window); copies let go.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -159,9 +162,11 @@ class RenderCopies : public ::testing::Test {
   }
 
   test::Headless h;
-  test::TempDir dir;
+  test::TempFolder dir;
   SdlRenderer renderer{SdlRenderer::Target::Offscreen};
 };
+
+// ---------------------------------------------------------------- offscreen
 
 TEST_F(RenderCopies, ScaledAndOpaquePicturesComeOutAsSdlDrawsThem) {
   // A wall of opaque pixels larger than its picture, a see-through pane (shrunk) over it,
@@ -275,6 +280,8 @@ TEST_F(RenderCopies, APictureIsHeldAtTheSizeItIsDrawnUpToItsFileAndComesOutAsSdl
     }
   }
 }
+
+// ---------------------------------------------------------------- in a window
 
 // A player's 540 x 960 window on SDL's software renderer: the picture is drawn at half
 // scale, and the copies are kept at the size it comes to in the window's pixels.
@@ -433,6 +440,8 @@ TEST_F(RenderCopies, InAGpuWindowAPictureOverWholePixelsComesOutFromItsCopyAsSdl
     EXPECT_TRUE(window.holdsWhole("test/pane")) << c.what;
   }
 }
+
+// ---------------------------------------------------------------- copies let go
 
 TEST_F(RenderCopies, SizesDrawnOnOneFrameOnlyAreLetGo) {
   h.OpenInline("Growing", json{{"objects", {SpriteAt("Pane", "test/pane", 0, 5, 0, 2, 2)}}});

@@ -56,7 +56,7 @@ class RenderUnchanged : public ::testing::Test {
   }
 
   test::Headless h;
-  test::TempDir dir;
+  test::TempFolder dir;
   SdlRenderer renderer{SdlRenderer::Target::Offscreen};
 };
 
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"text_colour", [](test::Headless& h) { h.Named("Clock")->Get<Text>()->color = {0, 0, 0, 255}; }},
         Change{"text_size", [](test::Headless& h) { h.Named("Clock")->Get<Text>()->fontSize = 61; }},
         Change{"particles", [](test::Headless& h) { h.Named("Sparks")->Get<ParticleEffect>()->Play(); }}),
-    [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.what); });
+    test::NameByWhat);
 
 // A player's window: a change of the window (here its size) draws the frame again.
 TEST(RenderUnchangedWindow, AWindowThatChangedIsDrawnAgain) {

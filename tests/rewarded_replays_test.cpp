@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectLevelCase{"level99_fresh", 99, nullptr, nullptr, "99", "100"},
                       DirectLevelCase{"level101_in_the_tens", 101, "true", "false", "101", "102"},
                       DirectLevelCase{"level399_fresh", 399, nullptr, nullptr, "399", "400"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    test::NameByWhat);
 
 TEST(OpenedDirectly, OtherScenesLeaveTheFlagsAsTheyAre) {
   Launched g;

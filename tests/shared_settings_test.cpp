@@ -35,7 +35,7 @@ bool WholeSettings(const std::string& text) {
 }
 
 TEST(SharedSettings, TwoCopiesOfTheGameOnOneFileLeaveItWholeEveryTime) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const fs::path settings = dir.path / "settings.json";
   long readings = 0;
   for (int round = 0; round < kRounds; ++round) {

@@ -1,5 +1,8 @@
 // The theme scene: choosing fruit sets and backgrounds, the milestone and video unlocks,
 // the tabs, the preview, leaving the scene, and the choice showing in the next level.
+//
+// Sections: start state; free and milestone sets; video unlocks; tabs and preview;
+// leaving; the choice in play.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -350,7 +353,7 @@ TEST_P(Unlock, OnlyAFinishedVideoOfItsOwnPlacementUnlocksAndSelects) {
 
 TEST_P(Unlock, AnUnlockOutlivesARestart) {
   const UnlockCase& c = GetParam();
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto file = dir.path / "settings.json";
   {
     Theme first(file);
@@ -563,7 +566,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CloseTheme,
                                            CloseCase{"APath", "../scenes/Level3", "Level2", false},
                                            CloseCase{"TheStartUpScene", "Startup", "Level2", false},
                                            CloseCase{"TheThemeItself", "Theme", "Level2", false}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         test::NameByWhat);
 
 // ---------------------------------------------------------------- the choice in play
 

@@ -80,7 +80,6 @@ class Catalog {
   std::vector<std::string> SoundNames() const;
 
   void AddPicture(const std::string& name, const std::filesystem::path& file) { pictures_[name] = file; }
-  void AddPictureSet(const std::string& name, std::vector<std::string> members) { sets_[name] = std::move(members); }
   void AddSound(const std::string& name, const std::filesystem::path& file) { sounds_[name] = file; }
 
   const std::filesystem::path& assetDir() const { return assetDir_; }

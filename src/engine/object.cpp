@@ -83,11 +83,6 @@ void Object::SetPosition(const Vec3& world) {
   runtime_->physics().MoveBody(*this, world);
 }
 
-void Object::SetLocalPosition(const Vec3& local) {
-  local_ = local;
-  runtime_->physics().MoveBody(*this, position());
-}
-
 Rect Object::ScreenRect() const {
   Rect r = rect_.value_or(Rect{0, 0, kReferenceWidth, kReferenceHeight});
   for (const Object* o = parent_; o; o = o->parent_) {

@@ -161,7 +161,6 @@ class Object : public std::enable_shared_from_this<Object> {
   // Moves the object; a physics body on it is moved along, woken and stopped.
   void SetPosition(const Vec3& world);
   const Vec3& localPosition() const { return local_; }
-  void SetLocalPosition(const Vec3& local);
 
   // Screen elements carry a layout rectangle.
   const std::optional<Rect>& rect() const { return rect_; }
@@ -184,13 +183,6 @@ class Object : public std::enable_shared_from_this<Object> {
   }
   // Finds a component by its registered class name.
   Component* GetByName(const std::string& className) const;
-  template <class T>
-  T* GetInChildren() const {
-    if (T* t = Get<T>()) return t;
-    for (const auto& c : children_)
-      if (T* t = c->GetInChildren<T>()) return t;
-    return nullptr;
-  }
   // Adds a component at run time; it is created at once when the object is active.
   template <class T>
   T* Add() {

@@ -1,3 +1,11 @@
+// The physics on Box2D, which no other file of the engine includes.
+//
+// Sections:
+//   Body       a body's fields, its velocity and gravity scale, whether it is in a trigger,
+//              the layers it ignores
+//   Colliders  the colliders' fields, shapes and layers
+//   Physics    the world: trees of bodies made and removed, shown and hidden, moves,
+//              steps, the bullet choice, trigger reports, taps and queries
 #include "engine/physics.h"
 
 #include <box2d/box2d.h>

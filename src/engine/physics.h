@@ -2,6 +2,9 @@
 // 2D physics on Box2D: bodies, box and circle colliders, trigger colliders that report
 // what enters and leaves them, per-body gravity scale, world gravity, and taps on colliders.
 // Box2D is the physics' own: its header is included by physics.cpp alone.
+//
+// Lengths are world units (one Box2D metre; the view's height in them sets how many
+// reference pixels one takes), y up; times are seconds, masses kilograms.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,11 +40,11 @@ inline constexpr std::uint16_t kDefaultLayer = 0x0001;
 class Body : public Component {
  public:
   enum class Kind { Static, Dynamic };
-  Kind kind = Kind::Dynamic;
-  float gravityScale = 1.0f;
-  float linearDamping = 0.0f;
-  bool fixedRotation = true;
-  bool bullet = false;
+  Kind kind = Kind::Dynamic;     // static: never moves; dynamic: falls, collides, is pushed
+  float gravityScale = 1.0f;     // times the world's gravity; 0 floats, below 0 rises
+  float linearDamping = 0.0f;    // 0 or more, per second: how fast the body's speed dies away
+  bool fixedRotation = true;     // the body never turns
+  bool bullet = false;           // may move as a bullet (continuous collision) when fast
 
   void Describe(Fields& f) override;
 
@@ -67,13 +70,13 @@ class Body : public Component {
 
 class Collider : public Component {
  public:
-  Vec2 offset;
-  bool trigger = false;
+  Vec2 offset;                   // world units from the object's position to the shape's centre
+  bool trigger = false;          // touches nothing, reports what enters and leaves it
   // Receives taps but touches nothing and reports nothing.
   bool tapOnly = false;
-  float friction = 0.4f;
-  float restitution = 0.0f;
-  float density = 1.0f;
+  float friction = 0.4f;         // 0 or more; 0 slides freely, about 1 grips
+  float restitution = 0.0f;      // 0 or more; 0 does not bounce, 1 bounces back as fast
+  float density = 1.0f;          // 0 or more, kilograms per square world unit
 
   void DescribeCommon(Fields& f);
   std::uint64_t colliderId() const { return id_; }
@@ -93,14 +96,14 @@ class Collider : public Component {
 
 class BoxCollider : public Collider {
  public:
-  Vec2 size{1, 1};
+  Vec2 size{1, 1};  // width and height in world units, each at least kSmallestSize
   void Describe(Fields& f) override;
   std::unique_ptr<b2Shape> MakeShape(Vec2 center) const override;
 };
 
 class CircleCollider : public Collider {
  public:
-  float radius = 0.5f;
+  float radius = 0.5f;  // world units, at least kSmallestSize
   void Describe(Fields& f) override;
   std::unique_ptr<b2Shape> MakeShape(Vec2 center) const override;
 };
@@ -110,9 +113,9 @@ void SetCollisionLayer(Object& root, std::uint16_t layer);
 
 class Physics {
  public:
-  static constexpr float kFixedStep = 0.02f;
-  // A body marked as a bullet moves as one while it travels more than this in a step, and
-  // so do the marked bodies within kBulletReach of it.
+  static constexpr float kFixedStep = 0.02f;  // seconds of one step
+  // A body marked as a bullet moves as one while it travels more than this in a step
+  // (world units), and so do the marked bodies within kBulletReach (world units) of it.
   static constexpr float kBulletTravel = 0.1f;
   static constexpr float kBulletReach = 1.5f;
   // How far bodies at rest may sink into each other, in world units (Box2D's linear slop).
@@ -123,6 +126,7 @@ class Physics {
   Physics(const Physics&) = delete;
   Physics& operator=(const Physics&) = delete;
 
+  // World units per second squared; a negative y pulls down. Setting it wakes every body.
   Vec2 gravity() const;
   void SetGravity(Vec2 g);
 

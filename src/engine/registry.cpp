@@ -12,11 +12,6 @@ int Registry::OrderOf(const std::string& name) const {
   return it == entries_.end() ? 0 : it->second.order;
 }
 
-void Registry::SetOrder(const std::string& name, int order) {
-  auto it = entries_.find(name);
-  if (it != entries_.end()) it->second.order = order;
-}
-
 std::string Registry::NameOf(const Component& component) const {
   auto it = names_.find(std::type_index(typeid(component)));
   return it == names_.end() ? std::string() : it->second;

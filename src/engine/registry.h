@@ -32,7 +32,6 @@ class Registry {
   bool Has(const std::string& name) const { return entries_.count(name) != 0; }
   std::shared_ptr<Component> Create(const std::string& name) const;
   int OrderOf(const std::string& name) const;
-  void SetOrder(const std::string& name, int order);
   std::size_t size() const { return entries_.size(); }
 
  private:

@@ -1,3 +1,12 @@
+// The runtime: the scene's objects, their steps and scheduled calls, and a frame's order.
+//
+// Sections:
+//   (first)   making the runtime from its options, and its services
+//   scenes    loads asked for, scenes opened and cleared, objects that survive loads
+//   objects   objects made, found, activated and destroyed
+//   frames    the active components in order, start steps, frame steps, due calls,
+//             destroys, and Frame itself
+//   input     world and screen points, the screen raycast, taps, random numbers
 #include "engine/runtime.h"
 
 #include <algorithm>

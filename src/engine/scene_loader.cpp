@@ -1,3 +1,11 @@
+// Builds objects from scene and template data, checking every field against its class.
+//
+// Sections:
+//   a build           what one build of a document keeps, and its numbers and texts
+//   fields            a component's fields read from its JSON, each checked where it stands
+//   objects           an entry resolved through its templates, built with its children,
+//                     its references bound; templates checked before play
+//   scenes, templates the entry points: a scene's objects, one template's object
 #include "engine/scene_loader.h"
 
 #include <algorithm>
@@ -14,6 +22,8 @@
 
 namespace fg {
 namespace {
+
+// ---------------------------------------------------------------- a build
 
 using nlohmann::json;
 
@@ -91,6 +101,8 @@ const std::string& Text(const Build& b, const std::string& in, const json& v, co
   if (!v.is_string()) b.Fail(in, path, "expected a text");
   return v.get_ref<const std::string&>();
 }
+
+// ---------------------------------------------------------------- fields
 
 class JsonFields : public Fields {
  public:
@@ -299,6 +311,8 @@ class JsonFields : public Fields {
   std::set<std::string> used_;
 };
 
+// ---------------------------------------------------------------- objects
+
 // Where a piece of an object's description was written: a template's part is blamed on
 // the template's file, an entry's on the file of the entry.
 struct Part {
@@ -433,6 +447,8 @@ void CheckTemplates(Runtime& runtime) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- scenes, templates
 
 std::vector<Object*> BuildScene(Runtime& runtime, const json& document, const std::string& file) {
   // Templates are checked here: by the first scene the game has registered its components.

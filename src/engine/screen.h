@@ -56,7 +56,6 @@ class Button : public ScreenElement {
   void Describe(Fields& f) override;
   // A click listener bound by code.
   void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-  void RemoveAllListeners() { listeners_.clear(); }
   // Runs the scene data's bindings, then the listeners bound by code.
   void Click();
   int clicks() const { return clicks_; }

@@ -1,3 +1,10 @@
+// The settings store: values in memory, read from their file at the start, saved whole on
+// a writer thread of its own through the platform table.
+//
+// Sections:
+//   the file     its text, and its size counted without making it
+//   the writer   the thread that writes each save, and what it reports back
+//   the store    loading, values read and put, the debounced save, flushing
 #include "engine/settings_store.h"
 
 #include <algorithm>
@@ -16,6 +23,8 @@
 
 namespace fg {
 namespace {
+
+// ---------------------------------------------------------------- the file
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -126,6 +135,8 @@ std::string SettingsText(const std::map<std::string, Value>& values) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- the writer
+
 // The thread that writes the files, through the platform's atomic save (as the platform
 // was when the writer was made). It writes the latest text handed to it; a text handed
 // over while another is being written replaces any that still waits.
@@ -217,6 +228,8 @@ class SettingsStore::Writer {
   Results results_;
   std::thread thread_;
 };
+
+// ---------------------------------------------------------------- the store
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
   if (file_.empty()) return;

@@ -1,3 +1,10 @@
+// The level data under assets/levels/: each level's row read and checked, the files of a
+// folder joined into one table, and the table read ahead on the workers.
+//
+// Sections:
+//   one level    a level's object read and checked value by value
+//   the table    the files of the folder read side by side and joined, every level there
+//   read ahead   one table per asset folder, read once, on the workers when started ahead
 #include "play/arrangement.h"
 
 #include <algorithm>
@@ -14,6 +21,8 @@ namespace fg {
 namespace {
 
 using nlohmann::json;
+
+// ---------------------------------------------------------------- one level
 
 // A moved start point still stands over its slot's glass: this close to the column's x,
 // and between the column's lowest and highest slot.
@@ -297,6 +306,8 @@ class LevelReader {
 
 }  // namespace
 
+// ---------------------------------------------------------------- the table
+
 const CopyPlan* Arrangement::Copy(const std::string& name) const {
   for (const CopyPlan& c : copies)
     if (c.name == name) return &c;
@@ -387,6 +398,8 @@ const LevelData* LevelTable::Find(int level) const {
 }
 
 namespace {
+
+// ---------------------------------------------------------------- read ahead
 
 // The level tables by asset folder: each read once, by the first to ask for it or on the
 // workers when its reading was started ahead. A table whose reading failed is forgotten, so

@@ -66,12 +66,6 @@ std::optional<FruitKind> KindFromTag(std::string_view tag) {
 
 std::string TemplateField(FruitKind kind) { return "fruits" + std::string(kFieldNames[static_cast<int>(kind)]); }
 
-int SkinIndex(FruitKind kind) {
-  for (int i = 0; i < kFruitKindCount; ++i)
-    if (kSkinOrder[i] == kind) return i;
-  return -1;  // every kind has its place: not reached
-}
-
 int BoardInfo::upperGlassCount() const {
   int n = 0;
   for (const GlassSpot& g : glasses) n += g.upperRow ? 1 : 0;

@@ -28,8 +28,6 @@ inline constexpr std::array<FruitKind, kFruitKindCount> kSkinOrder = {
     FruitKind::Orange, FruitKind::Cherry,   FruitKind::Banana,     FruitKind::Apple,
     FruitKind::Melon,  FruitKind::Strawberry, FruitKind::Eggplant, FruitKind::Pumpkin,
     FruitKind::Grape,  FruitKind::BlackBerry, FruitKind::BlueBerry, FruitKind::Manggoes};
-// Index of the kind's picture in a fruit picture set.
-int SkinIndex(FruitKind kind);
 
 struct SpawnColumn {
   char letter;

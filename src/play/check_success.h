@@ -38,7 +38,6 @@ class SolvedCheck {
   Object* confetti() const { return pConfetti.get(); }
 
  private:
-  bool AllKindsDone(const Component& owner) const;
   void ResetKeys(Component& owner) const;
 
   Board board_;

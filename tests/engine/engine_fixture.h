@@ -5,7 +5,7 @@
 // 1/60 s frames. A test adds scenes and templates of its own, written out as JSON text.
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +14,7 @@
 #include "engine/platform.h"
 #include "engine/runtime.h"
 #include "engine/scene_file.h"
+#include "test_support.h"
 
 namespace fg::engine_test {
 
@@ -24,23 +25,15 @@ inline std::filesystem::path AssetDir() { return FG_ENGINE_TEST_ASSETS; }
 std::shared_ptr<MemoryFiles> SharedFiles();
 inline MemoryFiles& Files() { return *SharedFiles(); }
 
-// A test case's name made of its description: "unknown scene property" becomes
-// "unknown_scene_property".
-inline std::string CaseName(std::string what) {
-  for (char& ch : what)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return what;
-}
-
 class Engine {
  public:
-  explicit Engine(std::filesystem::path settingsFile = {}) {
+  explicit Engine(std::filesystem::path settingsFile = {}, std::uint32_t seed = 1) {
     SetLogQuiet(true);
     RuntimeOptions options;
     options.assetDir = AssetDir();
     options.settingsFile = std::move(settingsFile);
     options.headless = true;
-    options.seed = 1;
+    options.seed = seed;
     runtime = std::make_unique<Runtime>(options);
   }
   Runtime& rt() { return *runtime; }

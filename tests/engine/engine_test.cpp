@@ -17,13 +17,13 @@ namespace {
 // ---------------------------------------------------------------- the camera
 
 struct FramingCase {
-  const char* name;
+  const char* what;
   ViewFraming view;
   Vec2 world;
   Vec2 screen;  // where the world point shows on the 1080 x 1920 reference screen
 };
 
-void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FramingCase& c, std::ostream* os) { *os << c.what; }
 
 class CameraFraming : public ::testing::TestWithParam<FramingCase> {};
 
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FramingCase{"a_taller_view_shows_more", {40, 0}, {-5, -10}, {300, 1440}},
                       FramingCase{"a_raised_centre", {20, 7}, {2, 7}, {732, 960}},
                       FramingCase{"below_a_raised_centre", {20, 7}, {0, -3}, {540, 1920}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::NameByWhat);
 
 TEST(EngineCamera, StartsWithItsOwnFramingUntilTheGameSetsOne) {
   Engine e;
@@ -75,7 +75,7 @@ TEST(EngineCatalog, OpensASceneOfItsOwnAssetFolder) {
 // ---------------------------------------------------------------- local rewarded videos
 
 struct LookCase {
-  const char* name;
+  const char* what;
   LocalAdLook look;
   const char* firstFruit;  // the bouncing fruit's first picture ("" for a plain colour)
   const char* secondFruit; // its picture a bounce later
@@ -83,7 +83,7 @@ struct LookCase {
   const char* skip;
 };
 
-void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.what; }
 
 class LocalAdPictures : public ::testing::TestWithParam<LookCase> {};
 
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{"nothing_given", {}, "", "", "", ""},
                       LookCase{"names_the_catalog_lacks", {"Fruit/fruit1", "panel/board", "button/orange"}, "", "",
                                "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::NameByWhat);
 
 // ---------------------------------------------------------------- the behaviour variable
 

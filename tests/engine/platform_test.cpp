@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsReadCase{"a file too large", Outcome::TooLarge, "", "", true, true, 1},
         SettingsReadCase{"no regular file", Outcome::NotAFile, "kept", "", false, false, 1},
         SettingsReadCase{"a file that cannot be read", Outcome::Unreadable, "kept", "", false, false, 1}),
-    [](const ::testing::TestParamInfo<SettingsReadCase>& info) { return CaseName(info.param.what); });
+    test::NameByWhat);
 
 // A damaged file that the platform cannot set aside is left as it is, and the settings are
 // kept in memory only.

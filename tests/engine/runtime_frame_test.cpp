@@ -2,6 +2,12 @@
 // the order of a frame's phases (input, physics and its trigger reports, start steps, frame
 // steps, due calls, destroys, drawing, a requested scene load), objects made, shown, hidden
 // and destroyed during a frame, scheduled calls, scene loads and the settings they write.
+//
+// Sections:
+//   objects         active in the scene, destroyed, created and started when shown
+//   a frame         its phases in order, and what joins, hides or goes during one
+//   calls and loads scheduled calls, scene loads and what outlives them
+//   settings        written on a scene load and about a second after a change
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +25,8 @@
 
 namespace fg::engine_test {
 namespace {
+
+// ---------------------------------------------------------------- objects
 
 class EngineObjects : public ProbedEngine {};
 
@@ -107,6 +115,8 @@ TEST_F(EngineObjects, AStartStepCanHideAnObjectBeforeItsOwnStartRuns) {
   EXPECT_EQ(Journal(), (std::vector<std::string>{"first.created", "second.created", "first.start"}));
 }
 
+
+// ---------------------------------------------------------------- a frame
 
 // Writes its start and frame steps, with the frame number, into the journal; makes its
 // `spawn` template in its start step; a test gives it more to do in its frame steps.
@@ -421,6 +431,8 @@ TEST_F(FrameSteps, ASceneATapOpenedHoldsTapsBackForAMomentAfterItsFirstFrame) {
   EXPECT_EQ(taps(), (Lines{"room.tap@" + std::to_string(4 + held)})) << "a load not asked for by a tap holds nothing";
 }
 
+// ---------------------------------------------------------------- calls and loads
+
 TEST_F(EngineObjects, InvokeRunsAfterItsDelayInGameSeconds) {
   h.OpenInline("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
   Probe* p = h.Named("A")->Get<Probe>();
@@ -504,6 +516,8 @@ class Scribbler : public Component {
     }
   }
 };
+
+// ---------------------------------------------------------------- settings
 
 // The runtime writes its settings file (here through the null platform, into memory) when
 // a scene loads and about a second after a change, once for all the changes of that

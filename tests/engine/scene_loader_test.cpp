@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"sound the catalog lacks", R"({"objects": [{"components": [{"type": "AudioSource", "clip": "hum"}]}]})",
                  "/sounds", "no sound named \"hum\" (which Broken.json names at /objects/0/components/0/clip)",
                  kSoundsCatalog}),
-    [](const auto& info) { return CaseName(info.param.what); });
+    test::NameByWhat);
 
 // A template is checked when the first scene after its addition opens, before any frame,
 // not when something first makes it in the middle of play.

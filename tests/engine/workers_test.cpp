@@ -4,6 +4,7 @@
 // by side) runs to its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -43,9 +44,13 @@ class Gate {
   int count_ = 0;
 };
 
-TEST(Workers, HasAFewThreadsBesideTheCaller) {
-  EXPECT_GE(Workers::Shared().threads(), 1u);
-  EXPECT_LE(Workers::Shared().threads(), Workers::kMaxThreads);
+// A thread beside the caller's for each core but the caller's, one at least and at most
+// kMaxThreads; where the system gives fewer, or none, the pool has fewer or none and the
+// callers do the work.
+TEST(Workers, HasNoMoreThanAFewThreadsBesideTheCaller) {
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t wanted = std::min(Workers::kMaxThreads, std::max<std::size_t>(1, cores - 1));
+  EXPECT_LE(Workers::Shared().threads(), wanted);
 }
 
 // The first item ends last (it waits for every other one), yet the items are taken first to

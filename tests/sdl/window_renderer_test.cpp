@@ -15,7 +15,7 @@
 #include "sdl/render_target.h"
 #include "sdl/window_renderer.h"
 
-namespace fg::engine_test {
+namespace fg::sdl_test {
 namespace {
 
 TEST(WindowRenderer, SoftwareRasterisersAreToldByTheirRendererString) {
@@ -218,4 +218,4 @@ TEST(WindowRenderer, InAnXWindowSoftwareGlGivesWayToSdlsSoftwareRendererUnlessOn
 }
 
 }  // namespace
-}  // namespace fg::engine_test
+}  // namespace fg::sdl_test

@@ -1,4 +1,8 @@
-// The app's command line and headless runs, and opening web addresses without a browser.
+// The game's app: its own options on the command line, headless runs and their exit status,
+// a level opened straight from the command line, and runs that cannot start or finish.
+//
+// Sections: the game's options; runs (headless, in a window, a level opened directly);
+// exit status; runs that cannot start or finish.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -6,14 +10,11 @@
 #include <unistd.h>
 
 #include <SDL_image.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -21,8 +22,6 @@
 #include <vector>
 
 #include "app/game.h"
-#include "engine/platform.h"
-#include "engine/url.h"
 #include "fixture.h"
 #include "level_fixture.h"
 #include "sdl/command_line.h"
@@ -33,6 +32,8 @@ namespace {
 
 using nlohmann::json;
 
+// ---------------------------------------------------------------- the game's options
+
 struct ArgsCase {
   const char* what;
   std::vector<std::string> args;
@@ -42,9 +43,9 @@ struct ArgsCase {
 void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.what; }
 
 
-class PresentationAppArguments : public ::testing::TestWithParam<ArgsCase> {};
+class GameAppArguments : public ::testing::TestWithParam<ArgsCase> {};
 
-TEST_P(PresentationAppArguments, AreReadOrRefusedWithAReason) {
+TEST_P(GameAppArguments, AreReadOrRefusedWithAReason) {
   const ArgsCase& c = GetParam();
   std::string error;
   auto options = ParseAppArguments(c.args, TheGame(), error);
@@ -54,47 +55,24 @@ TEST_P(PresentationAppArguments, AreReadOrRefusedWithAReason) {
   }
 }
 
+// The engine's own options are read and refused by the SDL backend's suite; these are the
+// game's, in the game's table beside them.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationAppArguments,
-    ::testing::Values(ArgsCase{"nothing", {}, true, ""},
-                      ArgsCase{"every option", {"--scene", "Showcase", "--settings", "/tmp/s.json", "--frames", "30",
+    Cases, GameAppArguments,
+    ::testing::Values(ArgsCase{"every option", {"--scene", "Showcase", "--settings", "/tmp/s.json", "--frames", "30",
                                                 "--screenshot", "a.png", "--headless", "--ads", "skip", "--seed", "9",
                                                 "--assets", "/tmp/a"},
                                true, ""},
-                      ArgsCase{"a scene without its name", {"--scene"}, false, "--scene needs a value"},
-                      ArgsCase{"no frames", {"--frames", "0"}, false, "at least 1"},
-                      ArgsCase{"frames that are no number", {"--frames", "ten"}, false, "\"ten\""},
-                      ArgsCase{"a negative seed", {"--seed", "-3"}, false, "--seed"},
                       ArgsCase{"an unknown ad behaviour", {"--ads", "maybe"}, false, "finish, skip, fail, never"},
-                      ArgsCase{"an unknown argument", {"--fullscreen"}, false, "unknown argument \"--fullscreen\""},
-                      ArgsCase{"a screenshot as a BMP", {"--screenshot", "a.bmp"}, true, ""},
-                      ArgsCase{"a screenshot as a PNG in capitals", {"--screenshot", "a.PNG"}, true, ""},
-                      ArgsCase{"a screenshot as a BMP in mixed case", {"--screenshot", "a.Bmp"}, true, ""},
-                      ArgsCase{"a screenshot as a JPEG", {"--screenshot", "y.jpg"}, false,
-                               "--screenshot writes a .png or a .bmp picture (not \"y.jpg\")"},
-                      ArgsCase{"a screenshot without an extension", {"--screenshot", "shot"}, false, "--screenshot"},
-                      ArgsCase{"a screenshot named by a folder", {"--screenshot", "shots/"}, false, "--screenshot"},
-                      ArgsCase{"headless and nothing to do", {"--headless", "--scene", "Level2"}, false,
-                               "--headless alone does nothing"},
-                      ArgsCase{"headless with frames", {"--headless", "--frames", "2"}, true, ""},
-                      ArgsCase{"headless with a picture", {"--headless", "--screenshot", "a.png"}, true, ""},
-                      ArgsCase{"headless asking for help", {"--headless", "--help"}, true, ""},
-                      ArgsCase{"an asset folder without its name", {"--assets"}, false, "--assets needs a value"},
-                      ArgsCase{"an option given twice", {"--seed", "1", "--seed", "2"}, false, "--seed is given twice"},
                       ArgsCase{"a level dump of a word", {"--dump-level", "5x"}, false, "--dump-level takes a level"},
                       ArgsCase{"a level dump of level 0", {"--dump-level", "0"}, false, "(not \"0\")"},
                       ArgsCase{"a level dump with a scene", {"--dump-level", "3", "--scene", "Level3"}, false,
                                "--dump-level goes only with --seed N and --assets DIR (not \"--scene\")"},
                       ArgsCase{"a level dump with its options",
                                {"--seed", "4", "--dump-level", "all", "--assets", "/tmp/a"}, true, ""}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
-TEST(PresentationApp, OptionsAreReadIntoTheirPlaces) {
+TEST(GameApp, OptionsAreReadIntoTheirPlaces) {
   std::string error;
   auto o =
       ParseAppArguments({"--scene", "Showcase", "--frames", "30", "--ads", "never", "--seed", "9"}, TheGame(), error);
@@ -123,7 +101,7 @@ TEST(PresentationApp, OptionsAreReadIntoTheirPlaces) {
 }
 
 // Every option the parser takes is in the help, with the shape of its value.
-TEST(PresentationApp, HelpListsEveryOption) {
+TEST(GameApp, HelpListsEveryOption) {
   struct Listed {
     const char* name;
     const char* shape;   // as the help shows the value, "" for a switch
@@ -154,6 +132,8 @@ TEST(PresentationApp, HelpListsEveryOption) {
   EXPECT_EQ(listed, std::size(options)) << "the help lists an option this test does not know:\n" << usage;
 }
 
+// ---------------------------------------------------------------- runs
+
 // Runs the app as main would, with the game's set-up plus a broken scene.
 int RunGame(const std::vector<std::string>& args, const std::string& startup = kStartupScene) {
   std::string error;
@@ -175,8 +155,8 @@ int RunGame(const std::vector<std::string>& args, const std::string& startup = k
 
 // An unknown scene is answered with the scenes there are, the numbered ones as runs: the
 // catalog's 400 levels make one short line, not four hundred names.
-TEST(PresentationApp, AnUnknownSceneNamesTheScenesThereAreInRuns) {
-  test::TempDir dir;
+TEST(GameApp, AnUnknownSceneNamesTheScenesThereAreInRuns) {
+  test::TempFolder dir;
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunGame({"--frames", "1", "--scene", "Nowhere", "--settings", (dir.path / "settings.json").string()}), 2);
   const std::string err = testing::internal::GetCapturedStderr();
@@ -187,8 +167,8 @@ TEST(PresentationApp, AnUnknownSceneNamesTheScenesThereAreInRuns) {
   EXPECT_LT(err.size(), 400u) << err;
 }
 
-TEST(PresentationApp, AHeadlessRunWritesTheLastFrameAsAPng) {
-  test::TempDir dir;
+TEST(GameApp, AHeadlessRunWritesTheLastFrameAsAPng) {
+  test::TempFolder dir;
   const auto png = dir.path / "shot.png";
   const auto settings = dir.path / "settings.json";
   ASSERT_EQ(RunGame({"--scene", "showcase", "--frames", "3", "--screenshot", png.string(), "--settings", settings.string()}), 0);
@@ -203,8 +183,8 @@ TEST(PresentationApp, AHeadlessRunWritesTheLastFrameAsAPng) {
 // With no display to reach SDL falls back to a video driver that shows nothing; the game
 // says so and stops instead of running where no one can see or close it. A driver asked for
 // by name is used as asked.
-TEST(PresentationApp, NoDisplayIsAnErrorUnlessADriverIsAskedFor) {
-  test::TempDir dir;
+TEST(GameApp, NoDisplayIsAnErrorUnlessADriverIsAskedFor) {
+  test::TempFolder dir;
   test::ScopedVariable noX("DISPLAY", nullptr);
   test::ScopedVariable noWayland("WAYLAND_DISPLAY", nullptr);
   // Runs the game in a window with SDL_VIDEODRIVER as given; a window that opens closes at
@@ -256,8 +236,7 @@ TEST(PresentationApp, NoDisplayIsAnErrorUnlessADriverIsAskedFor) {
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return out;
     out.status = WEXITSTATUS(status);
     out.ran = std::filesystem::exists(dir.path / "settings.json");
-    std::ifstream in(said);
-    out.said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out.said = test::ReadFileText(said);
     return out;
   };
   const Outcome none = inChild(nullptr);
@@ -272,8 +251,8 @@ TEST(PresentationApp, NoDisplayIsAnErrorUnlessADriverIsAskedFor) {
   }
 }
 
-TEST(PresentationApp, OnlyAScenePickedOnTheCommandLineRunsTheDirectOpening) {
-  test::TempDir dir;
+TEST(GameApp, OnlyAScenePickedOnTheCommandLineRunsTheDirectOpening) {
+  test::TempFolder dir;
   for (const bool direct : {true, false}) {
     std::vector<std::string> args{"--frames", "2", "--settings", (dir.path / "settings.json").string()};
     if (direct) args.insert(args.end(), {"--scene", "level2"});
@@ -302,7 +281,7 @@ TEST(PresentationApp, OnlyAScenePickedOnTheCommandLineRunsTheDirectOpening) {
 
 // A level opened straight from the command line plays: without the audio object that the
 // start-up scene makes, every button and glass would stop at its sound.
-TEST(PresentationApp, ALevelOpenedDirectlyIsPlayable) {
+TEST(GameApp, ALevelOpenedDirectlyIsPlayable) {
   test::LevelPlay p;
   TheGame().openDirectly(p.rt(), "Level2");
   TheGame().openDirectly(p.rt(), "Level2");
@@ -319,6 +298,8 @@ TEST(PresentationApp, ALevelOpenedDirectlyIsPlayable) {
   EXPECT_EQ(p.settings().GetInt("onMove"), 1) << "the lift went through";
 }
 
+// ---------------------------------------------------------------- exit status
+
 struct ExitCase {
   const char* what;
   std::vector<std::string> args;
@@ -328,18 +309,18 @@ struct ExitCase {
 void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.what; }
 
 
-class PresentationAppExit : public ::testing::TestWithParam<ExitCase> {};
+class GameAppExit : public ::testing::TestWithParam<ExitCase> {};
 
-TEST_P(PresentationAppExit, StatusTellsWhatWentWrong) {
+TEST_P(GameAppExit, StatusTellsWhatWentWrong) {
   const ExitCase& c = GetParam();
-  test::TempDir dir;
+  test::TempFolder dir;
   std::vector<std::string> args = c.args;
   args.insert(args.end(), {"--settings", (dir.path / "settings.json").string()});
   EXPECT_EQ(RunGame(args, c.startup), c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationAppExit,
+    Cases, GameAppExit,
     ::testing::Values(ExitCase{"a scene of the catalog", {"--frames", "1", "--scene", "Showcase"}, kStartupScene, 0},
                       ExitCase{"an unknown scene", {"--frames", "1", "--scene", "Nowhere"}, kStartupScene, 2},
                       ExitCase{"no startup scene", {"--frames", "1"}, "NoStartupHere", 2},
@@ -348,16 +329,13 @@ INSTANTIATE_TEST_SUITE_P(
                                kStartupScene, 2},
                       ExitCase{"a screenshot that cannot be written",
                                {"--scene", "Showcase", "--screenshot", "/nonexistent-folder/x.png"}, kStartupScene, 1}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
+
+// ---------------------------------------------------------------- runs that cannot start or finish
 
 // A settings path that is not a regular file is refused before anything starts: exit
 // status 2, one message naming it, and nothing opened, moved or created there.
-TEST(PresentationApp, SettingsPathThatIsNotAFileIsRefusedBeforeStart) {
+TEST(GameApp, SettingsPathThatIsNotAFileIsRefusedBeforeStart) {
   const std::vector<std::pair<const char*, std::function<std::filesystem::path(const std::filesystem::path&)>>> cases = {
       {"a folder", [](const std::filesystem::path& d) {
          std::filesystem::create_directories(d / "settings.json" / "inside");
@@ -374,7 +352,7 @@ TEST(PresentationApp, SettingsPathThatIsNotAFileIsRefusedBeforeStart) {
   };
   for (const auto& [what, make] : cases) {
     SCOPED_TRACE(what);
-    test::TempDir dir;
+    test::TempFolder dir;
     const std::filesystem::path settings = make(dir.path);
     std::vector<std::string> before;
     for (const auto& e : std::filesystem::directory_iterator(dir.path)) before.push_back(e.path().filename().string());
@@ -398,7 +376,7 @@ TEST(PresentationApp, SettingsPathThatIsNotAFileIsRefusedBeforeStart) {
 
 // A screenshot that can't be written to the end, PNG or BMP: exit 1, one logged error, no
 // word of success and nothing half-written left behind; a device named as the target stays.
-TEST(PresentationApp, AScreenshotThatCannotBeWrittenFailsAndLeavesNothingHalfWritten) {
+TEST(GameApp, AScreenshotThatCannotBeWrittenFailsAndLeavesNothingHalfWritten) {
   struct Case {
     const char* what;
     const char* name;      // in the test's folder
@@ -415,22 +393,18 @@ TEST(PresentationApp, AScreenshotThatCannotBeWrittenFailsAndLeavesNothingHalfWri
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.toFullDevice && !haveFull) continue;
-    test::TempDir dir;
+    test::TempFolder dir;
     const auto shot = dir.path / c.name;
     if (c.toFullDevice) std::filesystem::create_symlink("/dev/full", shot);
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    if (!c.toFullDevice) {
-      rlimit cut = before;
-      cut.rlim_cur = 64 * 1024;  // far below a 1080 x 1920 picture, well above the settings and the log
-      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cut), 0);
-    }
     ClearRecentLogLines();
-    const int status = RunGame({"--scene", "Showcase", "--frames", "1", "--screenshot", shot.string(), "--settings",
-                                (dir.path / "settings.json").string()});
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    int status = -1;
+    {
+      // Far below a 1080 x 1920 picture, well above the settings and the log.
+      const test::FileSizeLimit limit(c.toFullDevice ? 0 : 64 * 1024);
+      ASSERT_TRUE(limit.ok());
+      status = RunGame({"--scene", "Showcase", "--frames", "1", "--screenshot", shot.string(), "--settings",
+                        (dir.path / "settings.json").string()});
+    }
     EXPECT_EQ(status, 1);
     int errors = 0;
     for (const LogLine& line : RecentLogLines()) errors += line.level == LogLevel::Error ? 1 : 0;
@@ -444,36 +418,6 @@ TEST(PresentationApp, AScreenshotThatCannotBeWrittenFailsAndLeavesNothingHalfWri
     }
   }
 }
-
-struct UrlCase {
-  const char* address;
-  bool opened;
-};
-void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.address; }
-
-
-class PresentationUrls : public ::testing::TestWithParam<UrlCase> {};
-
-TEST_P(PresentationUrls, HeadlessRunsRecordTheAddressInsteadOfLaunching) {
-  const UrlCase& c = GetParam();
-  SetLogQuiet(true);
-  ASSERT_FALSE(CurrentPlatform().openUrl) << "nothing here may start a browser";
-  ASSERT_TRUE(OpenUrl("https://before.example/"));
-  ClearRecentLogLines();
-  EXPECT_EQ(OpenUrl(c.address), c.opened);
-  EXPECT_EQ(LastOpenedUrl(), c.opened ? std::string(c.address) : "https://before.example/");
-  EXPECT_EQ(CountLogLines(std::string("would open ") + c.address), c.opened ? 1 : 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PresentationUrls,
-                         ::testing::Values(UrlCase{"https://store.fruitglass.example/apps/fruitglass", true},
-                                           UrlCase{"http://fruitglass.example/privacy", true},
-                                           UrlCase{"mailto:help@fruitglass.example", true},
-                                           UrlCase{"", false}, UrlCase{"https://", false},
-                                           UrlCase{"file:///etc/passwd", false},
-                                           UrlCase{"https://a.example/ with space", false},
-                                           UrlCase{"javascript:alert(1)", false},
-                                           UrlCase{"https://a.example/\nsecond line", false}));
 
 }  // namespace
 }  // namespace fg

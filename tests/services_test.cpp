@@ -1,15 +1,15 @@
-// Small services of the runtime: random integers in a range, and the debug log's lines on
-// stderr and in the log file.
+// Small services of the runtime: random integers in a range, the debug log's lines on
+// stderr and in the log file, and opening web addresses without a browser.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/url.h"
 #include "fixture.h"
 #include "sdl/sdl_platform.h"
 
@@ -24,9 +24,9 @@ struct RangeCase {
 };
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.what; }
 
-class PresentationRandomRange : public ::testing::TestWithParam<RangeCase> {};
+class RandomRange : public ::testing::TestWithParam<RangeCase> {};
 
-TEST_P(PresentationRandomRange, DrawsEveryValueFromMinUpToButNotIncludingMax) {
+TEST_P(RandomRange, DrawsEveryValueFromMinUpToButNotIncludingMax) {
   const RangeCase& c = GetParam();
   test::Headless h;
   std::set<int> seen;
@@ -34,14 +34,14 @@ TEST_P(PresentationRandomRange, DrawsEveryValueFromMinUpToButNotIncludingMax) {
   EXPECT_EQ(seen, c.values);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PresentationRandomRange,
+INSTANTIATE_TEST_SUITE_P(Cases, RandomRange,
                          ::testing::Values(RangeCase{"zero_to_one", 0, 1, {0}},
                                            RangeCase{"zero_to_three", 0, 3, {0, 1, 2}},
                                            RangeCase{"across_zero", -2, 2, {-2, -1, 0, 1}},
                                            RangeCase{"seven_kinds", 0, 7, {0, 1, 2, 3, 4, 5, 6}},
                                            RangeCase{"empty_range_gives_min", 5, 5, {5}},
                                            RangeCase{"reversed_range_gives_min", 5, 2, {5}}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         test::NameByWhat);
 
 std::vector<int> Draws(Runtime& rt) {
   std::vector<int> out;
@@ -49,7 +49,7 @@ std::vector<int> Draws(Runtime& rt) {
   return out;
 }
 
-TEST(PresentationRandom, TheSameSeedGivesTheSameSequenceAnotherSeedAnother) {
+TEST(Random, TheSameSeedGivesTheSameSequenceAnotherSeedAnother) {
   test::Headless first({}, 11);
   test::Headless again({}, 11);
   test::Headless other({}, 12);
@@ -61,15 +61,8 @@ TEST(PresentationRandom, TheSameSeedGivesTheSameSequenceAnotherSeedAnother) {
   EXPECT_NE(Draws(first.rt()), sequence) << "and the sequence moves on between draws";
 }
 
-std::string ReadAll(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-TEST(PresentationLog, LinesReachStderrAndTheLogFileWithTheirLevels) {
-  test::TempDir dir;
+TEST(Log, LinesReachStderrAndTheLogFileWithTheirLevels) {
+  test::TempFolder dir;
   const auto file = dir.path / "fruitglass.log";
   ClearRecentLogLines();
   SdlPlatformOptions withLog;
@@ -89,11 +82,41 @@ TEST(PresentationLog, LinesReachStderrAndTheLogFileWithTheirLevels) {
   LogInfo("after closing");
 
   EXPECT_EQ(stderrText, "[warning] the glass is full\n[info] level 3 starts\n");
-  EXPECT_EQ(ReadAll(file), "[warning] the glass is full\n[info] level 3 starts\n[error] heard only in the file\n"
+  EXPECT_EQ(test::ReadFileText(file), "[warning] the glass is full\n[info] level 3 starts\n[error] heard only in the file\n"
                            "[info] after opening again\n");
   EXPECT_EQ(CountLogLines("the glass is full"), 1);
   EXPECT_EQ(CountLogLines("after closing"), 1) << "lines are kept with no file open";
 }
+
+struct UrlCase {
+  const char* address;
+  bool opened;
+};
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.address; }
+
+
+class Urls : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(Urls, HeadlessRunsRecordTheAddressInsteadOfLaunching) {
+  const UrlCase& c = GetParam();
+  SetLogQuiet(true);
+  ASSERT_FALSE(CurrentPlatform().openUrl) << "nothing here may start a browser";
+  ASSERT_TRUE(OpenUrl("https://before.example/"));
+  ClearRecentLogLines();
+  EXPECT_EQ(OpenUrl(c.address), c.opened);
+  EXPECT_EQ(LastOpenedUrl(), c.opened ? std::string(c.address) : "https://before.example/");
+  EXPECT_EQ(CountLogLines(std::string("would open ") + c.address), c.opened ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Urls,
+                         ::testing::Values(UrlCase{"https://store.fruitglass.example/apps/fruitglass", true},
+                                           UrlCase{"http://fruitglass.example/privacy", true},
+                                           UrlCase{"mailto:help@fruitglass.example", true},
+                                           UrlCase{"", false}, UrlCase{"https://", false},
+                                           UrlCase{"file:///etc/passwd", false},
+                                           UrlCase{"https://a.example/ with space", false},
+                                           UrlCase{"javascript:alert(1)", false},
+                                           UrlCase{"https://a.example/\nsecond line", false}));
 
 }  // namespace
 }  // namespace fg

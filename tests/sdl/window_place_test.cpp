@@ -6,8 +6,9 @@
 #include <ostream>
 
 #include "sdl/render_target.h"
+#include "test_support.h"
 
-namespace fg::engine_test {
+namespace fg::sdl_test {
 namespace {
 
 struct PlaceCase {
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         // not be made smaller than it is.
         PlaceCase{"tiny_320x240", {0, 0, 320, 240}, {}, {92, 0, 135, 240}, 135, 240},
         PlaceCase{"tiny_and_wide_640x200_with_a_frame", {0, 0, 640, 200}, {20, 1, 4, 1}, {270, 20, 99, 176}, 99, 176}),
-    [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.what); });
+    test::NameByWhat);
 
 // Asked for less than the largest size, the window is at most that.
 TEST(WindowPlace, IsAtMostTheSizeAsked) {
@@ -70,4 +71,4 @@ TEST(WindowPlace, IsAtMostTheSizeAsked) {
 }
 
 }  // namespace
-}  // namespace fg::engine_test
+}  // namespace fg::sdl_test

@@ -1,5 +1,8 @@
 // Drawing offscreen: what ends up in front, where and in which colour; text placement;
 // pictures the catalog does not know; and a screenshot of the showcase scene.
+//
+// Sections: order and place (z, screens, sizes, tints, particles); text; frames and shades;
+// pictures read (side by side, unreadable ones); screenshots.
 #include <gtest/gtest.h>
 
 
@@ -55,7 +58,7 @@ void WritePng(const std::filesystem::path& file, Color c) {
   SDL_FreeSurface(s);
 }
 
-class PresentationRender : public ::testing::Test {
+class Drawing : public ::testing::Test {
  protected:
   void SetUp() override {
     for (auto [name, color] : {std::pair{"test/red", kRed}, {"test/blue", kBlue}, {"test/white", Color::White()}}) {
@@ -68,7 +71,7 @@ class PresentationRender : public ::testing::Test {
   void Draw() { renderer.Draw(h.rt()); }
 
   test::Headless h;
-  test::TempDir dir;
+  test::TempFolder dir;
   SdlRenderer renderer{SdlRenderer::Target::Offscreen};
 };
 
@@ -80,9 +83,11 @@ struct ZCase {
 void PrintTo(const ZCase& c, std::ostream* os) { *os << c.what; }
 
 
-class PresentationRenderZ : public PresentationRender, public ::testing::WithParamInterface<ZCase> {};
+// ---------------------------------------------------------------- order and place
 
-TEST_P(PresentationRenderZ, SmallerZIsDrawnInFrontAndTiesGoByHierarchyOrder) {
+class DrawingOrder : public Drawing, public ::testing::WithParamInterface<ZCase> {};
+
+TEST_P(DrawingOrder, SmallerZIsDrawnInFrontAndTiesGoByHierarchyOrder) {
   const ZCase& c = GetParam();
   h.OpenInline("Z", json::parse(std::string(R"({"objects": )") + c.objects + "}"));
   Draw();
@@ -94,7 +99,7 @@ TEST_P(PresentationRenderZ, SmallerZIsDrawnInFrontAndTiesGoByHierarchyOrder) {
   R"({"name": ")" name R"(", "position": [0, 5, )" #z R"(], "components": [{"type": "Sprite", "picture": ")" picture R"(", "size": [2, 2]}]})"
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationRenderZ,
+    Cases, DrawingOrder,
     ::testing::Values(ZCase{"blue nearer", "[" SPRITE("A", "test/red", 1) ", " SPRITE("B", "test/blue", -1) "]", kBlue},
                       ZCase{"red nearer", "[" SPRITE("A", "test/red", -1) ", " SPRITE("B", "test/blue", 1) "]", kRed},
                       ZCase{"red nearer though listed first",
@@ -105,15 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                             R"([{"name": "P", "position": [0, 5, 0], "components": [{"type": "Sprite", "picture": "test/blue", "size": [2, 2]}],
                                 "children": [{"name": "C", "components": [{"type": "Sprite", "picture": "test/red", "size": [2, 2]}]}]}])",
                             kRed}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 #undef SPRITE
 
-TEST_F(PresentationRender, ASpriteIsStretchedToItsSizeAroundItsWorldPosition) {
+TEST_F(Drawing, ASpriteIsStretchedToItsSizeAroundItsWorldPosition) {
   // 4 x 2 units at (-5, 10): 153.6 x 76.8 pixels around (348, 768).
   h.OpenInline("S", json::parse(R"({"objects": [{"name": "S", "position": [-5, 10, 0],
       "components": [{"type": "Sprite", "picture": "test/white", "size": [4, 2], "color": [0, 255, 0, 255]}]}]})"));
@@ -125,7 +125,7 @@ TEST_F(PresentationRender, ASpriteIsStretchedToItsSizeAroundItsWorldPosition) {
     EXPECT_PRED2(Near, At(x, y), inside ? kGreen : kBlack) << x << ", " << y << ": " << Show(At(x, y));
 }
 
-TEST_F(PresentationRender, ScreensCoverTheWorldInAscendingOrderAndChildrenCoverParents) {
+TEST_F(Drawing, ScreensCoverTheWorldInAscendingOrderAndChildrenCoverParents) {
   h.OpenInline("Screens", json::parse(R"({"objects": [
     {"name": "World", "position": [0, 5, 0], "components": [{"type": "Sprite", "picture": "test/red", "size": [40, 60]}]},
     {"name": "A", "components": [{"type": "Screen", "order": 2}], "children": [
@@ -144,7 +144,7 @@ TEST_F(PresentationRender, ScreensCoverTheWorldInAscendingOrderAndChildrenCoverP
   EXPECT_PRED2(Near, At(200, 200), kBlue) << Show(At(200, 200));
 }
 
-TEST_F(PresentationRender, ColoursTintPicturesAndAlphaBlends) {
+TEST_F(Drawing, ColoursTintPicturesAndAlphaBlends) {
   h.OpenInline("Tint", json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Tinted", "rect": [0, 0, 100, 100], "components": [{"type": "Image", "picture": "test/white", "color": [255, 0, 0, 255]}]},
       {"name": "Half", "rect": [200, 0, 100, 100], "components": [{"type": "Image", "color": [255, 255, 255, 128]}]},
@@ -155,7 +155,7 @@ TEST_F(PresentationRender, ColoursTintPicturesAndAlphaBlends) {
   EXPECT_PRED2(Near, At(450, 50), kBlack) << Show(At(450, 50));
 }
 
-TEST_F(PresentationRender, AnElementsTextIsDrawnOverItsImageWhateverTheirOrder) {
+TEST_F(Drawing, AnElementsTextIsDrawnOverItsImageWhateverTheirOrder) {
   h.OpenInline("Label", json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Button", "rect": [0, 0, 1080, 400], "components": [
         {"type": "Text", "text": "OK", "fontSize": 300, "color": [255, 255, 255, 255]},
@@ -171,7 +171,7 @@ TEST_F(PresentationRender, AnElementsTextIsDrawnOverItsImageWhateverTheirOrder) 
   EXPECT_GT(red, white) << "on the image";
 }
 
-TEST_F(PresentationRender, APictureNameTheCatalogDoesNotKnowDrawsNothing) {
+TEST_F(Drawing, APictureNameTheCatalogDoesNotKnowDrawsNothing) {
   h.OpenInline("Unknown", json::parse(R"({"objects": [
     {"name": "Sprite", "position": [0, 5, 0], "components": [{"type": "Sprite", "size": [10, 10]}]},
     {"name": "Path", "position": [0, -5, 0], "components": [{"type": "Sprite", "size": [10, 10]}]},
@@ -199,7 +199,7 @@ TEST_F(PresentationRender, APictureNameTheCatalogDoesNotKnowDrawsNothing) {
   EXPECT_EQ(seen, (std::set<std::tuple<int, int, int>>{{0, 0, 0}}));
 }
 
-TEST_F(PresentationRender, ParticlesAreDrawnAtTheirEffectsPlace) {
+TEST_F(Drawing, ParticlesAreDrawnAtTheirEffectsPlace) {
   h.OpenInline("Fx", json::parse(R"({"objects": [
     {"name": "World", "position": [0, 5, 0], "components": [{"type": "ParticleEffect", "burst": 4, "speed": 0, "size": 2,
         "startColor": [0, 255, 0, 255]}]},
@@ -241,9 +241,11 @@ Ink InkIn(const SdlRenderer& r, int y0, int y1) {
   return ink;
 }
 
-class PresentationRenderText : public PresentationRender, public ::testing::WithParamInterface<const char*> {};
+// ---------------------------------------------------------------- text
 
-TEST_P(PresentationRenderText, IsAlignedInItsRectAndCentredVertically) {
+class TextAlignment : public Drawing, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TextAlignment, IsAlignedInItsRectAndCentredVertically) {
   const std::string align = GetParam();
   json doc = json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Label", "rect": [100, 800, 880, 200], "components": [{"type": "Text", "text": "Fruit", "fontSize": 80,
@@ -268,13 +270,13 @@ TEST_P(PresentationRenderText, IsAlignedInItsRectAndCentredVertically) {
   EXPECT_LT(ink.right - ink.left, 400) << "one short line";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PresentationRenderText,
+INSTANTIATE_TEST_SUITE_P(Cases, TextAlignment,
                          ::testing::Values("left", "center", "right"),
                          [](const auto& info) { return std::string(info.param); });
 
 // A label such as "Used    " carries blanks after its word: centred, the word sits in the middle
 // as it would without them; aligned right, the blanks keep their room.
-TEST_F(PresentationRender, CentredTextIsCentredOnItsWordsWithoutTheBlanksAfterThem) {
+TEST_F(Drawing, CentredTextIsCentredOnItsWordsWithoutTheBlanksAfterThem) {
   h.OpenInline("Blanks", json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Label", "rect": [100, 800, 880, 200], "components": [{"type": "Text", "text": "Used", "fontSize": 80}]}]}]})"));
   Text* label = h.Named("Label")->Get<Text>();
@@ -294,7 +296,7 @@ TEST_F(PresentationRender, CentredTextIsCentredOnItsWordsWithoutTheBlanksAfterTh
   EXPECT_LT(right.right, 980 - 60) << "four blanks still take their room at the right";
 }
 
-TEST_F(PresentationRender, LongTextWrapsToItsRectWidth) {
+TEST_F(Drawing, LongTextWrapsToItsRectWidth) {
   h.OpenInline("Wrap", json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Label", "rect": [390, 700, 300, 500], "components": [{"type": "Text",
         "text": "Sort every fruit into its own glass", "fontSize": 40, "bold": false}]}]}]})"));
@@ -306,7 +308,7 @@ TEST_F(PresentationRender, LongTextWrapsToItsRectWidth) {
   EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 950, 25);
 }
 
-TEST_F(PresentationRender, TextTexturesAreKeptWhileUsedAndLetGoLater) {
+TEST_F(Drawing, TextTexturesAreKeptWhileUsedAndLetGoLater) {
   h.OpenInline("Cache", json::parse(R"({"objects": [{"name": "Ui", "components": [{"type": "Screen"}], "children": [
       {"name": "Label", "rect": [0, 0, 1080, 200], "components": [{"type": "Text", "text": "5"}]}]}]})"));
   Text* label = h.Named("Label")->Get<Text>();
@@ -320,11 +322,13 @@ TEST_F(PresentationRender, TextTexturesAreKeptWhileUsedAndLetGoLater) {
   EXPECT_EQ(renderer.cachedTexts(), 1u) << "the countdown's old digit is let go";
 }
 
+// ---------------------------------------------------------------- frames and shades
+
 // Every frame comes out as the same frame drawn by a renderer that never drew before: nothing
 // of the frame before shows, whether its first sprite covers the picture (and nothing is
 // cleared under it), falls short, is see-through or is flipped; offscreen, in a window of
 // the game's shape, and in a wider one with bars beside the picture.
-TEST_F(PresentationRender, EachFrameShowsNothingOfTheFrameBefore) {
+TEST_F(Drawing, EachFrameShowsNothingOfTheFrameBefore) {
   test::DummyWindowVideo video;
   ASSERT_TRUE(video.ok()) << SDL_GetError();
   h.OpenInline("Back", json::parse(R"({"objects": [
@@ -374,7 +378,7 @@ TEST_F(PresentationRender, EachFrameShowsNothingOfTheFrameBefore) {
 
 // Translucent colour fills (screen shades) are laid over the frame with exactly the pixels
 // SDL's own software fill gives, edges and all.
-TEST_F(PresentationRender, ShadesBlendAsSdlsOwnFillDoes) {
+TEST_F(Drawing, ShadesBlendAsSdlsOwnFillDoes) {
   struct Shade {
     SDL_FRect rect;
     Color color;
@@ -420,9 +424,11 @@ TEST_F(PresentationRender, ShadesBlendAsSdlsOwnFillDoes) {
   SDL_FreeSurface(expected);
 }
 
+// ---------------------------------------------------------------- pictures read
+
 // The pictures a frame draws for the first time are read side by side; they must come out
 // exactly as when each is read on its own, and a file that cannot be read spoils no other.
-TEST_F(PresentationRender, PicturesReadTogetherLookAsReadOneByOne) {
+TEST_F(Drawing, PicturesReadTogetherLookAsReadOneByOne) {
   h.rt().catalog().AddPicture("test/broken", dir.path / "gone.png");
   h.OpenInline("Many", json::parse(R"({"objects": [
     {"name": "Ui", "components": [{"type": "Screen"}], "children": [
@@ -451,7 +457,7 @@ TEST_F(PresentationRender, PicturesReadTogetherLookAsReadOneByOne) {
 
 // Pictures that cannot be read are told in the order the frame draws them, however their
 // reads end: a frame with a large picture read among them, again and again.
-TEST_F(PresentationRender, PicturesThatCannotBeReadAreToldInTheOrderDrawn) {
+TEST_F(Drawing, PicturesThatCannotBeReadAreToldInTheOrderDrawn) {
   std::string ui = R"({"name": "Back", "rect": [0, 0, 1080, 1920], "components": [{"type": "Image", "picture": "background/default"}]})";
   const char* names[] = {"test/zeta", "test/alpha", "test/mu", "test/beta"};
   for (std::size_t i = 0; i < std::size(names); ++i) {
@@ -476,7 +482,9 @@ TEST_F(PresentationRender, PicturesThatCannotBeReadAreToldInTheOrderDrawn) {
   }
 }
 
-TEST_F(PresentationRender, AScreenshotNamedBmpIsABmpOfTheFrameAsDrawn) {
+// ---------------------------------------------------------------- screenshots
+
+TEST_F(Drawing, AScreenshotNamedBmpIsABmpOfTheFrameAsDrawn) {
   h.rt().OpenScene("Showcase");
   h.Frames(1);
   Draw();
@@ -500,7 +508,7 @@ TEST_F(PresentationRender, AScreenshotNamedBmpIsABmpOfTheFrameAsDrawn) {
   EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
-TEST_F(PresentationRender, AScreenshotOfTheShowcaseShowsItsParts) {
+TEST_F(Drawing, AScreenshotOfTheShowcaseShowsItsParts) {
   h.rt().OpenScene("Showcase");
   h.Frames(1);
   const auto file = dir.path / "showcase.png";

@@ -28,7 +28,7 @@ class Recorder : public AdListener {
   std::vector<std::string> events;
 };
 
-class PresentationAds : public ::testing::Test {
+class RewardedVideos : public ::testing::Test {
  protected:
   void Install(AdBehaviour behaviour, bool initialise = true, bool testMode = false, LocalAdLook look = {}) {
     auto service = std::make_unique<LocalAdService>(h.rt(), behaviour, std::move(look));
@@ -63,7 +63,7 @@ class PresentationAds : public ::testing::Test {
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
 
-TEST_F(PresentationAds, AVideoLoadsShowsCountsDownAndFinishes) {
+TEST_F(RewardedVideos, AVideoLoadsShowsCountsDownAndFinishes) {
   Install(AdBehaviour::Normal);
   ads->Load("rewardedVideo");
   h.Seconds(0.4);
@@ -106,7 +106,7 @@ TEST_F(PresentationAds, AVideoLoadsShowsCountsDownAndFinishes) {
   EXPECT_FALSE(ads->showing());
 }
 
-TEST_F(PresentationAds, TheGamesVideosShowItsFirstFruitSetItsBoardAndItsOrangeButton) {
+TEST_F(RewardedVideos, TheGamesVideosShowItsFirstFruitSetItsBoardAndItsOrangeButton) {
   Install(AdBehaviour::Normal, true, false, TheGame().adLook);
   ads->Load("rewardedVideo");
   h.Seconds(0.6);
@@ -120,7 +120,7 @@ TEST_F(PresentationAds, TheGamesVideosShowItsFirstFruitSetItsBoardAndItsOrangeBu
             h.rt().catalog().PictureSet("Fruit/fruit1").front());
 }
 
-TEST_F(PresentationAds, TheSkipButtonEndsTheVideoAndTapsNeverReachWhatIsUnderIt) {
+TEST_F(RewardedVideos, TheSkipButtonEndsTheVideoAndTapsNeverReachWhatIsUnderIt) {
   Install(AdBehaviour::Normal, true, true);
   Ready("rv");
   ads->Show("rv");
@@ -142,7 +142,7 @@ TEST_F(PresentationAds, TheSkipButtonEndsTheVideoAndTapsNeverReachWhatIsUnderIt)
   EXPECT_EQ(under->clicks(), 1) << "taps reach the game again";
 }
 
-TEST_F(PresentationAds, TheOverlaySurvivesASceneLoad) {
+TEST_F(RewardedVideos, TheOverlaySurvivesASceneLoad) {
   Install(AdBehaviour::Normal);
   Ready("rv");
   ads->Show("rv");
@@ -163,9 +163,9 @@ struct BehaviourCase {
 void PrintTo(const BehaviourCase& c, std::ostream* os) { *os << ToString(c.behaviour); }
 
 
-class PresentationAdBehaviours : public PresentationAds, public ::testing::WithParamInterface<BehaviourCase> {};
+class RewardedVideoBehaviours : public RewardedVideos, public ::testing::WithParamInterface<BehaviourCase> {};
 
-TEST_P(PresentationAdBehaviours, DecideWhatEveryShowDoes) {
+TEST_P(RewardedVideoBehaviours, DecideWhatEveryShowDoes) {
   const BehaviourCase& c = GetParam();
   Install(c.behaviour);
   ads->Load("rv");
@@ -177,7 +177,7 @@ TEST_P(PresentationAdBehaviours, DecideWhatEveryShowDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationAdBehaviours,
+    Cases, RewardedVideoBehaviours,
     ::testing::Values(BehaviourCase{AdBehaviour::Normal, {"ready rv", "start rv"}, true},
                       BehaviourCase{AdBehaviour::Finish, {"ready rv", "start rv", "finish rv Finished"}, false},
                       BehaviourCase{AdBehaviour::Skip, {"ready rv", "start rv", "finish rv Skipped"}, false},
@@ -197,9 +197,9 @@ struct ReloadCase {
 };
 void PrintTo(const ReloadCase& c, std::ostream* os) { *os << c.what; }
 
-class PresentationAdReloads : public PresentationAds, public ::testing::WithParamInterface<ReloadCase> {};
+class RewardedVideoReloads : public RewardedVideos, public ::testing::WithParamInterface<ReloadCase> {};
 
-TEST_P(PresentationAdReloads, MakeAShownPlacementReadyAgain) {
+TEST_P(RewardedVideoReloads, MakeAShownPlacementReadyAgain) {
   const ReloadCase& c = GetParam();
   Install(c.behaviour);
   if (c.reload) ads->SetReloadSeconds(*c.reload);
@@ -243,7 +243,7 @@ TEST_P(PresentationAdReloads, MakeAShownPlacementReadyAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationAdReloads,
+    Cases, RewardedVideoReloads,
     ::testing::Values(
         ReloadCase{"watched_to_the_end", AdBehaviour::Normal, false, std::nullopt, LocalAdService::kReloadSeconds,
                    AdResult::Finished},
@@ -253,9 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReloadCase{"skip_behaviour", AdBehaviour::Skip, false, std::nullopt, LocalAdService::kReloadSeconds,
                    AdResult::Skipped},
         ReloadCase{"fail_behaviour", AdBehaviour::Fail, false, 0.25f, 0.25f, AdResult::Failed}),
-    [](const auto& info) { return std::string(info.param.what); });
+    test::NameByWhat);
 
-TEST_F(PresentationAds, ShowsThatCannotRunOnlyFail) {
+TEST_F(RewardedVideos, ShowsThatCannotRunOnlyFail) {
   Install(AdBehaviour::Normal);
   ads->Show("unloaded");
   h.Frames(1);
@@ -272,7 +272,7 @@ TEST_F(PresentationAds, ShowsThatCannotRunOnlyFail) {
   EXPECT_FALSE(ads->loading("other"));
 }
 
-TEST_F(PresentationAds, AServiceThatWasNeverInitialisedSaysSo) {
+TEST_F(RewardedVideos, AServiceThatWasNeverInitialisedSaysSo) {
   Install(AdBehaviour::Normal, false);
   ads->Load("rv");
   h.Seconds(1);
@@ -282,7 +282,7 @@ TEST_F(PresentationAds, AServiceThatWasNeverInitialisedSaysSo) {
                                                          "finish rv Failed"}));
 }
 
-TEST_F(PresentationAds, ALateListenerHearsOfPlacementsAlreadyReady) {
+TEST_F(RewardedVideos, ALateListenerHearsOfPlacementsAlreadyReady) {
   Install(AdBehaviour::Normal);
   Ready("a");
   Ready("b");
@@ -308,9 +308,9 @@ struct ScriptedCase {
 };
 void PrintTo(const ScriptedCase& c, std::ostream* os) { *os << c.what; }
 
-class PresentationScriptedAds : public ::testing::TestWithParam<ScriptedCase> {};
+class ScriptedAds : public ::testing::TestWithParam<ScriptedCase> {};
 
-TEST_P(PresentationScriptedAds, ReportWhatTheTestScriptsAndAShowUsesThePlacementUp) {
+TEST_P(ScriptedAds, ReportWhatTheTestScriptsAndAShowUsesThePlacementUp) {
   const ScriptedCase& c = GetParam();
   ScriptedAdService ads;
   ads.readyOnLoad = c.readyOnLoad;
@@ -344,7 +344,7 @@ TEST_P(PresentationScriptedAds, ReportWhatTheTestScriptsAndAShowUsesThePlacement
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationScriptedAds,
+    Cases, ScriptedAds,
     ::testing::Values(ScriptedCase{"never_ready", false, false, std::nullopt, true, {"finish rv Failed"}},
                       ScriptedCase{"never_ready_then_ended", false, false, AdResult::Finished, true,
                                    {"finish rv Failed", "finish rv Finished"}},
@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"ready rv", "start rv", "finish rv Finished"}},
                       ScriptedCase{"kept_used_up_skipped", false, true, AdResult::Skipped, false,
                                    {"ready rv", "start rv", "finish rv Skipped"}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    test::NameByWhat);
 
 struct WordCase {
   const char* word;
@@ -368,9 +368,9 @@ struct WordCase {
 void PrintTo(const WordCase& c, std::ostream* os) { *os << "\"" << c.word << "\""; }
 
 
-class PresentationAdWords : public ::testing::TestWithParam<WordCase> {};
+class AdBehaviourWords : public ::testing::TestWithParam<WordCase> {};
 
-TEST_P(PresentationAdWords, NameABehaviourOnTheCommandLineAndInTheEnvironment) {
+TEST_P(AdBehaviourWords, NameABehaviourOnTheCommandLineAndInTheEnvironment) {
   const WordCase& c = GetParam();
   EXPECT_EQ(ParseAdBehaviour(c.word), c.behaviour);
   ::setenv(kAdsVariable, c.word, 1);
@@ -379,7 +379,7 @@ TEST_P(PresentationAdWords, NameABehaviourOnTheCommandLineAndInTheEnvironment) {
   EXPECT_EQ(AdBehaviourFromEnvironment(kAdsVariable), AdBehaviour::Normal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PresentationAdWords,
+INSTANTIATE_TEST_SUITE_P(Cases, AdBehaviourWords,
                          ::testing::Values(WordCase{"finish", AdBehaviour::Finish}, WordCase{"skip", AdBehaviour::Skip},
                                            WordCase{"fail", AdBehaviour::Fail}, WordCase{"never", AdBehaviour::Never},
                                            WordCase{"normal", AdBehaviour::Normal}, WordCase{"Finish", std::nullopt},

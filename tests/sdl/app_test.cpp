@@ -3,6 +3,7 @@
 // message of a missing asset folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -12,8 +13,9 @@
 
 #include "sdl/command_line.h"
 #include "sdl/program.h"
+#include "test_support.h"
 
-namespace fg::engine_test {
+namespace fg::sdl_test {
 namespace {
 
 GameSetUp BallGame() {
@@ -96,35 +98,71 @@ TEST(EngineApp, TheVersionIsTheGamesNameAndVersion) {
   EXPECT_EQ(out.str(), "ballgame 2.5.1\n");
 }
 
-TEST(EngineApp, ErrorsStartWithTheProgramsName) {
-  const AppRun run = RunMain(BallGame(), {"--frames", "none"});
+struct ArgsCase {
+  const char* what;
+  std::vector<std::string> args;
+  const char* refused;  // the reason given, nullptr when the command line is read
+};
+void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.what; }
+
+class EngineAppArguments : public ::testing::TestWithParam<ArgsCase> {};
+
+// A command line is read, or refused before anything runs: exit status 2, the reason after
+// the program's name, then the usage, and no picture written where --screenshot pointed.
+TEST_P(EngineAppArguments, AreReadOrRefusedBeforeAnythingRuns) {
+  const ArgsCase& c = GetParam();
+  std::string error;
+  EXPECT_EQ(ParseAppArguments(c.args, BallGame(), error).has_value(), c.refused == nullptr) << error;
+  if (!c.refused) return;
+  EXPECT_EQ(error, c.refused);
+  const auto shot = std::find(c.args.begin(), c.args.end(), "--screenshot");
+  const bool namesAPicture = shot != c.args.end() && shot + 1 != c.args.end();
+  if (namesAPicture) {
+    ASSERT_FALSE(std::filesystem::exists(*(shot + 1)));
+  }
+  const AppRun run = RunMain(BallGame(), c.args);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("ballgame: --frames takes a whole number of frames", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find("\nusage: ballgame [OPTION]...\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.rfind("ballgame: " + std::string(c.refused) + "\nusage: ballgame [OPTION]...\n", 0), 0u) << run.err;
+  if (namesAPicture) {
+    EXPECT_FALSE(std::filesystem::exists(*(shot + 1))) << "written";
+  }
 }
 
-// A command line whose run would write what it was not asked for, or do nothing, is refused
-// before anything runs, naming the option.
-TEST(EngineApp, ACommandLineThatWouldMisleadExitsWith2) {
-  const std::filesystem::path jpeg = std::filesystem::temp_directory_path() / "ballgame-shot-test.jpg";
-  std::filesystem::remove(jpeg);
-  struct Refused {
-    std::vector<std::string> args;
-    const char* said;
-  };
-  const Refused cases[] = {
-      {{"--frames", "1", "--screenshot", jpeg.string()}, "ballgame: --screenshot writes a .png or a .bmp picture"},
-      {{"--screenshot", "shot.JPG"}, "ballgame: --screenshot writes a .png or a .bmp picture (not \"shot.JPG\")"},
-      {{"--headless"}, "ballgame: --headless alone does nothing: give --frames N, --screenshot FILE or both"},
-  };
-  for (const Refused& c : cases) {
-    const AppRun run = RunMain(BallGame(), c.args);
-    EXPECT_EQ(run.status, 2) << c.said;
-    EXPECT_EQ(run.err.rfind(c.said, 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("\nusage: ballgame"), std::string::npos) << run.err;
-  }
-  EXPECT_FALSE(std::filesystem::exists(jpeg));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineAppArguments,
+    ::testing::Values(
+        ArgsCase{"nothing", {}, nullptr},
+        ArgsCase{"every option",
+                 {"--scene", "Court", "--settings", "/tmp/s.json", "--frames", "30", "--screenshot", "a.png",
+                  "--headless", "--seed", "9", "--assets", "/tmp/a"},
+                 nullptr},
+        ArgsCase{"a scene without its name", {"--scene"}, "--scene needs a value"},
+        ArgsCase{"an asset folder without its name", {"--assets"}, "--assets needs a value"},
+        ArgsCase{"no frames", {"--frames", "0"}, "--frames takes a whole number of frames, at least 1 (not \"0\")"},
+        ArgsCase{"frames that are no number", {"--frames", "ten"},
+                 "--frames takes a whole number of frames, at least 1 (not \"ten\")"},
+        ArgsCase{"a negative seed", {"--seed", "-3"}, "--seed takes a whole number (not \"-3\")"},
+        ArgsCase{"an unknown argument", {"--fullscreen"}, "unknown argument \"--fullscreen\""},
+        ArgsCase{"an option given twice", {"--seed", "1", "--seed", "2"}, "--seed is given twice"},
+        ArgsCase{"a screenshot as a BMP", {"--screenshot", "a.bmp"}, nullptr},
+        ArgsCase{"a screenshot as a JPEG", {"--frames", "1", "--screenshot", "ballgame-shot-test.jpg"},
+                 "--screenshot writes a .png or a .bmp picture (not \"ballgame-shot-test.jpg\")"},
+        ArgsCase{"a screenshot as a PNG in capitals", {"--screenshot", "a.PNG"}, nullptr},
+        ArgsCase{"a screenshot as a BMP in mixed case", {"--screenshot", "a.Bmp"}, nullptr},
+        ArgsCase{"a screenshot as a JPEG in capitals", {"--screenshot", "shot.JPG"},
+                 "--screenshot writes a .png or a .bmp picture (not \"shot.JPG\")"},
+        ArgsCase{"a screenshot without an extension", {"--screenshot", "shot"},
+                 "--screenshot writes a .png or a .bmp picture (not \"shot\")"},
+        ArgsCase{"a screenshot named by a folder", {"--screenshot", "shots/"},
+                 "--screenshot writes a .png or a .bmp picture (not \"shots/\")"},
+        ArgsCase{"headless alone", {"--headless"},
+                 "--headless alone does nothing: give --frames N, --screenshot FILE or both"},
+        ArgsCase{"headless with a scene and nothing to do", {"--headless", "--scene", "Court"},
+                 "--headless alone does nothing: give --frames N, --screenshot FILE or both"},
+        ArgsCase{"headless with frames", {"--headless", "--frames", "2"}, nullptr},
+        ArgsCase{"headless with a picture", {"--headless", "--screenshot", "a.png"}, nullptr},
+        ArgsCase{"headless asking for help", {"--headless", "--help"}, nullptr}),
+    test::NameByWhat);
 
 // A message box is as wide as its longest line: long lines are broken at a space, within
 // 80 characters, and nothing of the text is lost or changed but those spaces.
@@ -159,4 +197,4 @@ TEST(EngineApp, AMissingAssetFolderNamesTheGamesVariable) {
 }
 
 }  // namespace
-}  // namespace fg::engine_test
+}  // namespace fg::sdl_test

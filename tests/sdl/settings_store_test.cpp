@@ -1,3 +1,8 @@
+// The settings store: values by key, the file they are kept in and how it is written,
+// whatever is found at its path, and the faults of the disk while writing.
+//
+// Sections: reads, types and clearing; the file; debounced writes; damaged files; paths
+// that are not plain files; links; size; failures while writing.
 #include "engine/settings_store.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +19,10 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <variant>
@@ -27,6 +30,7 @@
 
 #include "engine/log.h"
 #include "sdl/sdl_files.h"
+#include "test_support.h"
 
 namespace fg {
 namespace {
@@ -40,18 +44,6 @@ fs::path Suffixed(const fs::path& file, const char* suffix) {
   return p;
 }
 
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
 // Every entry of a folder, recursively, with what each holds (for "nothing was touched").
 void SnapshotInto(const fs::path& dir, const fs::path& rel, std::map<std::string, std::string>& out) {
   for (const auto& e : fs::directory_iterator(dir / rel)) {
@@ -60,7 +52,7 @@ void SnapshotInto(const fs::path& dir, const fs::path& rel, std::map<std::string
     if (type == fs::file_type::symlink) {
       out[name.string()] = "link to " + fs::read_symlink(e.path()).string();
     } else if (type == fs::file_type::regular) {
-      out[name.string()] = "file: " + ReadText(e.path());
+      out[name.string()] = "file: " + test::ReadFileText(e.path());
     } else if (type == fs::file_type::directory) {
       out[name.string()] = "folder";
       SnapshotInto(dir, name, out);
@@ -99,25 +91,12 @@ class SettingsStoreTest : public ::testing::Test {
   void SetUp() override {
     SetLogQuiet(true);
     ClearRecentLogLines();
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() /
-           ("fruitglass_settings_" + std::to_string(::getpid()) + "_" + name + "_" + std::to_string(rd()));
-    fs::create_directories(dir_);
-    file_ = dir_ / "settings.json";
   }
+  void TearDown() override { SetLogQuiet(false); }
 
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    SetLogQuiet(false);
-  }
-
-  fs::path dir_;
-  fs::path file_;
+  test::TempFolder folder_;
+  const fs::path dir_ = folder_.path;
+  const fs::path file_ = dir_ / "settings.json";
 };
 
 // ---- Reads, types and clearing -------------------------------------------------------
@@ -286,7 +265,7 @@ TEST_F(SettingsStoreTest, FileIsVersionedJsonWithTypedValues) {
     store.SetInt("currentClickedUndo", 3);
     ASSERT_TRUE(store.Flush());
   }
-  const Json doc = Json::parse(ReadText(file_));
+  const Json doc = Json::parse(test::ReadFileText(file_));
   EXPECT_EQ(doc.at("version"), 1);
   ASSERT_TRUE(doc.at("values").is_object());
   EXPECT_EQ(doc["values"].size(), 2u);
@@ -310,7 +289,7 @@ TEST_F(SettingsStoreTest, TheFileIsWrittenInKeyOrderWithTextEscaped) {
     store.SetString("bad", "x\xff\xfey");
     ASSERT_TRUE(store.Flush());
   }
-  EXPECT_EQ(ReadText(file_), "{\"version\":1,\"values\":{\"a\":-3,\"b\":\"Level7\",\"bad\":\"x\xef\xbf\xbd\xef\xbf\xbdy\","
+  EXPECT_EQ(test::ReadFileText(file_), "{\"version\":1,\"values\":{\"a\":-3,\"b\":\"Level7\",\"bad\":\"x\xef\xbf\xbd\xef\xbf\xbdy\","
                              "\"quote\":\"say \\\"hi\\\"\\\\\",\"tab\":\"a\\tb\\u0001\",\"\xc3\xa9t\xc3\xa9\":\"caf\xc3\xa9\"}}\n");
   ClearRecentLogLines();
   SettingsStore reloaded(file_);
@@ -320,7 +299,7 @@ TEST_F(SettingsStoreTest, TheFileIsWrittenInKeyOrderWithTextEscaped) {
 }
 
 TEST_F(SettingsStoreTest, LoadsHandWrittenFile) {
-  WriteText(file_, R"({"version":1,"values":{"LevelNow":"Level7","currentClickedUndo":3,"lives":-2}})");
+  test::WriteFileText(file_, R"({"version":1,"values":{"LevelNow":"Level7","currentClickedUndo":3,"lives":-2}})");
   SettingsStore store(file_);
   EXPECT_EQ(store.GetString("LevelNow"), "Level7");
   EXPECT_EQ(store.GetInt("currentClickedUndo"), 3);
@@ -333,7 +312,7 @@ TEST_F(SettingsStoreTest, LoadsHandWrittenFile) {
 TEST_F(SettingsStoreTest, SaveKeepsTheModeOfTheFileItReplaces) {
   for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
-    WriteText(file_, R"({"version":1,"values":{}})");
+    test::WriteFileText(file_, R"({"version":1,"values":{}})");
     fs::permissions(file_, mode);
     SettingsStore store(file_);
     store.SetInt("onMove", static_cast<int>(mode));
@@ -363,7 +342,7 @@ TEST_F(SettingsStoreTest, TemporaryFilesBesideItAreIgnoredAndLeftAlone) {
     store.SetString("LevelNow", "Level7");
     ASSERT_TRUE(store.Flush());
   }
-  for (const auto& [name, text] : temporaries) WriteText(dir_ / name, text);
+  for (const auto& [name, text] : temporaries) test::WriteFileText(dir_ / name, text);
   {
     SettingsStore store(file_);
     EXPECT_EQ(store.GetString("LevelNow"), "Level7");
@@ -374,7 +353,7 @@ TEST_F(SettingsStoreTest, TemporaryFilesBesideItAreIgnoredAndLeftAlone) {
   fs::remove(file_);
   SettingsStore store(file_);
   EXPECT_FALSE(store.Has("LevelNow"));
-  for (const auto& [name, text] : temporaries) EXPECT_EQ(ReadText(dir_ / name), text) << name;
+  for (const auto& [name, text] : temporaries) EXPECT_EQ(test::ReadFileText(dir_ / name), text) << name;
   EXPECT_EQ(TemporaryFiles(dir_).size(), temporaries.size());
   EXPECT_FALSE(fs::exists(Suffixed(file_, ".bad")));
   EXPECT_TRUE(ErrorLines().empty());
@@ -388,7 +367,7 @@ TEST_F(SettingsStoreTest, AFailedSaveLeavesTheFileAsItWas) {
     store.SetString("LevelNow", "Level7");
     ASSERT_TRUE(store.Flush());
   }
-  const std::string before = ReadText(file_);
+  const std::string before = test::ReadFileText(file_);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -404,7 +383,7 @@ TEST_F(SettingsStoreTest, AFailedSaveLeavesTheFileAsItWas) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   ASSERT_EQ(WEXITSTATUS(status), 0) << "the save did not fail";
-  EXPECT_EQ(ReadText(file_), before);
+  EXPECT_EQ(test::ReadFileText(file_), before);
   EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
 }
 
@@ -486,8 +465,8 @@ TEST_F(SettingsStoreTest, NothingIsWrittenWhenClean) {
     EXPECT_FALSE(fs::exists(file_));
   }
 
-  WriteText(file_, R"({"version":1,"values":{"LevelNow":"Level7","currentClickedUndo":3}})");
-  const std::string original = ReadText(file_);
+  test::WriteFileText(file_, R"({"version":1,"values":{"LevelNow":"Level7","currentClickedUndo":3}})");
+  const std::string original = test::ReadFileText(file_);
   SettingsStore loaded(file_);
   // Storing what is already there is not a change.
   loaded.SetString("LevelNow", "Level7");
@@ -496,13 +475,13 @@ TEST_F(SettingsStoreTest, NothingIsWrittenWhenClean) {
   EXPECT_FALSE(loaded.dirty());
   EXPECT_TRUE(loaded.Flush());
   EXPECT_EQ(loaded.writes(), 0);
-  EXPECT_EQ(ReadText(file_), original);
+  EXPECT_EQ(test::ReadFileText(file_), original);
 }
 
 // ---- Damaged files ------------------------------------------------------------------
 
 struct DamageCase {
-  const char* name;
+  const char* what;
   std::string content;
 };
 
@@ -511,8 +490,8 @@ class DamagedSettingsFileTest : public SettingsStoreTest, public ::testing::With
 TEST_P(DamagedSettingsFileTest, IsSetAsideAndStoreStartsEmpty) {
   const std::string damaged = GetParam().content;
   const fs::path bad = Suffixed(file_, ".bad");
-  WriteText(bad, "an older damaged file");
-  WriteText(file_, damaged);
+  test::WriteFileText(bad, "an older damaged file");
+  test::WriteFileText(file_, damaged);
 
   SettingsStore store(file_);
 
@@ -522,20 +501,20 @@ TEST_P(DamagedSettingsFileTest, IsSetAsideAndStoreStartsEmpty) {
   EXPECT_EQ(errors[0].find('\n'), std::string::npos) << errors[0];
   EXPECT_FALSE(fs::exists(file_));
   ASSERT_TRUE(fs::exists(bad));
-  EXPECT_EQ(ReadText(bad), damaged);
+  EXPECT_EQ(test::ReadFileText(bad), damaged);
   EXPECT_FALSE(store.Has("LevelNow"));
   EXPECT_EQ(store.GetString("LevelNow", "fb"), "fb");
 
   // The next flush leaves a good file behind.
   ASSERT_TRUE(store.Flush());
-  const Json doc = Json::parse(ReadText(file_));
+  const Json doc = Json::parse(test::ReadFileText(file_));
   EXPECT_EQ(doc.at("version"), 1);
   EXPECT_TRUE(doc.at("values").empty());
 
   ClearRecentLogLines();
   SettingsStore reloaded(file_);
   EXPECT_TRUE(ErrorLines().empty());
-  EXPECT_EQ(ReadText(bad), damaged);
+  EXPECT_EQ(test::ReadFileText(bad), damaged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -556,13 +535,13 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"IntegerTooLarge", R"({"version":1,"values":{"LevelNow":"Level7","coins":4294967296}})"},
         DamageCase{"NumberBeyondADouble", R"({"version":1,"values":{"LevelNow":"Level7","coins":8E88888}})"},
         DamageCase{"EmptyFile", ""}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+    test::NameByWhat);
 
 // ---- Paths that are not plain files ---------------------------------------------------
 
 // Makes something that is not a regular file at `file`; returns false when it cannot.
 struct OddPathCase {
-  const char* name;
+  const char* what;
   std::function<void(const fs::path& file)> make;
 };
 
@@ -577,32 +556,15 @@ void MakeSocket(const fs::path& file) {
   ::close(fd);
 }
 
-// Short names: a socket's path must fit in about a hundred bytes.
-class OddPathTest : public ::testing::TestWithParam<OddPathCase> {
- protected:
-  void SetUp() override {
-    SetLogQuiet(true);
-    ClearRecentLogLines();
-    char tmpl[] = "/tmp/fgoddXXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    file_ = dir_ / "s.json";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    SetLogQuiet(false);
-  }
-  fs::path dir_;
-  fs::path file_;
-};
+// The temporary folder's name is short, so the socket's path fits in its address.
+class OddPathTest : public SettingsStoreTest, public ::testing::WithParamInterface<OddPathCase> {};
 
 TEST_P(OddPathTest, IsRefusedWithOneErrorAndLeftAsItIs) {
   GetParam().make(file_);
   if (HasFatalFailure()) return;
   // An older set-aside folder with a file in it must survive too.
   fs::create_directories(Suffixed(file_, ".bad") / "keep");
-  WriteText(Suffixed(file_, ".bad") / "keep" / "old.json", "kept");
+  test::WriteFileText(Suffixed(file_, ".bad") / "keep" / "old.json", "kept");
   const auto before = Snapshot(dir_);
 
   SettingsStore store(file_);
@@ -636,14 +598,14 @@ INSTANTIATE_TEST_SUITE_P(
           fs::create_symlink("real", f);
         }},
         OddPathCase{"LinkLoop", [](const fs::path& f) {
-          fs::create_symlink("s.json", f);
+          fs::create_symlink(f.filename(), f);
         }}),
-    [](const ::testing::TestParamInfo<OddPathCase>& info) { return std::string(info.param.name); });
+    test::NameByWhat);
 
 // The path problem the command line is refused for, before the store is made.
 TEST_F(SettingsStoreTest, PathProblemNamesWhatIsThere) {
   EXPECT_EQ(SettingsPathProblem(file_), "") << "nothing there yet";
-  WriteText(file_, "{}");
+  test::WriteFileText(file_, "{}");
   EXPECT_EQ(SettingsPathProblem(file_), "");
   fs::create_symlink(file_, dir_ / "link.json");
   EXPECT_EQ(SettingsPathProblem(dir_ / "link.json"), "");
@@ -689,7 +651,7 @@ std::string AsPlainUser(const fs::path& dir, const std::function<std::string()>&
 
 TEST_F(SettingsStoreTest, FileThatCannotBeReadIsLeftUntouched) {
   const std::string progress = R"({"version":1,"values":{"LevelNow":"Level77"}})";
-  WriteText(file_, progress);
+  test::WriteFileText(file_, progress);
   ASSERT_EQ(::chmod(file_.c_str(), 0200), 0);
   ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
   const fs::path file = file_;
@@ -709,7 +671,7 @@ TEST_F(SettingsStoreTest, FileThatCannotBeReadIsLeftUntouched) {
   });
   EXPECT_EQ(verdict, "ok");
   ASSERT_EQ(::chmod(file_.c_str(), 0600), 0);
-  EXPECT_EQ(ReadText(file_), progress);
+  EXPECT_EQ(test::ReadFileText(file_), progress);
   EXPECT_FALSE(fs::exists(Suffixed(file_, ".bad")));
 }
 
@@ -717,10 +679,10 @@ TEST_F(SettingsStoreTest, DamagedFileIsLeftWhenItsBadNameHoldsSomethingElse) {
   const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
       {"a folder with files", [](const fs::path& bad) {
          fs::create_directories(bad / "inner");
-         WriteText(bad / "inner" / "old.json", "kept");
+         test::WriteFileText(bad / "inner" / "old.json", "kept");
        }},
       {"a link to a file", [this](const fs::path& bad) {
-         WriteText(dir_ / "elsewhere.json", "kept");
+         test::WriteFileText(dir_ / "elsewhere.json", "kept");
          fs::create_symlink(dir_ / "elsewhere.json", bad);
        }},
   };
@@ -728,7 +690,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsLeftWhenItsBadNameHoldsSomethingElse) {
     SCOPED_TRACE(name);
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
     ClearRecentLogLines();
-    WriteText(file_, "{\"version\":1,\"values\":{\"LevelNow\":");
+    test::WriteFileText(file_, "{\"version\":1,\"values\":{\"LevelNow\":");
     make(Suffixed(file_, ".bad"));
     const auto before = Snapshot(dir_);
     SettingsStore store(file_);
@@ -764,7 +726,7 @@ TEST_F(SettingsStoreTest, LinkedFileIsWrittenThrough) {
     fs::create_directories(dir_ / "real");
     const fs::path real = dir_ / c.real;
     const bool exists = std::string(c.name) != "to a file not there yet";
-    if (exists) WriteText(real, R"({"version":1,"values":{"LevelNow":"Level9"}})");
+    if (exists) test::WriteFileText(real, R"({"version":1,"values":{"LevelNow":"Level9"}})");
     if (c.chain) {
       fs::create_symlink("real/settings.json", dir_ / "hop.json");
       fs::create_symlink("hop.json", file_);
@@ -779,7 +741,7 @@ TEST_F(SettingsStoreTest, LinkedFileIsWrittenThrough) {
       ASSERT_TRUE(store.Flush());
     }
     EXPECT_TRUE(fs::is_symlink(file_)) << "the link was replaced";
-    EXPECT_EQ(Json::parse(ReadText(real))["values"]["LevelNow"], "Level10");
+    EXPECT_EQ(Json::parse(test::ReadFileText(real))["values"]["LevelNow"], "Level10");
     EXPECT_EQ(SettingsStore(file_).GetString("LevelNow"), "Level10");
     EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
     EXPECT_EQ(TemporaryFiles(real.parent_path()), std::vector<std::string>{});
@@ -790,11 +752,11 @@ TEST_F(SettingsStoreTest, LinkedFileIsWrittenThrough) {
 TEST_F(SettingsStoreTest, DamagedLinkedFileIsSetAsideBesideItsTarget) {
   fs::create_directories(dir_ / "real");
   const fs::path real = dir_ / "real" / "settings.json";
-  WriteText(real, "not json");
+  test::WriteFileText(real, "not json");
   fs::create_symlink(real, file_);
   SettingsStore store(file_);
   ASSERT_EQ(ErrorLines().size(), 1u);
-  EXPECT_EQ(ReadText(Suffixed(real, ".bad")), "not json");
+  EXPECT_EQ(test::ReadFileText(Suffixed(real, ".bad")), "not json");
   EXPECT_TRUE(fs::is_symlink(file_));
   EXPECT_FALSE(fs::exists(Suffixed(file_, ".bad")));
   store.SetString("LevelNow", "Level2");
@@ -813,7 +775,7 @@ TEST_F(SettingsStoreTest, FileOverTheSizeLimitIsSetAsideAndOneAtItIsRead) {
     fs::remove(Suffixed(file_, ".bad"));
     ClearRecentLogLines();
     const size_t fill = SettingsStore::kLargestFile - head.size() - tail.size() + (over ? 1 : 0);
-    WriteText(file_, head + std::string(fill, 'x') + tail);
+    test::WriteFileText(file_, head + std::string(fill, 'x') + tail);
     SettingsStore store(file_);
     if (over) {
       ASSERT_EQ(ErrorLines().size(), 1u);
@@ -854,7 +816,7 @@ TEST_F(SettingsStoreTest, AChangeThatWouldTakeTheFilePastItsBoundIsNotKept) {
       const std::size_t fill = SettingsStore::kLargestFile + (over ? 1 : 0) - head.size() - tail.size();
       const std::string before = head + std::string(fill, 'x') + "\"" +
                                  (*c.before ? std::string(R"(,"zz":)") + c.before : std::string()) + "}}\n";
-      WriteText(file_, before);
+      test::WriteFileText(file_, before);
       {
         SettingsStore store(file_);
         ASSERT_TRUE(ErrorLines().empty()) << ErrorLines()[0];
@@ -870,7 +832,7 @@ TEST_F(SettingsStoreTest, AChangeThatWouldTakeTheFilePastItsBoundIsNotKept) {
           EXPECT_NE(ErrorLines()[0].find("\"zz\""), std::string::npos) << ErrorLines()[0];
           EXPECT_NE(ErrorLines()[0].find("larger than 16 MB"), std::string::npos) << ErrorLines()[0];
           EXPECT_EQ(store.Has("zz"), *c.before != '\0');
-          EXPECT_EQ(ReadText(file_), before);
+          EXPECT_EQ(test::ReadFileText(file_), before);
           // A change that shrinks the file is kept, and makes room for the refused one.
           store.SetString("big", "x");
           store.SetString("zz", "Level3");
@@ -900,7 +862,7 @@ TEST_F(SettingsStoreTest, AChangeThatWouldTakeTheFilePastItsBoundIsNotKept) {
 TEST_F(SettingsStoreTest, ASaveThatWouldBePastTheBoundKeepsTheLastFile) {
   const std::string head = R"({"values":{"n":10,"big":")";
   const std::string text = head + std::string(SettingsStore::kLargestFile - head.size() - 3, 'x') + "\"}}";
-  WriteText(file_, text);
+  test::WriteFileText(file_, text);
   SettingsStore store(file_);
   ASSERT_TRUE(ErrorLines().empty()) << ErrorLines()[0];
   for (const int n : {11, 12, 13}) {
@@ -910,7 +872,7 @@ TEST_F(SettingsStoreTest, ASaveThatWouldBePastTheBoundKeepsTheLastFile) {
   EXPECT_EQ(store.GetInt("n"), 13);
   ASSERT_EQ(ErrorLines().size(), 1u);
   EXPECT_NE(ErrorLines()[0].find("larger than 16 MB"), std::string::npos) << ErrorLines()[0];
-  EXPECT_EQ(ReadText(file_), text);
+  EXPECT_EQ(test::ReadFileText(file_), text);
   EXPECT_TRUE(TemporaryFiles(dir_).empty());
 }
 
@@ -927,7 +889,7 @@ TEST_F(SettingsStoreTest, ManyKeysSurviveRestartInOrder) {
     }
     ASSERT_TRUE(store.Flush());
   }
-  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(ReadText(file_));
+  const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(test::ReadFileText(file_));
   ASSERT_EQ(doc.begin().key(), "version") << "the version leads the file";
   ASSERT_EQ(doc["values"].size(), static_cast<size_t>(kKeys));
   SettingsStore store(file_);
@@ -1067,7 +1029,7 @@ TEST_F(SettingsStoreTest, TwoStoresSavingToOneFileAtOnceLeaveItWholeEveryTime) {
 
 TEST_F(SettingsStoreTest, WriteIntoUnwritableFolderFailsAndKeepsValues) {
   const fs::path blocker = dir_ / "blocker";
-  WriteText(blocker, "a file where a folder should be");
+  test::WriteFileText(blocker, "a file where a folder should be");
   const fs::path file = blocker / "settings.json";
 
   SettingsStore store(file);
@@ -1096,7 +1058,7 @@ TEST_F(SettingsStoreTest, WriteIntoUnwritableFolderFailsAndKeepsValues) {
 
 TEST_F(SettingsStoreTest, FailingTickRetriesEverySecondNotEveryFrame) {
   const fs::path blocker = dir_ / "blocker";
-  WriteText(blocker, "a file where a folder should be");
+  test::WriteFileText(blocker, "a file where a folder should be");
   SettingsStore store(blocker / "settings.json");
   store.Tick(0.0);
   store.SetInt("currentClickedUndo", 3);
@@ -1124,7 +1086,7 @@ TEST_F(SettingsStoreTest, FailingTickRetriesEverySecondNotEveryFrame) {
 // so is a failure for a new reason.
 TEST_F(SettingsStoreTest, FailingSavesAreLoggedOncePerReason) {
   const fs::path blocker = dir_ / "blocker";
-  WriteText(blocker, "a file where a folder should be");
+  test::WriteFileText(blocker, "a file where a folder should be");
   const fs::path file = blocker / "settings.json";
   SettingsStore store(file);
   double now = 0;
@@ -1210,7 +1172,7 @@ TEST_F(SettingsStoreTest, AFullDiskIsToldOncePerKindOfFailureUntilASaveWorks) {
   SettingsStore store(file);
   store.SetString("LevelNow", "Level2");
   ASSERT_TRUE(store.Flush());
-  const std::string saved = ReadText(file);
+  const std::string saved = test::ReadFileText(file);
 
   double now = 0;
   int changes = 0;
@@ -1241,7 +1203,7 @@ TEST_F(SettingsStoreTest, AFullDiskIsToldOncePerKindOfFailureUntilASaveWorks) {
             std::string::npos)
       << ErrorLines()[1];
   for (const std::string& line : ErrorLines()) EXPECT_EQ(line.find(".tmp"), std::string::npos) << line;
-  EXPECT_EQ(ReadText(file), saved);
+  EXPECT_EQ(test::ReadFileText(file), saved);
   EXPECT_TRUE(TemporaryFiles(disk).empty());
 
   // Room again: the save works, and a disk full again is told again.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace fg::engine_test {
+namespace fg::sdl_test {
 
 struct FreeSurface {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -26,4 +26,4 @@ inline Surface NoisePicture(int w, int h, std::uint32_t format, std::uint32_t se
   return s;
 }
 
-}  // namespace fg::engine_test
+}  // namespace fg::sdl_test

@@ -1,111 +1,54 @@
-// Reading packaged files and the headers of pictures: only regular files are read, within
-// their bound, and anything else is refused by name without being waited on, each refusal
-// told apart; a picture's kind and stated size come from its header, and sizes past the
-// bounds are refused before a decoder sees them.
+// The headers of pictures: a picture's kind and stated size come from its header, and sizes
+// past the bounds are refused before a decoder sees them; the game's own pictures are inside
+// every bound a picture is read within, are of the kind their names say, and the size each
+// one's header states is the size its decoder gives it, so that the bounds are checked on
+// the sizes the decoders then use.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
-#include <cctype>
+#include <SDL_image.h>
+
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <optional>
-#include <random>
+#include <ostream>
 #include <string>
-#include <vector>
+#include <utility>
 
+#include "engine/asset_dir.h"
 #include "engine/packaged_file.h"
 #include "sdl/picture_header.h"
 #include "sdl/sdl_files.h"
+#include "test_support.h"
 
-namespace fg::engine_test {
+namespace fg::sdl_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Folder {
-  fs::path path;
-  Folder() {
-    // Short, so that a socket's name fits its address.
-    char name[] = "/tmp/fgpkXXXXXX";
-    path = ::mkdtemp(name);
+TEST(PackagedPictures, StateTheSizeTheirDecoderGivesAndAreWithinTheBounds) {
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  int pictures = 0;
+  for (const auto& e : fs::recursive_directory_iterator(DefaultAssetDir() / "pictures")) {
+    if (!e.is_regular_file()) continue;
+    SCOPED_TRACE(e.path().string());
+    ++pictures;
+    std::string why;
+    const std::optional<std::string> bytes = ReadPackagedFile(e.path(), kLargestPictureFile, why);
+    ASSERT_TRUE(bytes) << why;
+    const std::optional<PictureHeader> header = ReadPictureHeader(*bytes, why);
+    ASSERT_TRUE(header) << why;
+    EXPECT_EQ(header->kind, PictureKindOfName(e.path().string()));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+    ASSERT_NE(decoded, nullptr) << IMG_GetError();
+    EXPECT_EQ(header->width, decoded->w);
+    EXPECT_EQ(header->height, decoded->h);
+    SDL_FreeSurface(decoded);
   }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
-using R = FileRead::Outcome;
-struct ReadCase {
-  const char* what;
-  std::function<void(const fs::path& file)> make;
-  std::size_t largest;
-  const char* refused;  // nullptr: read, holding "0123456789"
-  R outcome = R::Read;
-};
-
-TEST(PackagedFile, ReadsOnlyARegularFileWithinItsBound) {
-  const std::string ten = "0123456789";
-  auto text = [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << ten; };
-  const std::vector<ReadCase> cases = {
-      {"a regular file", text, 100, nullptr},
-      {"a file at its bound", text, 10, nullptr},
-      {"a file past its bound", text, 9, "larger than 9 bytes", R::TooLarge},
-      {"a link to a regular file", [&](const fs::path& f) {
-         text(fs::path(f) += ".real");
-         fs::create_symlink(fs::path(f) += ".real", f);
-       }, 100, nullptr},
-      {"nothing", [](const fs::path&) {}, 100, "no such file", R::Missing},
-      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, 100, "is a folder, not a regular file",
-       R::NotAFile},
-      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, 100, "is a FIFO, not a regular file",
-       R::NotAFile},
-      {"a link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, 100,
-       "is a character device, not a regular file", R::NotAFile},
-      {"a socket", [](const fs::path& f) {
-         sockaddr_un address{};
-         address.sun_family = AF_UNIX;
-         f.string().copy(address.sun_path, sizeof address.sun_path - 1);
-         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-         ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-         ::close(s);
-       }, 100, "is a socket, not a regular file", R::NotAFile},
-      {"a link to itself", [](const fs::path& f) { fs::create_symlink(f, f); }, 100,
-       "is a loop of links, not a regular file", R::NotAFile},
-  };
-  for (const ReadCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Folder dir;
-    const fs::path file = dir.path / "f";
-    c.make(file);
-    const FileRead read = ReadPackagedFile(file, c.largest);
-    EXPECT_EQ(read.outcome, c.outcome) << read.why;
-    if (!c.refused) {
-      EXPECT_EQ(read.bytes, ten);
-    } else {
-      EXPECT_NE(read.why.find(c.refused), std::string::npos) << read.why;
-    }
-  }
+  EXPECT_GT(pictures, 100);
 }
 
-TEST(PackagedFile, AVeryLongNameIsRefusedAndShownCutShort) {
-  const std::string name = "/tmp/" + std::string(100000, 'a') + "/end.json";
-  std::string why;
-  EXPECT_FALSE(ReadPackagedFile(name, 100, why));
-  EXPECT_EQ(why, "the name is too long");
-  const std::string shown = ShownFileName(name);
-  EXPECT_LT(shown.size(), 300u);
-  EXPECT_EQ(shown.rfind("/tmp/aaa", 0), 0u) << shown;
-  EXPECT_NE(shown.find("aaa/end.json (100014 characters)"), std::string::npos) << shown;
-  EXPECT_EQ(ShownFileName("pictures/ui/glass.png"), "pictures/ui/glass.png");
-}
 
-// ---------------------------------------------------------------- picture headers
 
 std::string Big32(std::uint32_t v) {
   return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
@@ -189,12 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0, "not a PNG or JPEG picture"},
         HeaderCase{"a GIF", "GIF89a" + std::string(20, '\0'), std::nullopt, 0, 0, "not a PNG or JPEG picture"},
         HeaderCase{"nothing", "", std::nullopt, 0, 0, "not a PNG or JPEG picture"}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
 // A picture file's name says which kind it is read as; a name of any other kind is none.
 TEST(PictureHeaders, AFileNameGivesTheKindItIsReadAs) {
@@ -209,4 +147,4 @@ TEST(PictureHeaders, AFileNameGivesTheKindItIsReadAs) {
 }
 
 }  // namespace
-}  // namespace fg::engine_test
+}  // namespace fg::sdl_test

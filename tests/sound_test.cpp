@@ -20,13 +20,13 @@
 namespace fg {
 namespace {
 
-class PresentationAudio : public ::testing::Test {
+class Sound : public ::testing::Test {
  protected:
   test::Headless h;
   const Catalog& catalog() { return h.rt().catalog(); }
 };
 
-TEST_F(PresentationAudio, ASilentClipPlaysForItsLengthALoopUntilStopped) {
+TEST_F(Sound, ASilentClipPlaysForItsLengthALoopUntilStopped) {
   Audio audio(catalog(), OpenSdlAudio(catalog(), false));
   audio.OpenDevice(0);
   ASSERT_FALSE(audio.deviceOpen()) << "a run without sound opens no device";
@@ -54,7 +54,7 @@ TEST_F(PresentationAudio, ASilentClipPlaysForItsLengthALoopUntilStopped) {
   EXPECT_FALSE(audio.Playing(audio.AllocateChannel(), 20)) << "a channel never played";
 }
 
-TEST_F(PresentationAudio, ASoundDeviceLoadsTheMixerAndPlaysOnIt) {
+TEST_F(Sound, ASoundDeviceLoadsTheMixerAndPlaysOnIt) {
   ASSERT_EQ(SDL_setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
   Audio audio(catalog(), OpenSdlAudio(catalog(), true));
   audio.OpenDevice(0);
@@ -70,7 +70,7 @@ TEST_F(PresentationAudio, ASoundDeviceLoadsTheMixerAndPlaysOnIt) {
 
 // The device opens after the first frame: what was started before it and still plays then
 // starts on it, and what had ended or was stopped does not.
-TEST_F(PresentationAudio, WhatPlaysAsTheDeviceOpensStartsOnIt) {
+TEST_F(Sound, WhatPlaysAsTheDeviceOpensStartsOnIt) {
   ASSERT_EQ(SDL_setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
   Audio audio(catalog(), OpenSdlAudio(catalog(), true));
   EXPECT_FALSE(audio.deviceOpen()) << "opened only when asked";
@@ -102,9 +102,9 @@ TEST_F(PresentationAudio, WhatPlaysAsTheDeviceOpensStartsOnIt) {
 
 // On a sound device every clip of the catalog loads; one that cannot be loaded is an error,
 // said once, and stays silent.
-TEST_F(PresentationAudio, EveryClipLoadsOnTheDeviceAndOneThatCannotIsAnError) {
+TEST_F(Sound, EveryClipLoadsOnTheDeviceAndOneThatCannotIsAnError) {
   ASSERT_EQ(SDL_setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
-  test::TempDir dir;
+  test::TempFolder dir;
   std::ofstream(dir.path / "broken.wav") << "RIFF, but no sound in it";
   h.rt().catalog().AddSound("test/broken", dir.path / "broken.wav");
   Audio audio(catalog(), OpenSdlAudio(catalog(), true));
@@ -134,8 +134,8 @@ TEST_F(PresentationAudio, EveryClipLoadsOnTheDeviceAndOneThatCannotIsAnError) {
 
 // A clip that cannot be read, found out while its length is taken before the device opens,
 // is said once: where it is loaded once the device is open, or as the opening fails.
-TEST_F(PresentationAudio, AClipFoundBrokenBeforeTheOpeningIsSaidOnce) {
-  test::TempDir dir;
+TEST_F(Sound, AClipFoundBrokenBeforeTheOpeningIsSaidOnce) {
+  test::TempFolder dir;
   std::ofstream(dir.path / "broken.wav") << "RIFF, but no sound in it";
   h.rt().catalog().AddSound("test/broken", dir.path / "broken.wav");
   const auto saidOfIt = [] {

@@ -5,12 +5,14 @@
 
 #include "engine/physics.h"
 #include "engine/screen.h"
-#include "fixture.h"
+#include "engine_fixture.h"
 
-namespace fg {
+namespace fg::engine_test {
 namespace {
 
-using nlohmann::json;
+// A view 50 units high, its centre at y 5: the cups and the balls dropped into them are on
+// the screen.
+constexpr ViewFraming kView{50.0f, 5.0f};
 
 // Keeps the names of what is inside its trigger, in entry order, and counts taps.
 class Inside : public Component {
@@ -34,12 +36,13 @@ class Inside : public Component {
   int taps = 0;
 };
 
-class EnginePhysics : public ::testing::Test {
+class PhysicsScene : public ::testing::Test {
  protected:
   void SetUp() override {
     h.rt().registry().Add<Inside>("Inside");
+    h.rt().SetView(kView);
     // A cup: floor and walls around a trigger that covers its inside, and a tap region.
-    h.AddTemplate("Cup", json::parse(R"({"name": "Cup", "components": [
+    h.AddTemplate("Cup", R"({"name": "Cup", "components": [
         {"type": "Body", "kind": "static"},
         {"type": "BoxCollider", "size": [2, 8], "offset": [0, 4], "trigger": true},
         {"type": "BoxCollider", "size": [2.4, 8.6], "offset": [0, 4], "tapOnly": true},
@@ -47,10 +50,10 @@ class EnginePhysics : public ::testing::Test {
       "children": [
         {"name": "Floor", "position": [0, -0.25, 0], "components": [{"type": "BoxCollider", "size": [2.4, 0.5]}]},
         {"name": "Left", "position": [-1.1, 4, 0], "components": [{"type": "BoxCollider", "size": [0.2, 8]}]},
-        {"name": "Right", "position": [1.1, 4, 0], "components": [{"type": "BoxCollider", "size": [0.2, 8]}]}]})"));
-    h.AddTemplate("Ball", json::parse(R"({"name": "Ball", "components": [
-        {"type": "Body", "kind": "dynamic"}, {"type": "CircleCollider", "radius": 0.8}]})"));
-    h.OpenInline("S", json::parse(R"({"objects": []})"));
+        {"name": "Right", "position": [1.1, 4, 0], "components": [{"type": "BoxCollider", "size": [0.2, 8]}]}]})");
+    h.AddTemplate("Ball", R"({"name": "Ball", "components": [
+        {"type": "Body", "kind": "dynamic"}, {"type": "CircleCollider", "radius": 0.8}]})");
+    h.OpenInline("S", R"({"objects": []})");
     h.rt().physics().SetGravity({0, -15});
   }
   Object* Ball(const std::string& name, Vec3 at) {
@@ -59,10 +62,10 @@ class EnginePhysics : public ::testing::Test {
     return b;
   }
   Object* Cup(Vec3 at) { return h.rt().Instantiate(h.rt().catalog().Template("Cup"), at); }
-  test::Headless h;
+  Engine h;
 };
 
-TEST_F(EnginePhysics, FourBallsDroppedIntoACupAreReportedInTheOrderTheyEnter) {
+TEST_F(PhysicsScene, FourBallsDroppedIntoACupAreReportedInTheOrderTheyEnter) {
   Inside* cup = Cup({0, 0, -1})->Get<Inside>();
   // The lowest enters first; they stack in the cup. They are made in another order, so
   // that reports sorted by object or collider (in either direction) would differ.
@@ -76,7 +79,7 @@ TEST_F(EnginePhysics, FourBallsDroppedIntoACupAreReportedInTheOrderTheyEnter) {
   EXPECT_NEAR(h.Named("b4")->position().x, 0, 0.2);
 }
 
-TEST_F(EnginePhysics, BodiesInABoxAndWhetherTheyAreInsideATrigger) {
+TEST_F(PhysicsScene, BodiesInABoxAndWhetherTheyAreInsideATrigger) {
   Cup({0, 0, -1});
   Object* in = Ball("in", {0, 2, 0});
   Object* above = Ball("above", {0, 20, 0});
@@ -94,7 +97,7 @@ TEST_F(EnginePhysics, BodiesInABoxAndWhetherTheyAreInsideATrigger) {
   EXPECT_TRUE(h.rt().physics().DynamicBodiesIn({5, 0}, {7, 100}).empty()) << "a hidden body is out of the world";
 }
 
-TEST_F(EnginePhysics, ASleepingBodyMovedOutOfATriggerReportsItsLeaveAndStops) {
+TEST_F(PhysicsScene, ASleepingBodyMovedOutOfATriggerReportsItsLeaveAndStops) {
   Inside* cup = Cup({0, 0, -1})->Get<Inside>();
   Object* ball = Ball("ball", {0, 3, 0});
   h.Seconds(5);
@@ -113,7 +116,7 @@ TEST_F(EnginePhysics, ASleepingBodyMovedOutOfATriggerReportsItsLeaveAndStops) {
 
 // Box2D leaves the contacts of a sleeping body as they were: a move by code must wake the
 // body, or the trigger would go on holding it.
-TEST_F(EnginePhysics, AMoveAloneWakesASleepingBodyAndStopsAMovingOne) {
+TEST_F(PhysicsScene, AMoveAloneWakesASleepingBodyAndStopsAMovingOne) {
   Inside* cup = Cup({0, 0, -1})->Get<Inside>();
   Object* ball = Ball("ball", {0, 3, 0});
   h.Seconds(5);
@@ -134,7 +137,7 @@ TEST_F(EnginePhysics, AMoveAloneWakesASleepingBodyAndStopsAMovingOne) {
   EXPECT_GT(ball->Get<Body>()->Velocity().y, -1) << "one frame's fall from rest, not the old speed";
 }
 
-TEST_F(EnginePhysics, AGravityScaleChangeAloneWakesASleepingBody) {
+TEST_F(PhysicsScene, AGravityScaleChangeAloneWakesASleepingBody) {
   Object* ball = Ball("ball", {0, 10, 0});
   ball->Get<Body>()->SetGravityScale(0);
   h.Seconds(2);
@@ -145,7 +148,7 @@ TEST_F(EnginePhysics, AGravityScaleChangeAloneWakesASleepingBody) {
   EXPECT_LT(ball->position().y, 9.9f) << "falls";
 }
 
-TEST_F(EnginePhysics, HidingTakesBodiesOutAndReportsLeavesShowingPutsThemBack) {
+TEST_F(PhysicsScene, HidingTakesBodiesOutAndReportsLeavesShowingPutsThemBack) {
   Object* cupObject = Cup({0, 0, -1});
   Inside* cup = cupObject->Get<Inside>();
   Object* ball = Ball("ball", {0, 3, 0});
@@ -169,7 +172,7 @@ TEST_F(EnginePhysics, HidingTakesBodiesOutAndReportsLeavesShowingPutsThemBack) {
   EXPECT_EQ(cup->Names(), std::vector<std::string>{"ball"});
 }
 
-TEST_F(EnginePhysics, ADestroyedBallLeavesTheTrigger) {
+TEST_F(PhysicsScene, ADestroyedBallLeavesTheTrigger) {
   Inside* cup = Cup({0, 0, -1})->Get<Inside>();
   Object* ball = Ball("ball", {0, 3, 0});
   h.Seconds(1);
@@ -179,7 +182,7 @@ TEST_F(EnginePhysics, ADestroyedBallLeavesTheTrigger) {
   EXPECT_TRUE(cup->list.empty());
 }
 
-TEST_F(EnginePhysics, ABodyIgnoringALayerFallsThroughUntilItIsMoved) {
+TEST_F(PhysicsScene, ABodyIgnoringALayerFallsThroughUntilItIsMoved) {
   Object* upper = Cup({0, 0, -1});
   SetCollisionLayer(*upper, 0x0002);
   Inside* lowerCup = Cup({0, -12, -1})->Get<Inside>();
@@ -193,7 +196,7 @@ TEST_F(EnginePhysics, ABodyIgnoringALayerFallsThroughUntilItIsMoved) {
   EXPECT_EQ(upper->Get<Inside>()->Names(), std::vector<std::string>{"ball"});
 }
 
-TEST_F(EnginePhysics, ATapReachesTheFrontmostColliderUnderThePointer) {
+TEST_F(PhysicsScene, ATapReachesTheFrontmostColliderUnderThePointer) {
   Object* cup = Cup({0, 0, -1});
   Object* ball = Ball("ball", {0, 4, 0});
   ball->Get<Body>()->SetGravityScale(0);
@@ -205,12 +208,12 @@ TEST_F(EnginePhysics, ATapReachesTheFrontmostColliderUnderThePointer) {
   EXPECT_EQ(cup->Get<Inside>()->taps, 1);
 }
 
-TEST_F(EnginePhysics, ATapOverAScreenElementNeverReachesTheWorld) {
+TEST_F(PhysicsScene, ATapOverAScreenElementNeverReachesTheWorld) {
   Object* cup = Cup({0, 0, -1});
   const Vec2 s = h.rt().WorldToScreen({0, 4});
-  h.OpenInline("UI", json::parse(R"({"objects": [{"name": "Canvas", "rect": [0, 0, 1080, 1920],
+  h.OpenInline("UI", R"({"objects": [{"name": "Canvas", "rect": [0, 0, 1080, 1920],
       "components": [{"type": "Screen"}],
-      "children": [{"name": "Panel", "rect": [0, 0, 1080, 1920], "active": false, "components": [{"type": "Image"}]}]}]})"));
+      "children": [{"name": "Panel", "rect": [0, 0, 1080, 1920], "active": false, "components": [{"type": "Image"}]}]}]})");
   // The earlier scene's cup is gone with the load; make a new one in this scene.
   cup = Cup({0, 0, -1});
   h.rt().Tap(s.x, s.y);
@@ -224,9 +227,9 @@ TEST_F(EnginePhysics, ATapOverAScreenElementNeverReachesTheWorld) {
 
 // Continuous collision goes to the marked bodies that move fast and to the marked bodies
 // near them; an unmarked body, a far one and a slow board get none.
-TEST_F(EnginePhysics, BulletsAreTheFastMarkedBodiesAndTheMarkedBodiesNearThem) {
-  h.AddTemplate("Marked", json::parse(R"({"name": "Marked", "components": [
-      {"type": "Body", "kind": "dynamic", "bullet": true}, {"type": "CircleCollider", "radius": 0.8}]})"));
+TEST_F(PhysicsScene, BulletsAreTheFastMarkedBodiesAndTheMarkedBodiesNearThem) {
+  h.AddTemplate("Marked", R"({"name": "Marked", "components": [
+      {"type": "Body", "kind": "dynamic", "bullet": true}, {"type": "CircleCollider", "radius": 0.8}]})");
   struct Other {
     const char* what;
     Vec3 at;
@@ -263,7 +266,7 @@ TEST_F(EnginePhysics, BulletsAreTheFastMarkedBodiesAndTheMarkedBodiesNearThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    h.OpenInline("S", json::parse(R"({"objects": []})"));
+    h.OpenInline("S", R"({"objects": []})");
     h.rt().physics().SetGravity({0, 0});
     Object* ball = h.rt().Instantiate(h.rt().catalog().Template("Marked"), Vec3{0, 0, 0});
     ball->Get<Body>()->SetVelocity(c.velocity);
@@ -288,8 +291,9 @@ TEST_F(EnginePhysics, BulletsAreTheFastMarkedBodiesAndTheMarkedBodiesNearThem) {
 }
 
 TEST(Camera, WorldAndScreenPointsRoundTrip) {
-  Runtime runtime;
-  runtime.SetView(kGameView);
+  Engine engine;
+  Runtime& runtime = engine.rt();
+  runtime.SetView(kView);
   for (Vec2 w : {Vec2{0, 0}, Vec2{-7.8f, -9.5f}, Vec2{9.52f, -10.01f}, Vec2{7.8f, 14}}) {
     Vec2 s = runtime.WorldToScreen(w);
     EXPECT_GE(s.x, 0);
@@ -303,4 +307,4 @@ TEST(Camera, WorldAndScreenPointsRoundTrip) {
 }
 
 }  // namespace
-}  // namespace fg
+}  // namespace fg::engine_test

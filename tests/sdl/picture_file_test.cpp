@@ -5,48 +5,26 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
 #include "noise_picture.h"
 #include "sdl/picture_file.h"
+#include "test_support.h"
 
-namespace fg::engine_test {
+namespace fg::sdl_test {
 namespace {
 
 
 // A picture of varied pixels in a format, the same every time.
 Surface Picture(int w, int h, std::uint32_t format) { return NoisePicture(w, h, format, 777); }
-
-std::vector<char> Bytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::random_device random;
-    path = std::filesystem::temp_directory_path() / ("fg-picture-file-" + std::to_string(random()));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
 
 TEST(PictureFile, APictureWrittenReadsBackAsItsPixels) {
   struct Shape {
@@ -60,7 +38,7 @@ TEST(PictureFile, APictureWrittenReadsBackAsItsPixels) {
       {"an opaque picture", 53, 20, SDL_PIXELFORMAT_RGB888},
       {"one pixel", 1, 1, SDL_PIXELFORMAT_ARGB8888},
   };
-  TempDir dir;
+  test::TempFolder dir;
   for (const Shape& shape : shapes) {
     Surface picture = Picture(shape.w, shape.h, shape.format);
     ASSERT_TRUE(picture) << SDL_GetError();
@@ -68,10 +46,10 @@ TEST(PictureFile, APictureWrittenReadsBackAsItsPixels) {
       SCOPED_TRACE(std::string(shape.what) + ", " + name);
       const auto file = dir.path / name;
       ASSERT_TRUE(WritePicture(*picture, file));
-      const std::vector<char> bytes = Bytes(file);
+      const std::string bytes = test::ReadFileText(file);
       const bool bmp = LowerExtension(file) == ".bmp";
       ASSERT_GE(bytes.size(), 8u);
-      EXPECT_EQ(std::string(bytes.data(), bmp ? 2 : 4), bmp ? "BM" : "\x89PNG");
+      EXPECT_EQ(bytes.substr(0, bmp ? 2 : 4), bmp ? "BM" : "\x89PNG");
       Surface back(IMG_Load(file.string().c_str()));
       ASSERT_TRUE(back) << IMG_GetError();
       ASSERT_EQ(back->w, shape.w);
@@ -107,21 +85,16 @@ TEST(PictureFile, AWriteCutShortFailsOnceAndLeavesNothingHalfWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.toFullDevice && !haveFull) continue;
-    TempDir dir;
+    test::TempFolder dir;
     const auto file = dir.path / c.name;
     if (c.toFullDevice) std::filesystem::create_symlink("/dev/full", file);
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    if (!c.toFullDevice) {
-      rlimit cut = before;
-      cut.rlim_cur = 64 * 1024;  // far below the picture
-      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cut), 0);
-    }
     ClearRecentLogLines();
-    const bool wrote = WritePicture(*picture, file);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    bool wrote = true;
+    {
+      const test::FileSizeLimit limit(c.toFullDevice ? 0 : 64 * 1024);  // far below the picture
+      ASSERT_TRUE(limit.ok());
+      wrote = WritePicture(*picture, file);
+    }
     EXPECT_FALSE(wrote);
     int errors = 0;
     for (const LogLine& line : RecentLogLines()) errors += line.level == LogLevel::Error ? 1 : 0;
@@ -138,7 +111,7 @@ TEST(PictureFile, AWriteCutShortFailsOnceAndLeavesNothingHalfWritten) {
 TEST(PictureFile, AFolderThatCannotBeWrittenIntoIsOneError) {
   Surface picture = Picture(8, 8, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_TRUE(picture) << SDL_GetError();
-  TempDir dir;
+  test::TempFolder dir;
   SetLogQuiet(true);
   for (const char* name : {"shot.bmp", "shot.png"}) {
     SCOPED_TRACE(name);
@@ -151,4 +124,4 @@ TEST(PictureFile, AFolderThatCannotBeWrittenIntoIsOneError) {
 }
 
 }  // namespace
-}  // namespace fg::engine_test
+}  // namespace fg::sdl_test

@@ -2,22 +2,24 @@
 // plays goes on), stopping, motion in the world and on a screen, and repeatable runs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <tuple>
 
 #include "engine/particles.h"
-#include "fixture.h"
+#include "engine_fixture.h"
 
-namespace fg {
+namespace fg::engine_test {
 namespace {
 
 using nlohmann::json;
 
 // A scene with one world effect "Fx" whose fields come from the test.
-ParticleEffect* OpenEffect(test::Headless& h, json fields) {
+ParticleEffect* OpenEffect(Engine& h, json fields) {
   fields["type"] = "ParticleEffect";
   json doc = {{"objects", json::array({{{"name", "Fx"}, {"position", {2, 3, 0}}, {"components", json::array({fields})}}})}};
-  h.OpenInline("Fx", doc);
+  h.OpenInline("Fx", doc.dump());
   return h.Named("Fx")->Get<ParticleEffect>();
 }
 
@@ -31,11 +33,11 @@ struct EmissionCase {
 void PrintTo(const EmissionCase& c, std::ostream* os) { *os << c.what; }
 
 
-class PresentationParticleEmission : public ::testing::TestWithParam<EmissionCase> {};
+class ParticleEmission : public ::testing::TestWithParam<EmissionCase> {};
 
-TEST_P(PresentationParticleEmission, CountsFollowBurstRateDurationAndLoop) {
+TEST_P(ParticleEmission, CountsFollowBurstRateDurationAndLoop) {
   const EmissionCase& c = GetParam();
-  test::Headless h;
+  Engine h;
   ParticleEffect* fx = OpenEffect(h, json::parse(c.fields));
   fx->Play();
   h.Frames(c.frames);
@@ -45,7 +47,7 @@ TEST_P(PresentationParticleEmission, CountsFollowBurstRateDurationAndLoop) {
 
 // Frames are 1/60 s; counts are taken away from cycle ends.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationParticleEmission,
+    Cases, ParticleEmission,
     ::testing::Values(
         EmissionCase{"burst only", R"({"burst": 12, "rate": 0, "duration": 1})", 30, 12, true},
         EmissionCase{"half way through a rate", R"({"burst": 0, "rate": 30, "duration": 1})", 30, 15, true},
@@ -54,15 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 3 + 10 (first half second) + 3 + 10 (second) + 3 + 3 (a sixth of a second at 20/s)
         EmissionCase{"looping cycles burst again", R"({"burst": 3, "rate": 20, "duration": 0.5, "loop": true})", 70,
                      32, true}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
-TEST(PresentationParticles, PlayWhileTheEffectPlaysGoesOnAndPlayAfterItFinishedStartsAgain) {
-  test::Headless h;
+TEST(Particles, PlayWhileTheEffectPlaysGoesOnAndPlayAfterItFinishedStartsAgain) {
+  Engine h;
   ParticleEffect* fx =
       OpenEffect(h, json::parse(R"({"burst": 4, "rate": 30, "duration": 1, "lifetime": 2})"));
   EXPECT_FALSE(fx->isPlaying());
@@ -95,8 +92,8 @@ TEST(PresentationParticles, PlayWhileTheEffectPlaysGoesOnAndPlayAfterItFinishedS
   EXPECT_EQ(fx->emittedCount(), 53u) << "and a whole new emission time";
 }
 
-TEST(PresentationParticles, StopEndsEmissionAndLiveParticlesDieOut) {
-  test::Headless h;
+TEST(Particles, StopEndsEmissionAndLiveParticlesDieOut) {
+  Engine h;
   ParticleEffect* fx = OpenEffect(h, json::parse(R"({"burst": 10, "rate": 60, "duration": 5, "lifetime": 1})"));
   fx->Play();
   h.Frames(30);
@@ -119,8 +116,8 @@ TEST(PresentationParticles, StopEndsEmissionAndLiveParticlesDieOut) {
   EXPECT_EQ(fx->emittedCount(), emitted + 10);
 }
 
-TEST(PresentationParticles, PlayOnShowPlaysWhenCreatedAndWhenShownAgain) {
-  test::Headless h;
+TEST(Particles, PlayOnShowPlaysWhenCreatedAndWhenShownAgain) {
+  Engine h;
   ParticleEffect* fx = OpenEffect(h, json::parse(R"({"burst": 2, "rate": 0, "duration": 0.1, "playOnShow": true})"));
   EXPECT_EQ(fx->emittedCount(), 2u);
   h.Frames(70);  // past the particles' one second
@@ -150,11 +147,11 @@ struct MotionCase {
 void PrintTo(const MotionCase& c, std::ostream* os) { *os << c.what; }
 
 
-class PresentationParticleMotion : public ::testing::TestWithParam<MotionCase> {};
+class ParticleMotion : public ::testing::TestWithParam<MotionCase> {};
 
-TEST_P(PresentationParticleMotion, UpIsUpInTheWorldAndOnAScreen) {
+TEST_P(ParticleMotion, UpIsUpInTheWorldAndOnAScreen) {
   const MotionCase& c = GetParam();
-  test::Headless h;
+  Engine h;
   json fields = json::parse(c.fields);
   fields["type"] = "ParticleEffect";
   fields.update(json::parse(R"({"burst": 1, "rate": 0, "duration": 5, "spread": 0, "lifetime": 5})"));
@@ -162,7 +159,7 @@ TEST_P(PresentationParticleMotion, UpIsUpInTheWorldAndOnAScreen) {
   json doc = c.onScreen ? json{{"objects", {{{"name", "Ui"}, {"rect", {10, 20, 1000, 1000}},
                                              {"components", {{{"type", "Screen"}}}}, {"children", {fx}}}}}}
                         : json{{"objects", {fx}}};
-  h.OpenInline("Motion", doc);
+  h.OpenInline("Motion", doc.dump());
   ParticleEffect* effect = h.Named("Fx")->Get<ParticleEffect>();
   EXPECT_EQ(effect->onScreen(), c.onScreen);
   EXPECT_EQ(effect->origin(), c.onScreen ? (Vec2{10 + 100 + 150, 20 + 200 + 200}) : (Vec2{2, 3}));
@@ -176,25 +173,20 @@ TEST_P(PresentationParticleMotion, UpIsUpInTheWorldAndOnAScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationParticleMotion,
+    Cases, ParticleMotion,
     ::testing::Values(MotionCase{"world up", false, R"({"direction": 90, "speed": 6})", {0, 3}},
                       MotionCase{"screen up", true, R"({"direction": 90, "speed": 600})", {0, -300}},
                       MotionCase{"world right", false, R"({"direction": 0, "speed": 4})", {2, 0}},
                       MotionCase{"screen right", true, R"({"direction": 0, "speed": 400})", {200, 0}},
                       MotionCase{"world gravity", false, R"({"speed": 0, "gravity": 8})", {0, -1}},
                       MotionCase{"screen gravity", true, R"({"speed": 0, "gravity": 800})", {0, 100}}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
-TEST(PresentationParticles, TheSameSeedGivesTheSameParticles) {
+TEST(Particles, TheSameSeedGivesTheSameParticles) {
   const char* fields = R"({"burst": 20, "rate": 10, "duration": 2, "spread": 180, "speedVariation": 0.5,
-                          "pictures": ["sparkle", "confetti1", "confetti2"]})";
+                          "pictures": ["balls/red", "balls/green", "panel"]})";
   auto run = [&](std::uint32_t seed) {
-    test::Headless h({}, seed);
+    Engine h({}, seed);
     ParticleEffect* fx = OpenEffect(h, json::parse(fields));
     fx->Play();
     h.Frames(20);
@@ -211,8 +203,8 @@ TEST(PresentationParticles, TheSameSeedGivesTheSameParticles) {
   EXPECT_EQ(pictures, (std::set<int>{0, 1, 2}));
 }
 
-TEST(PresentationParticles, SizeAndColourMoveFromStartToEndOverALifetime) {
-  test::Headless h;
+TEST(Particles, SizeAndColourMoveFromStartToEndOverALifetime) {
+  Engine h;
   ParticleEffect* fx = OpenEffect(h, json::parse(R"({"burst": 1, "rate": 0, "duration": 5, "lifetime": 2,
       "size": 1, "endSize": 3, "startColor": [200, 0, 100, 255], "endColor": [0, 200, 100, 0]})"));
   fx->Play();
@@ -228,4 +220,4 @@ TEST(PresentationParticles, SizeAndColourMoveFromStartToEndOverALifetime) {
 }
 
 }  // namespace
-}  // namespace fg
+}  // namespace fg::engine_test

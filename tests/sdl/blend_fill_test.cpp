@@ -15,8 +15,9 @@
 
 #include "noise_picture.h"
 #include "sdl/blend_fill.h"
+#include "test_support.h"
 
-namespace fg::engine_test {
+namespace fg::sdl_test {
 namespace {
 
 constexpr int kW = 41, kH = 7;  // rows of 164 bytes: ten sixteen-byte steps and a tail
@@ -35,12 +36,12 @@ std::vector<std::uint8_t> Pixels(const SDL_Surface& s) {
 }
 
 struct FillCase {
-  const char* name;
+  const char* what;
   SDL_FRect rect;
   Color color;
 };
 
-void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.what; }
 
 class BlendFillWays : public ::testing::TestWithParam<FillCase> {};
 
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{"past_the_left_and_top", {-6, -2, 15, 5}, {90, 90, 255, 100}},
                       FillCase{"past_the_right_and_bottom", {30, 4, 40, 10}, {1, 2, 3, 250}},
                       FillCase{"wholly_outside", {kW + 2, 1, 5, 5}, {255, 255, 255, 128}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::NameByWhat);
 
 }  // namespace
-}  // namespace fg::engine_test
+}  // namespace fg::sdl_test

@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/screen.h"
-#include "fixture.h"
+#include "engine_fixture.h"
 
-namespace fg {
+namespace fg::engine_test {
 namespace {
-
-using nlohmann::json;
 
 // Counts calls of its exposed method and writes them into a shared journal.
 class Clicked : public Component {
@@ -23,11 +21,11 @@ class Clicked : public Component {
   std::vector<std::string>* journal = nullptr;
 };
 
-class PresentationButtons : public ::testing::Test {
+class Buttons : public ::testing::Test {
  protected:
   void SetUp() override {
     h.rt().registry().Add<Clicked>("Clicked");
-    h.OpenInline("Buttons", json::parse(R"({"objects": [
+    h.OpenInline("Buttons", R"({"objects": [
       {"name": "Target", "components": [{"type": "Clicked"}]},
       {"name": "Ui", "components": [{"type": "Screen"}], "children": [
         {"name": "Panel", "rect": [100, 100, 800, 800], "components": [{"type": "Image"}], "children": [
@@ -37,19 +35,19 @@ class PresentationButtons : public ::testing::Test {
               {"name": "Label", "rect": [0, 0, 400, 100], "components": [{"type": "Text", "text": "OK", "raycastTarget": false}]},
               {"name": "Icon", "rect": [300, 100, 100, 100], "components": [{"type": "Image"}]}]},
           {"name": "Off", "rect": [100, 400, 400, 200], "components": [{"type": "Image"},
-            {"type": "Button", "interactable": false, "onClick": [{"target": "Target", "component": "Clicked", "method": "Hit"}]}]}]}]}]})"));
+            {"type": "Button", "interactable": false, "onClick": [{"target": "Target", "component": "Clicked", "method": "Hit"}]}]}]}]}]})");
     clicked = h.Named("Target")->Get<Clicked>();
     clicked->journal = &journal;
     ok = h.Named("Ok")->Get<Button>();
     ok->AddListener([this] { journal.push_back("listener"); });
   }
-  test::Headless h;
+  Engine h;
   Clicked* clicked = nullptr;
   Button* ok = nullptr;
   std::vector<std::string> journal;
 };
 
-TEST_F(PresentationButtons, ATapRunsTheSceneBindingThenTheCodeListener) {
+TEST_F(Buttons, ATapRunsTheSceneBindingThenTheCodeListener) {
   h.Frames(1);
   h.rt().Tap(300, 300);  // Ok spans 200..600 x 200..400 on the screen
   EXPECT_EQ(journal, (std::vector<std::string>{"binding", "listener"}));
@@ -64,9 +62,9 @@ struct TapCase {
 void PrintTo(const TapCase& c, std::ostream* os) { *os << c.what; }
 
 
-class PresentationButtonTaps : public PresentationButtons, public ::testing::WithParamInterface<TapCase> {};
+class ButtonTaps : public Buttons, public ::testing::WithParamInterface<TapCase> {};
 
-TEST_P(PresentationButtonTaps, ReachTheNearestButtonAtOrAboveTheTopmostElement) {
+TEST_P(ButtonTaps, ReachTheNearestButtonAtOrAboveTheTopmostElement) {
   const TapCase& c = GetParam();
   h.Frames(1);
   h.rt().Tap(c.x, c.y);
@@ -76,21 +74,16 @@ TEST_P(PresentationButtonTaps, ReachTheNearestButtonAtOrAboveTheTopmostElement) 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationButtonTaps,
+    Cases, ButtonTaps,
     ::testing::Values(TapCase{"on the button", 250, 350, 1},
                       TapCase{"on a label that takes no taps", 250, 220, 1},
                       TapCase{"on an image nested in the button", 550, 350, 1},
                       TapCase{"on the panel beside the button", 700, 300, 0},
                       TapCase{"on a button that is not interactable", 300, 600, 0},
                       TapCase{"off every element", 1000, 1500, 0}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
-TEST_F(PresentationButtons, AHiddenButtonTakesNoTap) {
+TEST_F(Buttons, AHiddenButtonTakesNoTap) {
   h.Named("Ok")->SetActive(false);
   h.rt().Tap(300, 300);
   EXPECT_EQ(ok->clicks(), 0);
@@ -99,10 +92,10 @@ TEST_F(PresentationButtons, AHiddenButtonTakesNoTap) {
 
 // Two screens; the one listed first has the lower order, so only the order can put the
 // other one on top.
-class PresentationRaycast : public ::testing::Test {
+class ScreenRaycast : public ::testing::Test {
  protected:
   void SetUp() override {
-    h.OpenInline("Raycast", json::parse(R"({"objects": [
+    h.OpenInline("Raycast", R"({"objects": [
       {"name": "Front", "components": [{"type": "Screen", "order": 2}], "children": [
         {"name": "Card", "rect": [100, 100, 400, 400], "components": [{"type": "Image"}], "children": [
           {"name": "Badge", "rect": [50, 50, 100, 100], "components": [{"type": "Image"}]},
@@ -111,14 +104,14 @@ class PresentationRaycast : public ::testing::Test {
         {"name": "Hidden", "active": false, "rect": [0, 0, 1080, 1920], "components": [{"type": "Image"}]}]},
       {"name": "Back", "components": [{"type": "Screen", "order": 1}], "children": [
         {"name": "Wall", "rect": [0, 0, 1080, 1000], "components": [{"type": "Image"}]}]},
-      {"name": "World"}]})"));
+      {"name": "World"}]})");
   }
   std::vector<std::string> NamesAt(float x, float y) {
     std::vector<std::string> out;
     for (Object* o : h.rt().RaycastScreenElements({x, y})) out.push_back(o->name());
     return out;
   }
-  test::Headless h;
+  Engine h;
 };
 
 struct RaycastCase {
@@ -129,9 +122,9 @@ struct RaycastCase {
 void PrintTo(const RaycastCase& c, std::ostream* os) { *os << c.what; }
 
 
-class PresentationRaycastCases : public PresentationRaycast, public ::testing::WithParamInterface<RaycastCase> {};
+class ScreenRaycastPoints : public ScreenRaycast, public ::testing::WithParamInterface<RaycastCase> {};
 
-TEST_P(PresentationRaycastCases, ListTheElementsUnderAPointTopmostFirst) {
+TEST_P(ScreenRaycastPoints, ListTheElementsUnderAPointTopmostFirst) {
   const RaycastCase& c = GetParam();
   EXPECT_EQ(NamesAt(c.x, c.y), c.hits);
   h.rt().SetPointer({c.x, c.y});
@@ -139,20 +132,15 @@ TEST_P(PresentationRaycastCases, ListTheElementsUnderAPointTopmostFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PresentationRaycastCases,
+    Cases, ScreenRaycastPoints,
     ::testing::Values(RaycastCase{"nested badge", 175, 175, {"Badge", "Card", "Wall"}},
                       RaycastCase{"card only", 450, 450, {"Card", "Wall"}},
                       RaycastCase{"where a hidden badge would be", 350, 350, {"Card", "Wall"}},
                       RaycastCase{"the lower screen alone", 800, 800, {"Wall"}},
                       RaycastCase{"below every element", 800, 1500, {}}),
-    [](const auto& info) {
-      std::string n = info.param.what;
-      for (char& ch : n)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    test::NameByWhat);
 
-TEST_F(PresentationRaycast, ScreenOrderAndVisibilityDecideWhatIsOnTop) {
+TEST_F(ScreenRaycast, ScreenOrderAndVisibilityDecideWhatIsOnTop) {
   h.Named("Back")->Get<Screen>()->order = 3;
   EXPECT_EQ(NamesAt(175, 175), (std::vector<std::string>{"Wall", "Badge", "Card"}));
   h.Named("Back")->SetActive(false);
@@ -165,4 +153,4 @@ TEST_F(PresentationRaycast, ScreenOrderAndVisibilityDecideWhatIsOnTop) {
 }
 
 }  // namespace
-}  // namespace fg
+}  // namespace fg::engine_test

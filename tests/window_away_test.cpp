@@ -5,8 +5,6 @@
 
 #include <SDL.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -61,14 +59,11 @@ class PlayerWindow : public ::testing::Test {
     e.motion.y = -10;
     SDL_PushEvent(&e);
   }
-  std::string SettingsOnDisk() const {
-    std::ifstream in(dir.path / "settings.json");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string SettingsOnDisk() const { return test::ReadFileText(dir.path / "settings.json"); }
   Runtime& rt() { return p->rt(); }
 
   test::DummyWindowVideo video;
-  test::TempDir dir;
+  test::TempFolder dir;
   std::optional<test::LevelPlay> p;
   TimeLimit* clock = nullptr;
   std::optional<SdlRenderer> window;
@@ -122,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(WindowEvents, PlayerWindowAway,
                                            Away{"minimised_then_maximised", SDL_WINDOWEVENT_MINIMIZED,
                                                 SDL_WINDOWEVENT_MAXIMIZED},
                                            Away{"hidden_then_shown", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}),
-                         [](const testing::TestParamInfo<Away>& info) { return std::string(info.param.what); });
+                         test::NameByWhat);
 
 TEST_F(PlayerWindow, LosingTheFocusSavesAndPlaysOn) {
   ASSERT_TRUE(loop->Step());
